@@ -1,0 +1,15 @@
+#pragma once
+// Everything of platform/core in one include.
+#include "platform/core/Application.h"
+#include "platform/core/Component.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Random.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/StaticState.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
+#include "platform/math/Math.h"

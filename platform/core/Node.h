@@ -1,0 +1,209 @@
+#pragma once
+// A scene object and its transform in one. Positions and rotations are kept local to the parent;
+// world values are derived through the parent chain.
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+class Node : public Object {
+public:
+    ~Node() override;
+
+    Scene& scene() const { return *scene_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // Physics layer, 0..31.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    void SetActive(bool active);
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool destroyPending() const { return pendingDestroy_; }
+
+    // ---- hierarchy ----
+    Node* parent() const { return parent_; }
+    // Moves this node under `parent` (nullptr: a root). keepWorld keeps its world placement.
+    void SetParent(Node* parent, bool keepWorld = true);
+    const std::vector<Node*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const Node* ancestor) const;
+    Node* root();
+    // Depth-first search among descendants by name; "a/b" walks a path of names.
+    Node* Find(std::string_view name) const;
+    // "Root/child/grandchild", for messages.
+    std::string path() const;
+
+    // ---- local transform ----
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(Vector3 s) { localScale_ = s; }
+
+    // ---- world transform ----
+    Vector3 position() const;
+    void setPosition(Vector3 p);
+    Quaternion rotation() const;
+    void setRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    // World scale, ignoring rotation between levels.
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
+    // Applies scale and rotation, not position.
+    Vector3 TransformVector(Vector3 local) const;
+    void Translate(Vector3 delta, bool worldSpace = false);
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
+
+    // ---- components ----
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    // This node and its descendants depth-first: a node before its descendants, siblings in order.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    Node(Scene& scene, std::string name);
+    void AttachComponent(std::unique_ptr<Component> component);
+    template <class F>
+    void VisitDepthFirst(bool includeInactive, F&& f) const;
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool building_ = false; // inside a template recipe: held inactive until the copy is complete
+    bool pendingDestroy_ = false;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
+    std::size_t sceneIndex_ = 0;
+};
+
+// ---- templates ----
+
+template <class T, class... Args>
+T* Node::AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    AttachComponent(std::move(owned));
+    return raw;
+}
+
+template <class T>
+T* Node::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Node::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+    return out;
+}
+
+template <class F>
+void Node::VisitDepthFirst(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    f(*this);
+    for (const Node* child : children_) child->VisitDepthFirst(includeInactive, f);
+}
+
+template <class T>
+void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    VisitDepthFirst(includeInactive, [&](const Node& n) {
+        for (const auto& c : n.components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+    });
+}
+
+template <class T>
+std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+T* Node::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const Node* child : children_)
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Node::GetComponentInParent() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (T* t = n->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return node_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return node_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return node_->GetComponentInParent<T>();
+}
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// The scene owns every node; nodes own their components. One frame runs in the order below,
+// written here and nowhere else:
+//   1. input is polled; Start runs for components that have not started;
+//   2. physics steps of 0.02 s of scaled time, as many as the frame covers (at most 1/3 s):
+//      every FixedUpdate, then the simulation step and its contact reactions;
+//   3. every Update; tweens and delayed calls; every LateUpdate;
+//   4. drawing (window only), then screen captures asked for in this frame;
+//   5. deferred destroys; the frame number goes up by one.
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/Template.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Scene {
+public:
+    // Resets every class-level state and becomes the current scene.
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The most recently made scene that still exists.
+    static Scene* current() { return current_; }
+
+    // ---- nodes ----
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    // A fresh copy of the template under `parent`, with local placement from the recipe.
+    Node* Instantiate(const Template& recipe, Node* parent = nullptr);
+    Node* Instantiate(const Template& recipe, Vector3 position, Quaternion rotation, Node* parent = nullptr);
+    // Takes effect at the end of the frame: OnDisable, then OnDestroy; then refs go absent.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+    // Destroys at once (scene teardown and tools; never from a hook of the node itself).
+    void DestroyImmediate(Node* node);
+
+    const std::vector<Node*>& roots() const { return roots_; }
+    // The first node active in the hierarchy with this name, depth-first over the whole scene.
+    Node* Find(std::string_view name) const;
+    std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::size_t nodeCount() const { return nodes_.size(); }
+
+    // While a build scope is open nothing wakes; closing the last one wakes the whole scene in
+    // hierarchy order, so start-up components see the complete scene in their Awake.
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& scene) : scene_(scene) { ++scene_.suspended_; }
+        ~BuildScope() { scene_.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
+    // ---- the frame ----
+    void RunFrame(float unscaledFrameTime);
+
+    // ---- systems ----
+    template <class T>
+    T& System();
+    template <class T>
+    T* FindSystem() const;
+
+    // ---- hooks and their failures ----
+    // Runs a hook; an exception escaping it is logged with node and component names and play goes
+    // on (or it is rethrown when rethrowExceptions is set, for tests).
+    template <class F>
+    void Invoke(Component& component, const char* hook, F&& call);
+    bool rethrowExceptions = false;
+    int exceptionCount() const { return exceptionCount_; }
+
+private:
+    friend class Node;
+    friend class Component;
+
+    void RegisterComponent(Component* c);
+    void RefreshActive(Node* node);
+    void Activate(Component* c);
+    void Deactivate(Component* c);
+    void RunStarts();
+    template <class Hook>
+    void ForEachRunning(const char* name, Hook hook);
+    void ProcessDestroys();
+    void DestroyNow(Node* node);
+    void DestroyComponentNow(Component* c);
+    void ReleaseNode(Node* node);
+    void EndBuild();
+    bool Suspended() const { return suspended_ > 0; }
+    void ReportException(Component& c, const char* hook, const char* what);
+    Node* FindIn(const Node* n, std::string_view name) const;
+    Node* MakeNode(std::string name, Node* parent, bool building);
+    void FinishBuilding(Node* node);
+
+    static inline Scene* current_ = nullptr;
+
+    std::vector<std::unique_ptr<Node>> nodes_;
+    std::vector<Node*> roots_;
+    std::vector<Component*> components_; // creation order; nullptr where one was destroyed
+    std::vector<Component*> startQueue_;
+    std::vector<Node*> destroyNodes_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+    int suspended_ = 0;
+    int exceptionCount_ = 0;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_)
+        if (c && !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_))
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (c && !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T& Scene::System() {
+    if (T* found = FindSystem<T>()) return *found;
+    auto owned = std::make_unique<T>(*this);
+    T* raw = owned.get();
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+    return *raw;
+}
+
+template <class T>
+T* Scene::FindSystem() const {
+    for (const auto& [type, system] : systems_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    return nullptr;
+}
+
+template <class F>
+void Scene::Invoke(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ReportException(component, hook, e.what());
+        if (rethrowExceptions) throw;
+    } catch (...) {
+        ReportException(component, hook, "unknown exception");
+        if (rethrowExceptions) throw;
+    }
+}
+
+} // namespace engine

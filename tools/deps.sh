@@ -1,0 +1,55 @@
+# Shared by ./play and ./test: make sure the Debian packages the build needs are here.
+# Sourced, not run.
+
+SCRAPYARD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libsqlite3-dev rapidjson-dev libstb-dev
+  fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
+  xvfb xauth libgl1-mesa-dri
+)
+
+scrapyard_missing_packages() {
+  local p missing=()
+  for p in "${SCRAPYARD_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+scrapyard_ensure_packages() {
+  local missing
+  missing=$(scrapyard_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing missing packages: $missing"
+  local runner=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      runner=(sudo -n)
+    else
+      echo "error: these Debian packages are needed and cannot be installed without root:" >&2
+      echo "  $missing" >&2
+      echo "Install them with: sudo apt-get install $missing" >&2
+      return 1
+    fi
+  fi
+  # shellcheck disable=SC2086
+  if ! "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+     ! "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing; then
+    echo "error: could not install: $missing" >&2
+    return 1
+  fi
+}
+
+scrapyard_configure_and_build() {
+  local werror=$1
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f build/build.ninja ] || [ "$(cat build/.werror 2>/dev/null)" != "$werror" ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAPYARD_WERROR="$werror" >/dev/null
+    echo "$werror" > build/.werror
+  fi
+  cmake --build build -j "$jobs"
+}
