@@ -110,6 +110,8 @@ private:
     friend class Scene;
     Node(Scene& scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component);
+    // The list this node sits in: its parent's children, or the scene's roots.
+    std::vector<Node*>& siblings();
     template <class F>
     void VisitDepthFirst(bool includeInactive, F&& f) const;
 

@@ -179,7 +179,16 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
-    return Quaternion(glm::rotation(from.normalized().glm(), to.normalized().glm()));
+    const Vector3 f = from.normalized(), t = to.normalized();
+    const float d = Vector3::Dot(f, t);
+    if (d < -0.999999f) {
+        // Opposite directions: half a turn about any perpendicular axis.
+        Vector3 axis = Vector3::Cross(Vector3::right(), f);
+        if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up(), f);
+        return AngleAxis(180.0f, axis);
+    }
+    const Vector3 c = Vector3::Cross(f, t);
+    return Quaternion{c.x, c.y, c.z, 1.0f + d}.normalized();
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {

@@ -1,0 +1,96 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParsePositive(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out) && out > 0.0;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "usage: scrapyard [options]\n"
+           "       scrapyard settings list|get KEY|set KEY TEXT|set-int KEY N|delete KEY|reset [--data-dir DIR]\n"
+           "options:\n"
+           "  --headless         run without a window, as fast as the CPU allows\n"
+           "  --seconds S        stop after S simulated seconds\n"
+           "  --frames N         stop after N frames\n"
+           "  --fps F            frame rate of the headless loop (default 60)\n"
+           "  --seed N           seed the game's random numbers\n"
+           "  --data-dir DIR     keep progress in DIR instead of the default data folder\n"
+           "  --autoplay         let the autopilot drive\n"
+           "  --input FILE       play scripted input from FILE\n"
+           "  --report FILE      write a JSON report of the run to FILE\n"
+           "  --screenshot FILE  save the last frame as a PNG\n"
+           "  --log              keep the debug log on\n"
+           "  --help             show this text\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    if (!args.empty() && args[0] == "settings") {
+        cl.settingsCommand = true;
+        cl.settingsArgs.assign(args.begin() + 1, args.end());
+        return cl;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                cl.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") cl.headless = true;
+        else if (a == "--autoplay") cl.autoplay = true;
+        else if (a == "--log") cl.keepLog = true;
+        else if (a == "--demo") cl.demo = true;
+        else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--seconds") {
+            if (!value(v)) return cl;
+            if (!ParsePositive(v, cl.seconds)) cl.error = "--seconds needs a positive number, got \"" + v + "\"";
+        } else if (a == "--fps") {
+            if (!value(v)) return cl;
+            if (!ParsePositive(v, cl.fps) || cl.fps > 10000) cl.error = "--fps needs a number in (0, 10000], got \"" + v + "\"";
+        } else if (a == "--frames") {
+            if (!value(v)) return cl;
+            if (!ParseNumber(v, cl.frames) || cl.frames < 0) cl.error = "--frames needs a whole number >= 0, got \"" + v + "\"";
+        } else if (a == "--seed") {
+            if (!value(v)) return cl;
+            std::uint64_t s = 0;
+            if (!ParseNumber(v, s)) cl.error = "--seed needs a whole number >= 0, got \"" + v + "\"";
+            else cl.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return cl;
+        } else if (a == "--input") {
+            if (!value(cl.inputFile)) return cl;
+        } else if (a == "--report") {
+            if (!value(cl.reportFile)) return cl;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshotFile)) return cl;
+        } else {
+            cl.error = "unknown option \"" + a + "\"";
+        }
+        if (!cl.error.empty()) return cl;
+    }
+    return cl;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The executable's options. Parsing never throws: a bad option yields a message and exit code 2.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool autoplay = false;
+    bool keepLog = false;
+    double seconds = -1.0;
+    std::int64_t frames = -1;
+    double fps = 60.0;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string inputFile;
+    std::string reportFile;
+    std::string screenshotFile;
+    bool demo = false;
+    // Set when the first word is "settings": the rest goes to the settings command.
+    bool settingsCommand = false;
+    std::vector<std::string> settingsArgs;
+
+    bool help = false;
+    std::string error; // non-empty: the options were bad
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();

@@ -1,0 +1,29 @@
+#include "platform/core/HeadlessLoop.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+#include <chrono>
+
+namespace engine {
+
+LoopStats RunHeadless(Scene& scene, const HeadlessOptions& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::int64_t stepsBefore = Time::physicsStepCount();
+    LoopStats stats;
+    while (!Application::quitRequested()) {
+        if (options.frames >= 0 && stats.frames >= options.frames) break;
+        // Half a frame of slack so a float frame time does not add or lose the last frame.
+        if (options.seconds >= 0 && stats.simulatedSeconds + options.frameTime * 0.5 > options.seconds) break;
+        scene.RunFrame(static_cast<float>(options.frameTime));
+        ++stats.frames;
+        stats.simulatedSeconds += Time::unscaledDeltaTime();
+        if (options.afterFrame && !options.afterFrame()) break;
+    }
+    stats.physicsSteps = Time::physicsStepCount() - stepsBefore;
+    stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return stats;
+}
+
+} // namespace engine

@@ -1,0 +1,326 @@
+#include "platform/core/Scene.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticState.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene() {
+    StaticState::ResetAll();
+    Time::Reset();
+    Application::ClearQuit();
+    current_ = this;
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Hooks still run at teardown (OnDisable, OnDestroy), root by root, newest last.
+    while (!roots_.empty()) DestroyNow(roots_.front());
+    while (!systems_.empty()) systems_.pop_back();
+    if (current_ == this) current_ = nullptr;
+}
+
+// ---- nodes ----
+
+Node* Scene::MakeNode(std::string name, Node* parent, bool building) {
+    if (parent && &parent->scene() != this) throw std::invalid_argument("parent belongs to another scene");
+    auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
+    Node* node = owned.get();
+    node->sceneIndex_ = nodes_.size();
+    node->building_ = building;
+    nodes_.push_back(std::move(owned));
+    node->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(node);
+    return node;
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    Node* node = MakeNode(std::move(name), parent, false);
+    RefreshActive(node);
+    return node;
+}
+
+void Scene::FinishBuilding(Node* node) {
+    node->building_ = false;
+    RefreshActive(node);
+}
+
+Node* Scene::Instantiate(const Template& recipe, Node* parent) {
+    if (!recipe) throw MissingObject("template");
+    Node* root = MakeNode(recipe.name(), parent, true);
+    recipe.Build(*root);
+    FinishBuilding(root);
+    return root;
+}
+
+Node* Scene::Instantiate(const Template& recipe, Vector3 position, Quaternion rotation, Node* parent) {
+    if (!recipe) throw MissingObject("template");
+    Node* root = MakeNode(recipe.name(), parent, true);
+    recipe.Build(*root);
+    root->SetPositionAndRotation(position, rotation);
+    FinishBuilding(root);
+    return root;
+}
+
+void Scene::Destroy(Node* node) {
+    if (!node || node->pendingDestroy_) return;
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        n->pendingDestroy_ = true;
+        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+    }
+    destroyNodes_.push_back(node);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->pendingDestroy_) return;
+    component->pendingDestroy_ = true;
+    destroyComponents_.push_back(component);
+}
+
+void Scene::DestroyImmediate(Node* node) {
+    if (node) DestroyNow(node);
+}
+
+Node* Scene::FindIn(const Node* n, std::string_view name) const {
+    if (!n->activeInHierarchy_) return nullptr;
+    if (n->name_ == name) return const_cast<Node*>(n);
+    for (const Node* c : n->children_)
+        if (Node* found = FindIn(c, name)) return found;
+    return nullptr;
+}
+
+Node* Scene::Find(std::string_view name) const {
+    for (const Node* r : roots_)
+        if (Node* found = FindIn(r, name)) return found;
+    return nullptr;
+}
+
+std::vector<Node*> Scene::FindNodesWithTag(std::string_view tag) const {
+    std::vector<Node*> out;
+    std::vector<const Node*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy_) continue;
+        if (n->tag_ == tag) out.push_back(const_cast<Node*>(n));
+        stack.insert(stack.end(), n->children_.rbegin(), n->children_.rend());
+    }
+    return out;
+}
+
+void Scene::EndBuild() {
+    if (--suspended_ > 0) return;
+    const std::vector<Node*> roots = roots_;
+    for (Node* r : roots)
+        if (r->parent_ == nullptr && !r->pendingDestroy_) RefreshActive(r);
+}
+
+// ---- lifecycle ----
+
+void Scene::RegisterComponent(Component* c) {
+    c->sceneSlot_ = components_.size();
+    components_.push_back(c);
+}
+
+void Scene::RefreshActive(Node* node) {
+    const bool parentActive = node->parent_ ? node->parent_->activeInHierarchy_ : true;
+    const bool active = !Suspended() && !node->building_ && node->activeSelf_ && parentActive;
+    if (active == node->activeInHierarchy_) return;
+    node->activeInHierarchy_ = active;
+    // Hooks may add components, reparent children or flip this node again: walk by index and
+    // re-check the node's state before every step.
+    for (std::size_t i = 0; i < node->components_.size(); ++i) {
+        if (node->activeInHierarchy_ != active) return;
+        Component* c = node->components_[i].get();
+        if (active)
+            Activate(c);
+        else
+            Deactivate(c);
+    }
+    if (node->activeInHierarchy_ != active) return;
+    const std::vector<Node*> children = node->children_;
+    for (Node* child : children)
+        if (child->parent_ == node) RefreshActive(child);
+}
+
+void Scene::Activate(Component* c) {
+    if (!c->node_->activeInHierarchy_ || c->pendingDestroy_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        Invoke(*c, "Awake", [c] { c->Awake(); });
+    }
+    if (c->enabled_ && !c->live_ && c->node_->activeInHierarchy_ && !c->pendingDestroy_) {
+        c->live_ = true;
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            startQueue_.push_back(c);
+        }
+        Invoke(*c, "OnEnable", [c] { c->OnEnable(); });
+    }
+}
+
+void Scene::Deactivate(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Scene::RunStarts() {
+    // Starts may enable further components; keep going until none are waiting.
+    while (!startQueue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(startQueue_);
+        for (Component* c : batch) {
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->live_ || c->pendingDestroy_ || c->node_->pendingDestroy_) continue;
+            c->started_ = true;
+            Invoke(*c, "Start", [c] { c->Start(); });
+        }
+    }
+}
+
+template <class Hook>
+void Scene::ForEachRunning(const char* name, Hook hook) {
+    // Components added during the pass sit past `count` and wait for their Start next pass.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->live_ || c->pendingDestroy_ || c->node_->pendingDestroy_) continue;
+        Invoke(*c, name, [&] { hook(c); });
+    }
+}
+
+// ---- the frame ----
+
+void Scene::RunFrame(float unscaledFrameTime) {
+    Time::BeginFrame(unscaledFrameTime);
+
+    // 1. input, then Start for whatever has not started.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput(*this);
+    RunStarts();
+
+    // 2. fixed physics steps.
+    while (Time::TakePhysicsStep()) {
+        RunStarts();
+        ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i].second->OnPhysicsStep(*this, Time::fixedDeltaTime());
+        Time::EndPhysicsStep();
+    }
+
+    // 3. Update, tweens and delayed calls, LateUpdate, cameras.
+    RunStarts();
+    ForEachRunning("Update", [](Component* c) { c->Update(); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAfterUpdate(*this);
+    ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAfterLateUpdate(*this);
+
+    // 4. drawing, then captures asked for in this frame.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnDraw(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnCapture(*this);
+
+    // 5. deferred destroys, then the frame counts.
+    ProcessDestroys();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnEndFrame(*this);
+    Time::EndFrame();
+}
+
+// ---- destroys ----
+
+void Scene::ProcessDestroys() {
+    while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
+        // Handles, not pointers: an earlier destroy in this loop may already have taken a target.
+        std::vector<Ref<Component>> components(destroyComponents_.begin(), destroyComponents_.end());
+        std::vector<Ref<Node>> nodes(destroyNodes_.begin(), destroyNodes_.end());
+        destroyComponents_.clear();
+        destroyNodes_.clear();
+        for (const auto& c : components)
+            if (Component* live = c.get()) DestroyComponentNow(live);
+        for (const auto& n : nodes)
+            if (Node* live = n.get()) DestroyNow(live);
+    }
+    // Close the gaps destroyed components left in the update list.
+    std::size_t out = 0;
+    for (Component* c : components_) {
+        if (!c) continue;
+        c->sceneSlot_ = out;
+        components_[out++] = c;
+    }
+    components_.resize(out);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    c->pendingDestroy_ = true;
+    Deactivate(c);
+    if (c->awoken_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    Node* node = c->node_;
+    components_[c->sceneSlot_] = nullptr;
+    if (c->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    auto& list = node->components_;
+    const auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+namespace {
+void CollectSubtree(Node* node, std::vector<Node*>& out) {
+    out.push_back(node);
+    for (Node* c : node->children()) CollectSubtree(c, out);
+}
+} // namespace
+
+void Scene::DestroyNow(Node* node) {
+    std::vector<Node*> subtree;
+    CollectSubtree(node, subtree);
+    std::vector<Ref<Node>> handles(subtree.begin(), subtree.end());
+    for (Node* n : subtree) n->pendingDestroy_ = true;
+    for (const auto& h : handles)
+        if (Node* n = h.get())
+            for (std::size_t i = 0; i < n->components_.size(); ++i) Deactivate(n->components_[i].get());
+    for (const auto& h : handles)
+        if (Node* n = h.get())
+            for (std::size_t i = 0; i < n->components_.size(); ++i) {
+                Component* c = n->components_[i].get();
+                if (c->awoken_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+            }
+    // Hooks may have moved nodes in or out; release what lies under the node now.
+    if (!Ref<Node>(handles.front()).get()) return;
+    auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+    node->parent_ = nullptr;
+    subtree.clear();
+    CollectSubtree(node, subtree);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) ReleaseNode(*it);
+}
+
+void Scene::ReleaseNode(Node* node) {
+    for (auto& c : node->components_) {
+        components_[c->sceneSlot_] = nullptr;
+        if (c->startQueued_)
+            std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+    }
+    node->components_.clear();
+    node->children_.clear();
+    const std::size_t index = node->sceneIndex_;
+    if (index != nodes_.size() - 1) {
+        std::swap(nodes_[index], nodes_.back());
+        nodes_[index]->sceneIndex_ = index;
+    }
+    nodes_.pop_back();
+}
+
+void Scene::ReportException(Component& c, const char* hook, const char* what) {
+    ++exceptionCount_;
+    Log::Error("exception in " + std::string(c.typeName()) + "." + hook + " on \"" + c.node().path() +
+               "\": " + what);
+}
+
+} // namespace engine
