@@ -1,0 +1,138 @@
+#include "tests/support/TestScene.h"
+
+using namespace engine;
+
+namespace {
+struct Marker : Component {
+    ENGINE_COMPONENT(Marker)
+    explicit Marker(int id = 0) : id(id) {}
+    int id;
+};
+struct Special : Marker {
+    ENGINE_COMPONENT(Special)
+    using Marker::Marker;
+};
+} // namespace
+
+class SceneTests : public TestScene {};
+
+TEST_F(SceneTests, PhysicsStepsFollowScaledFrameTime) {
+    struct Case {
+        float frameTime;
+        int frames;
+        float timeScale;
+        std::int64_t steps;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, 60, 1.0f, 50}, // a second of 60 fps frames
+        {1.0f, 1, 1.0f, 16},          // one long frame: no more than a third of a second
+        {0.02f, 10, 1.0f, 10},
+        {0.05f, 4, 1.0f, 10},
+        {1.0f / 30.0f, 30, 1.0f, 50},
+        {1.0f / 60.0f, 60, 0.0f, 0},  // paused
+        {1.0f / 60.0f, 60, 0.5f, 25},
+    };
+    for (const Case& c : cases) {
+        Scene fresh;
+        Time::setTimeScale(c.timeScale);
+        for (int i = 0; i < c.frames; ++i) fresh.RunFrame(c.frameTime);
+        EXPECT_EQ(Time::physicsStepCount(), c.steps) << c.frameTime << " x " << c.frames << " @" << c.timeScale;
+        EXPECT_EQ(Time::frameCount(), c.frames);
+    }
+}
+
+TEST_F(SceneTests, RefsGoAbsentAfterTheFrameOfTheDestroy) {
+    engine::Node* n = Node("n");
+    auto* m = n->AddComponent<Marker>();
+    Ref<engine::Node> nodeRef = n;
+    Ref<Marker> compRef = m;
+    scene().Destroy(n);
+    EXPECT_TRUE(nodeRef); // deferred to the end of the frame
+    Frames(1);
+    EXPECT_FALSE(nodeRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(nodeRef.get(), nullptr);
+    EXPECT_THROW((void)nodeRef->name(), MissingObject);
+    // A new object in the freed slot does not revive the old handle.
+    engine::Node* other = Node("other");
+    EXPECT_FALSE(nodeRef);
+    EXPECT_TRUE(Ref<engine::Node>(other));
+}
+
+TEST_F(SceneTests, LookupsByNameAndKind) {
+    engine::Node* root = Node("root");
+    engine::Node* a = Node("a", root);
+    engine::Node* b = Node("b", root);
+    engine::Node* a1 = Node("a1", a);
+    engine::Node* hidden = Node("hidden", b);
+    root->AddComponent<Marker>(0);
+    a1->AddComponent<Special>(2);
+    a->AddComponent<Marker>(1);
+    hidden->AddComponent<Marker>(4);
+    b->AddComponent<Marker>(3);
+    hidden->SetActive(false);
+
+    auto ids = [](const std::vector<Marker*>& v) {
+        std::vector<int> out;
+        for (auto* m : v) out.push_back(m->id);
+        return out;
+    };
+    EXPECT_EQ(ids(root->GetComponentsInChildren<Marker>()), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(ids(root->GetComponentsInChildren<Marker>(true)), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(root->GetComponentInChildren<Special>()->id, 2);
+    EXPECT_EQ(a1->GetComponentInParent<Marker>()->id, 2);
+    EXPECT_EQ(root->Find("a1"), a1);
+    EXPECT_EQ(root->Find("a/a1"), a1);
+    EXPECT_EQ(root->Find("hidden"), hidden); // Find among descendants sees inactive ones
+    EXPECT_EQ(scene().Find("hidden"), nullptr); // the scene-wide search only active ones
+    EXPECT_EQ(scene().Find("a1"), a1);
+    EXPECT_EQ(scene().FindObjectsOfType<Marker>().size(), 4u);
+    EXPECT_EQ(scene().FindObjectsOfType<Marker>(true).size(), 5u);
+    EXPECT_EQ(std::string(a1->GetComponent<Special>()->typeName()), "Special");
+    EXPECT_EQ(Special::TypeName, "Special");
+}
+
+TEST_F(SceneTests, SiblingOrderAndReparenting) {
+    engine::Node* p = Node("p");
+    engine::Node* x = Node("x", p);
+    engine::Node* y = Node("y", p);
+    engine::Node* z = Node("z", p);
+    x->SetAsLastSibling();
+    EXPECT_EQ(p->children(), (std::vector<engine::Node*>{y, z, x}));
+    EXPECT_EQ(x->GetSiblingIndex(), 2);
+    z->SetSiblingIndex(0);
+    EXPECT_EQ(p->children(), (std::vector<engine::Node*>{z, y, x}));
+    EXPECT_THROW(p->SetParent(x), std::invalid_argument);
+    y->SetParent(nullptr);
+    EXPECT_EQ(y->parent(), nullptr);
+    EXPECT_EQ(p->childCount(), 2);
+}
+
+TEST_F(SceneTests, ActivityFollowsTheHierarchy) {
+    engine::Node* p = Node("p");
+    engine::Node* c = Node("c", p);
+    p->SetActive(false);
+    EXPECT_TRUE(c->activeSelf());
+    EXPECT_FALSE(c->activeInHierarchy());
+    engine::Node* loose = Node("loose");
+    c->SetParent(loose);
+    EXPECT_TRUE(c->activeInHierarchy());
+}
+
+TEST(RandomTests, SeededSequencesRepeatAndStayInRange) {
+    Scene scene;
+    Random::InitState(42);
+    std::vector<int> first;
+    for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0, 3));
+    Random::InitState(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(0, 3), first[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(std::count(first.begin(), first.end(), 2) > 0);
+    EXPECT_TRUE(std::count(first.begin(), first.end(), 3) == 0); // top excluded
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    for (int i = 0; i < 1000; ++i) {
+        const float f = Random::Range(-1.5f, 2.5f);
+        EXPECT_GE(f, -1.5f);
+        EXPECT_LE(f, 2.5f);
+        EXPECT_LE(Random::insideUnitSphere().magnitude(), 1.0f + 1e-6f);
+    }
+}
