@@ -1,0 +1,46 @@
+#pragma once
+// Draws the mesh of the MeshFilter on its node with its own materials (one per mesh; the first
+// is used when there are fewer).
+#include "platform/core/Component.h"
+#include "platform/graphics/Material.h"
+#include "platform/math/Bounds.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class MeshFilter;
+
+class MeshRenderer : public Component {
+    ENGINE_COMPONENT(MeshRenderer)
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<Material> material) { materials_.push_back(std::move(material)); }
+
+    // The first material; nullptr when there is none.
+    Material* material() const { return materials_.empty() ? nullptr : materials_.front().get(); }
+    void setMaterial(std::shared_ptr<Material> material);
+    const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
+    void setMaterials(std::vector<std::shared_ptr<Material>> materials) { materials_ = std::move(materials); }
+
+    // A soft blob on the ground under the object. Flat things (ground, pads) never cast one.
+    bool castShadows = true;
+
+    MeshFilter* filter() const;
+    // The mesh's bounds carried into the world: an axis-aligned box round the turned box.
+    Bounds bounds() const;
+
+    // Every enabled renderer of every live scene, in no particular order (the renderer's list).
+    static const std::vector<MeshRenderer*>& all() { return all_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::vector<std::shared_ptr<Material>> materials_;
+    std::size_t slot_ = 0;
+    static inline std::vector<MeshRenderer*> all_;
+};
+
+} // namespace engine
