@@ -1,0 +1,276 @@
+#include "platform/input/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/core/StaticState.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+namespace {
+
+struct Flags {
+    bool held = false, down = false, up = false;
+    void Press() {
+        if (!held) down = true;
+        held = true;
+    }
+    void Release() {
+        if (held) up = true;
+        held = false;
+    }
+};
+
+struct Fed {
+    enum class Type { Key, Mouse, MouseMove, Touch, Stick, StickRelease };
+    Fed(Type t, int c = 0, bool d = false, TouchPhase p = TouchPhase::Began, Vector2 at = {})
+        : type(t), code(c), down(d), phase(p), position(at) {}
+    Type type;
+    int code;
+    bool down;
+    TouchPhase phase;
+    Vector2 position;
+};
+
+struct State {
+    std::array<Flags, kKeyCodeCount> keys{};
+    std::array<Flags, Input::kMouseButtons> mouse{};
+    Vector2 mousePosition;
+    std::array<Touch, Input::kMaxTouches> touches{};
+    int touchCount = 0;
+    int primaryFinger = -1;
+    bool stickHeld = false;
+    Vector2 stick;
+    std::vector<Fed> pending;
+    std::vector<Fed> nextFrame;    // the releasing halves of taps and key presses
+    std::vector<Fed> releaseAfter; // fed releases that wait for the press's poll to pass
+    std::vector<Fed> applying;
+    InputScript script;
+    std::size_t scriptNext = 0;
+    Scene* attached = nullptr;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Push(Fed fed) {
+    S().pending.push_back(fed);
+    Input::AttachToCurrentScene();
+}
+
+int FindTouch(int fingerId) {
+    for (int i = 0; i < S().touchCount; ++i)
+        if (S().touches[static_cast<std::size_t>(i)].fingerId == fingerId) return i;
+    return -1;
+}
+
+void ApplyTouch(const Fed& f) {
+    State& s = S();
+    int i = FindTouch(f.code);
+    if (i < 0) {
+        if (f.phase != TouchPhase::Began || s.touchCount == Input::kMaxTouches) return;
+        i = s.touchCount++;
+        s.touches[static_cast<std::size_t>(i)] = Touch{f.code, f.position, {}, TouchPhase::Began};
+        if (s.primaryFinger < 0) {
+            s.primaryFinger = f.code;
+            s.mousePosition = f.position;
+            s.mouse[0].Press();
+        }
+        return;
+    }
+    Touch& t = s.touches[static_cast<std::size_t>(i)];
+    t.deltaPosition += f.position - t.position;
+    t.position = f.position;
+    const bool ending = f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
+    if (ending) t.phase = f.phase;
+    else if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    if (f.code != s.primaryFinger) return;
+    s.mousePosition = f.position;
+    if (ending) {
+        s.mouse[0].Release();
+        s.primaryFinger = -1;
+    }
+}
+
+void Apply(const Fed& f) {
+    State& s = S();
+    switch (f.type) {
+    case Fed::Type::Key:
+        if (f.code > 0 && f.code < kKeyCodeCount) {
+            Flags& k = s.keys[static_cast<std::size_t>(f.code)];
+            f.down ? k.Press() : k.Release();
+        }
+        break;
+    case Fed::Type::Mouse:
+        if (f.code >= 0 && f.code < Input::kMouseButtons) {
+            Flags& b = s.mouse[static_cast<std::size_t>(f.code)];
+            f.down ? b.Press() : b.Release();
+        }
+        break;
+    case Fed::Type::MouseMove: s.mousePosition = f.position; break;
+    case Fed::Type::Touch: ApplyTouch(f); break;
+    case Fed::Type::Stick:
+        s.stickHeld = true;
+        s.stick = f.position;
+        break;
+    case Fed::Type::StickRelease:
+        s.stickHeld = false;
+        s.stick = {};
+        break;
+    }
+}
+
+void BeginFrameFlags() {
+    State& s = S();
+    for (Flags& k : s.keys) k.down = k.up = false;
+    for (Flags& b : s.mouse) b.down = b.up = false;
+    int kept = 0;
+    for (int i = 0; i < s.touchCount; ++i) {
+        Touch t = s.touches[static_cast<std::size_t>(i)];
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+        s.touches[static_cast<std::size_t>(kept++)] = t;
+    }
+    s.touchCount = kept;
+}
+
+// Turns due script events into fed input: presses now, their releases next frame.
+void PlayScript(std::vector<Fed>& now) {
+    State& s = S();
+    const double t = Time::unscaledTime() + 1e-6;
+    while (s.scriptNext < s.script.events.size() && s.script.events[s.scriptNext].time <= t) {
+        const InputScriptEvent& e = s.script.events[s.scriptNext++];
+        switch (e.kind) {
+        case InputScriptEvent::Kind::Stick:
+            if (e.value.x == 0.0f && e.value.y == 0.0f) now.push_back({Fed::Type::StickRelease});
+            else now.push_back({Fed::Type::Stick, 0, true, TouchPhase::Began, e.value});
+            break;
+        case InputScriptEvent::Kind::Key:
+            now.push_back({Fed::Type::Key, static_cast<int>(e.key), true});
+            s.nextFrame.push_back({Fed::Type::Key, static_cast<int>(e.key), false});
+            break;
+        case InputScriptEvent::Kind::Mouse:
+            now.push_back({Fed::Type::Mouse, e.button, true});
+            s.nextFrame.push_back({Fed::Type::Mouse, e.button, false});
+            break;
+        case InputScriptEvent::Kind::Tap:
+            now.push_back({Fed::Type::Touch, -1, true, TouchPhase::Began, e.value});
+            s.nextFrame.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, e.value});
+            break;
+        }
+    }
+}
+
+} // namespace
+
+ENGINE_REGISTER_RESET(Input, [] { Input::Reset(); });
+
+bool Input::GetKey(KeyCode key) {
+    const int i = static_cast<int>(key);
+    return i > 0 && i < kKeyCodeCount && S().keys[static_cast<std::size_t>(i)].held;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    const int i = static_cast<int>(key);
+    return i > 0 && i < kKeyCodeCount && S().keys[static_cast<std::size_t>(i)].down;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    const int i = static_cast<int>(key);
+    return i > 0 && i < kKeyCodeCount && S().keys[static_cast<std::size_t>(i)].up;
+}
+bool Input::anyKey() {
+    return std::any_of(S().keys.begin(), S().keys.end(), [](const Flags& f) { return f.held; }) ||
+           std::any_of(S().mouse.begin(), S().mouse.end(), [](const Flags& f) { return f.held; });
+}
+bool Input::anyKeyDown() {
+    return std::any_of(S().keys.begin(), S().keys.end(), [](const Flags& f) { return f.down; }) ||
+           std::any_of(S().mouse.begin(), S().mouse.end(), [](const Flags& f) { return f.down; });
+}
+
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].held; }
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].down;
+}
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].up; }
+Vector3 Input::mousePosition() { return Vector3(S().mousePosition); }
+
+int Input::touchCount() { return S().touchCount; }
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= S().touchCount) return {};
+    return S().touches[static_cast<std::size_t>(index)];
+}
+
+bool Input::hasScriptedStick() { return S().stickHeld; }
+Vector2 Input::scriptedStick() { return S().stick; }
+
+void Input::FeedKey(KeyCode key, bool down) { Push({Fed::Type::Key, static_cast<int>(key), down}); }
+void Input::FeedMouseButton(int button, bool down) { Push({Fed::Type::Mouse, button, down}); }
+void Input::FeedMousePosition(Vector2 p) { Push({Fed::Type::MouseMove, 0, false, TouchPhase::Moved, p}); }
+void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 p) {
+    Push({Fed::Type::Touch, fingerId, phase == TouchPhase::Began, phase, p});
+}
+void Input::FeedStick(Vector2 axes) { Push({Fed::Type::Stick, 0, true, TouchPhase::Began, axes}); }
+void Input::ReleaseStick() { Push({Fed::Type::StickRelease}); }
+
+void Input::Tap(Vector2 p) {
+    Push({Fed::Type::Touch, -1, true, TouchPhase::Began, p});
+    S().releaseAfter.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, p});
+}
+void Input::PressKey(KeyCode key) {
+    Push({Fed::Type::Key, static_cast<int>(key), true});
+    S().releaseAfter.push_back({Fed::Type::Key, static_cast<int>(key), false});
+}
+void Input::ClickMouse(int button) {
+    Push({Fed::Type::Mouse, button, true});
+    S().releaseAfter.push_back({Fed::Type::Mouse, button, false});
+}
+
+void Input::SetScript(InputScript script) {
+    S().script = std::move(script);
+    S().scriptNext = 0;
+    AttachToCurrentScene();
+}
+bool Input::scriptFinished() { return S().scriptNext >= S().script.events.size(); }
+
+void Input::Poll() {
+    State& s = S();
+    BeginFrameFlags();
+    // Releases queued by last frame's taps go first, so a tap is down for exactly one frame.
+    s.applying.clear();
+    s.applying.swap(s.nextFrame);
+    s.nextFrame.insert(s.nextFrame.end(), s.releaseAfter.begin(), s.releaseAfter.end());
+    s.releaseAfter.clear();
+    PlayScript(s.applying);
+    s.applying.insert(s.applying.end(), s.pending.begin(), s.pending.end());
+    s.pending.clear();
+    for (const Fed& f : s.applying) Apply(f);
+}
+
+void Input::Reset() {
+    State& s = S();
+    s.keys = {};
+    s.mouse = {};
+    s.mousePosition = {};
+    s.touchCount = 0;
+    s.primaryFinger = -1;
+    s.stickHeld = false;
+    s.stick = {};
+    s.pending.clear();
+    s.nextFrame.clear();
+    s.releaseAfter.clear();
+    s.script = {};
+    s.scriptNext = 0;
+    s.attached = nullptr;
+}
+
+void Input::AttachToCurrentScene() {
+    Scene* scene = Scene::current();
+    if (!scene || scene == S().attached) return;
+    scene->System<InputSystem>();
+    S().attached = scene;
+}
+
+} // namespace engine

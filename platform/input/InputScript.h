@@ -1,0 +1,45 @@
+#pragma once
+// A timed list of stick positions, key presses, mouse clicks and taps, for tests and bots, and its
+// text form (the app's --input FILE), one event a line:
+//     1.5 stick 0.3 1      the stick held at (0.3, 1) from 1.5 s on ("stick 0 0" lets go)
+//     2 key Space          Space pressed at 2 s and released a frame later
+//     3 mouse left         a click of the left button (left, right, middle or 0, 1, 2)
+//     4 tap 540 300        a tap at that screen pixel (origin bottom-left)
+// Times are seconds of unscaled scene time and never go backwards; "#" starts a comment.
+#include "platform/input/KeyCode.h"
+#include "platform/math/Vector.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct InputScriptEvent {
+    enum class Kind { Stick, Key, Mouse, Tap };
+    double time = 0.0;
+    Kind kind = Kind::Stick;
+    Vector2 value;              // stick axes, or tap position in screen pixels
+    KeyCode key = KeyCode::None; // Key
+    int button = 0;              // Mouse
+};
+
+struct InputScriptError {
+    int line = 0;
+    std::string message;
+};
+
+struct InputScript {
+    std::vector<InputScriptEvent> events; // in time order
+    std::vector<InputScriptError> errors; // every bad line, in line order
+    bool ok() const { return errors.empty(); }
+    // "input script line 3: ..." for each error, one a line.
+    std::string ErrorText() const;
+};
+
+InputScript ParseInputScript(std::string_view text);
+// A file that cannot be read gives one error at line 0.
+InputScript LoadInputScript(const std::filesystem::path& path);
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// Keyboard keys by name. Values are dense so the input state can keep them in a flat array.
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class KeyCode : int {
+    None = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Space, Return, Escape, Tab, Backspace, Delete,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
+
+// "Space", "A", "UpArrow", "Alpha1", "F5"...; letters and names match without regard to case.
+std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+std::string_view KeyCodeName(KeyCode key);
+
+} // namespace engine

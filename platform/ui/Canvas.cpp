@@ -1,0 +1,97 @@
+#include "platform/ui/Canvas.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/StaticState.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+struct CanvasRegistryReset {
+    static void Reset() {
+        Canvas::enabled_.clear();
+        Canvas::nextSerial_ = 0;
+    }
+};
+
+ENGINE_REGISTER_RESET(Canvas, [] { CanvasRegistryReset::Reset(); });
+
+void Canvas::setRenderMode(RenderMode mode) {
+    renderMode_ = mode;
+    if (isScreenSpace() && isActiveAndEnabled()) FitToScreen();
+}
+
+float Canvas::scaleFactor() const {
+    if (!isScreenSpace()) return 1.0f;
+    const float logW = std::log2(Screen::width() / kReferenceWidth);
+    const float logH = std::log2(Screen::height() / kReferenceHeight);
+    const float m = std::clamp(match_, 0.0f, 1.0f);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(node()); }
+
+void Canvas::FitToScreen() {
+    if (!isScreenSpace()) return;
+    const float s = scaleFactor();
+    RectTransform& rt = rectTransform();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.setPivot({0.5f, 0.5f});
+    rt.setSizeDelta({Screen::width() / s, Screen::height() / s});
+    Node& n = node();
+    n.setPosition({Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f});
+    n.setRotation(Quaternion::identity());
+    n.setLocalScale({s, s, s});
+}
+
+Canvas* Canvas::RootCanvasOf(const Node& node) {
+    Canvas* root = nullptr;
+    for (const Node* n = &node; n; n = n->parent())
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    return root;
+}
+
+Canvas* Canvas::ScreenCanvasOf(const Node& node) {
+    Canvas* root = RootCanvasOf(node);
+    return root && root->isScreenSpace() ? root : nullptr;
+}
+
+void Canvas::Collect(std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : enabled_)
+        if (RootCanvasOf(c->node()) == c) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
+        if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
+        return a->serial_ < b->serial_;
+    });
+}
+
+glm::mat4 Canvas::ScreenProjection(int screenWidth, int screenHeight) {
+    return glm::orthoLH_NO(0.0f, static_cast<float>(screenWidth), 0.0f, static_cast<float>(screenHeight),
+                           -kScreenDepth, kScreenDepth);
+}
+
+void Canvas::FitAllToScreen() {
+    for (Canvas* c : enabled_)
+        if (c->isScreenSpace() && RootCanvasOf(c->node()) == c) c->FitToScreen();
+}
+
+void Canvas::Awake() {
+    serial_ = nextSerial_++;
+    EnsureRectTransform(node());
+    scene().System<EventSystem>();
+}
+
+void Canvas::OnEnable() {
+    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
+    if (isScreenSpace() && RootCanvasOf(node()) == this) FitToScreen();
+}
+
+void Canvas::OnDisable() { std::erase(enabled_, this); }
+
+} // namespace engine

@@ -1,0 +1,175 @@
+#include "platform/ui/Sprite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::atomic<std::uint64_t> nextTextureId{1};
+
+// Signed distance in pixels, negative inside.
+using Shape = std::function<float(float x, float y)>;
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float Box(float x, float y, float cx, float cy, float hx, float hy, float round = 0.0f) {
+    const float dx = std::fabs(x - cx) - hx + round, dy = std::fabs(y - cy) - hy + round;
+    const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+    return outside + std::min(std::max(dx, dy), 0.0f) - round;
+}
+
+float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t) - r;
+}
+
+// A convex polygon given counter-clockwise (y up); exact inside, close enough at the edge.
+float Convex(float x, float y, std::initializer_list<std::pair<float, float>> pts) {
+    const std::vector<std::pair<float, float>> p(pts);
+    float d = -1e9f;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const auto [ax, ay] = p[i];
+        const auto [bx, by] = p[(i + 1) % p.size()];
+        const float ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
+        d = std::max(d, ((x - ax) * ey - (y - ay) * ex) / len);
+    }
+    return d;
+}
+
+std::vector<std::uint8_t> Rasterize(int w, int h, const Shape& shape) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 255);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            // Shapes are written with y up; texture rows run from the top.
+            const float d = shape(col + 0.5f, h - row - 0.5f);
+            const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+            rgba[static_cast<std::size_t>((row * w + col) * 4 + 3)] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+        }
+    return rgba;
+}
+
+float Gear(float x, float y) {
+    float d = Circle(x, y, 64, 64, 38);
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * 3.14159265f / 4.0f, c = std::cos(a), s = std::sin(a);
+        const float lx = (x - 64) * c + (y - 64) * s, ly = -(x - 64) * s + (y - 64) * c;
+        d = std::min(d, Box(lx, ly, 44, 0, 12, 10, 3));
+    }
+    return std::max(d, -Circle(x, y, 64, 64, 16));
+}
+
+float Speaker(float x, float y) {
+    return std::min(Box(x, y, 30, 64, 12, 16, 3), Convex(x, y, {{36, 48}, {66, 22}, {66, 106}, {36, 80}}));
+}
+
+float Phone(float x, float y) {
+    const float body = Box(x, y, 64, 64, 22, 38, 8);
+    return std::max(body, -Box(x, y, 64, 66, 14, 26, 3));
+}
+
+float IconShape(SpriteIcon icon, float x, float y) {
+    switch (icon) {
+    case SpriteIcon::Gear: return Gear(x, y);
+    case SpriteIcon::SoundOn: {
+        const float r = std::hypot(x - 66, y - 64);
+        const float arcs = std::min(std::fabs(r - 26) - 5, std::fabs(r - 44) - 5);
+        return std::min(Speaker(x, y), std::max(arcs, 70 - x + std::fabs(y - 64) * 0.2f));
+    }
+    case SpriteIcon::SoundOff:
+        return std::min({Speaker(x, y), Segment(x, y, 80, 46, 112, 82, 6), Segment(x, y, 80, 82, 112, 46, 6)});
+    case SpriteIcon::VibrationOn:
+        return std::min({Phone(x, y), Segment(x, y, 24, 48, 24, 80, 5), Segment(x, y, 104, 48, 104, 80, 5),
+                         Segment(x, y, 10, 56, 10, 72, 4), Segment(x, y, 118, 56, 118, 72, 4)});
+    case SpriteIcon::VibrationOff: return std::min(Phone(x, y), Segment(x, y, 24, 20, 104, 108, 6));
+    case SpriteIcon::Close: return std::min(Segment(x, y, 30, 30, 98, 98, 10), Segment(x, y, 30, 98, 98, 30, 10));
+    case SpriteIcon::Check: return std::min(Segment(x, y, 24, 66, 52, 36, 10), Segment(x, y, 52, 36, 104, 94, 10));
+    case SpriteIcon::Coin: {
+        const float disc = Circle(x, y, 64, 64, 58);
+        const float groove = std::fabs(Circle(x, y, 64, 64, 42)) - 4;
+        return std::max(disc, -groove);
+    }
+    case SpriteIcon::Ingot: return Convex(x, y, {{8, 30}, {120, 30}, {98, 98}, {30, 98}});
+    }
+    return 1.0f;
+}
+
+template <class Key>
+SpritePtr Cached(std::map<Key, SpritePtr>& cache, const Key& key, const std::function<SpritePtr()>& make) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, make()).first;
+    return it->second;
+}
+
+} // namespace
+
+TextureData::TextureData() : id(nextTextureId++) {}
+
+std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
+                                       SpriteBorder border) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name_ = std::move(name);
+    sprite->texture_.width = width;
+    sprite->texture_.height = height;
+    sprite->texture_.channels = 4;
+    sprite->texture_.pixels = std::move(rgba);
+    sprite->border_ = border;
+    return sprite;
+}
+
+namespace Sprites {
+
+SpritePtr White() {
+    static const SpritePtr white = Sprite::Create("White", 4, 4, std::vector<std::uint8_t>(64, 255));
+    return white;
+}
+
+SpritePtr Circle() {
+    static const SpritePtr circle =
+        Sprite::Create("Circle", 128, 128, Rasterize(128, 128, [](float x, float y) {
+                           return engine::Circle(x, y, 64, 64, 63);
+                       }));
+    return circle;
+}
+
+SpritePtr RoundedRect(int radius) {
+    static std::map<int, SpritePtr> cache;
+    const int r = std::clamp(radius, 1, 256);
+    return Cached<int>(cache, r, [r] {
+        const int size = 2 * r + 4;
+        const float half = size * 0.5f;
+        auto pixels = Rasterize(size, size, [=](float x, float y) { return Box(x, y, half, half, half, half, r); });
+        const float b = static_cast<float>(r + 1);
+        return Sprite::Create("RoundedRect" + std::to_string(r), size, size, std::move(pixels), {b, b, b, b});
+    });
+}
+
+SpritePtr Ring(float thickness) {
+    static std::map<int, SpritePtr> cache;
+    const int key = static_cast<int>(std::clamp(thickness, 0.02f, 1.0f) * 1000.0f);
+    return Cached<int>(cache, key, [key] {
+        const float t = key / 1000.0f * 63.0f;
+        auto pixels = Rasterize(128, 128, [t](float x, float y) {
+            return std::fabs(engine::Circle(x, y, 64, 64, 63.0f - t * 0.5f)) - t * 0.5f;
+        });
+        return Sprite::Create("Ring", 128, 128, std::move(pixels));
+    });
+}
+
+SpritePtr Icon(SpriteIcon icon) {
+    static std::map<int, SpritePtr> cache;
+    return Cached<int>(cache, static_cast<int>(icon), [icon] {
+        auto pixels = Rasterize(128, 128, [icon](float x, float y) { return IconShape(icon, x, y); });
+        return Sprite::Create("Icon" + std::to_string(static_cast<int>(icon)), 128, 128, std::move(pixels));
+    });
+}
+
+} // namespace Sprites
+} // namespace engine
