@@ -1,0 +1,54 @@
+#include "foundation/AudioManager.h"
+
+#include "foundation/NameManager.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Node.h"
+#include "platform/store/Settings.h"
+
+void AudioManager::Awake() {
+    audioSources.clear();
+    for (engine::AudioSource* source : node().GetComponentsInChildren<engine::AudioSource>(false))
+        audioSources.emplace_back(source);
+    Reflash();
+    PlaySound(NameManager::SoundEngine, false, false);
+}
+
+std::int32_t AudioManager::soundSwitch() {
+    if (_soundSwitch == -1) _soundSwitch = engine::Settings::GetInt(NameManager::PreSound, 1);
+    return _soundSwitch;
+}
+
+void AudioManager::setSoundSwitch(std::int32_t value) {
+    _soundSwitch = value;
+    engine::Settings::SetInt(NameManager::PreSound, value);
+    Reflash();
+}
+
+std::int32_t AudioManager::vibratorSwitch() {
+    if (_vibratorSwitch == -1) _vibratorSwitch = engine::Settings::GetInt(NameManager::PreVibrator, 1);
+    return _vibratorSwitch;
+}
+
+void AudioManager::setVibratorSwitch(std::int32_t value) {
+    _vibratorSwitch = value;
+    engine::Settings::SetInt(NameManager::PreVibrator, value);
+}
+
+void AudioManager::PlaySound(std::string_view name, bool overLap, bool isLoop) {
+    for (const engine::Ref<engine::AudioSource>& ref : audioSources) {
+        engine::AudioSource* source = ref.get();
+        if (!source || source->node().name() != name) continue;
+        if (!source->isPlaying() || overLap) {
+            source->setLoop(isLoop);
+            source->Play();
+        }
+        return;
+    }
+    throw engine::MissingKey(name);
+}
+
+void AudioManager::Reflash() {
+    const float volume = soundSwitch() == 1 ? 1.0f : 0.0f;
+    for (const engine::Ref<engine::AudioSource>& ref : audioSources)
+        if (engine::AudioSource* source = ref.get()) source->setVolume(volume);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Plays the game's sounds by name and keeps the player's sound and vibration switches. Each sound
+// is an AudioSource on its own node under this manager, the node named after the sound.
+#include "foundation/BaseManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Ref.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class AudioManager : public BaseManager {
+    ENGINE_COMPONENT(AudioManager)
+
+public:
+    // Switches: 1 on, 0 off. Read from the store on first use, stored at every change.
+    std::int32_t soundSwitch();
+    void setSoundSwitch(std::int32_t value);
+    std::int32_t vibratorSwitch();
+    void setVibratorSwitch(std::int32_t value);
+
+    // Starts the named sound from its beginning unless it is already playing and overLap is off.
+    // Throws MissingKey for a name no collected source carries.
+    void PlaySound(std::string_view name, bool overLap, bool isLoop);
+    // Applies the sound switch to every collected source's volume.
+    void Reflash();
+
+    // The sources that were active when the manager woke; later ones ignore the switch.
+    std::vector<engine::Ref<engine::AudioSource>> audioSources;
+
+protected:
+    void Awake() override;
+
+private:
+    // Cached switches; -1 until read from the store.
+    std::int32_t _soundSwitch = -1;
+    std::int32_t _vibratorSwitch = -1;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Owner of the live game record: loads it from the settings store when created and writes it back
+// whole whenever a system asks, plus the fixed limits of what can be bought.
+#include "foundation/BaseManager.h"
+#include "foundation/GameData.h"
+#include "platform/decimal/Decimal.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DataManager : public BaseManager {
+    ENGINE_COMPONENT(DataManager)
+
+public:
+    // Cars left under the current level's car container; 0 means the level is cleared.
+    static inline std::int32_t CarCount = 0;
+    // Highest top speed that can be bought.
+    static inline const engine::Decimal maxSpeed = 10;
+    static inline const engine::Decimal maxWeight = engine::Decimal::Parse("6.5");
+    static inline const engine::Decimal maxLoadCarCount = 370;
+    // Top speed (and speed) of a fresh record; not the crawling speed GameData::minSpeed().
+    static inline const engine::Decimal minSpeed = 8;
+    static inline const engine::Decimal minWeight = engine::Decimal::Parse("2.5");
+    static inline const std::int32_t minLoadCarCount = 130;
+    // The live record. Systems change it in place and then pass it back to UpdateCarData.
+    static inline std::shared_ptr<GameData> gameData;
+
+    // With a record: stores it under "CarData" and makes it the live record. Without: loads.
+    // Returns the live record.
+    static std::shared_ptr<GameData> UpdateCarData(std::shared_ptr<GameData> data = nullptr);
+
+    // Where an unreadable stored record is kept before anything can overwrite it.
+    static inline const std::string unreadableKey = "CarData.unreadable";
+
+protected:
+    void Awake() override;
+
+private:
+    static std::shared_ptr<GameData> Load();
+    static std::shared_ptr<GameData> FreshRecord();
+    static void GiveMissingParts(GameData& data);
+    static void Save(const GameData& data);
+    // Reused by every save, so steady saving allocates nothing of its own.
+    static inline std::string saveText_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// One named pool: every object it has made, oldest first, in one queue. Only the head is ever
+// looked at, so a request costs one look, at most one copy and one append.
+#include "platform/core/Node.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+
+#include <cstdint>
+#include <deque>
+
+enum class PoolType : std::int32_t {
+    // World objects; the container sits under the pool manager's node.
+    Obj = 0,
+    // Shown in the world-space canvas; the container sits under that canvas's node.
+    UI = 1,
+};
+
+class Pool {
+public:
+    // Copies made when the pool is set up.
+    std::int32_t size = 1;
+    PoolType poolType = PoolType::Obj;
+    // The object copied; its name is the pool's name. (The trailing underscore dodges the keyword.)
+    engine::Template template_;
+    // Every object this pool has made, oldest first; destroyed ones stay, absent.
+    std::deque<engine::Ref<engine::Node>> queue;
+    // The container every copy is created under.
+    engine::Ref<engine::Node> parent;
+
+    // Every object the pool has made.
+    int runTimeSize() const { return static_cast<int>(queue.size()); }
+
+    void Initialize(engine::Node& container);
+    void DesAll();
+    engine::Node* PreparedObject();
+    engine::Node* PreparedObject(engine::Vector3 position);
+    engine::Node* PreparedObject(engine::Vector3 position, engine::Quaternion rotation);
+    engine::Node* PreparedObject(engine::Vector3 position, engine::Quaternion rotation,
+                                 engine::Vector3 localScale);
+
+private:
+    engine::Node* Copy();
+    engine::Node* AvailableObject();
+};

@@ -1,0 +1,193 @@
+#include "foundation/LPoolManager.h"
+#include "platform/ui/Canvas.h"
+#include "tests/foundation/FoundationScene.h"
+
+#include <set>
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+// A coin as content would make one: a body with a child, placed off its parent's origin.
+engine::Template CoinTemplate(std::string name = "Coin") {
+    return engine::Template(std::move(name), [](engine::Node& root) {
+        root.setLocalPosition({0, 1, 0});
+        root.scene().CreateNode("Shine", &root);
+    });
+}
+
+class PoolTests : public FoundationScene {
+protected:
+    // A pool manager, placed and turned so world and local placement differ, with these pools.
+    LPoolManager* Start(std::vector<Pool> pools) {
+        LPoolManager* manager = nullptr;
+        BuildRegistry([&](engine::Node& registry) {
+            engine::Node* node = Node("Pools", &registry);
+            node->setPosition({10, 0, 0});
+            node->setEulerAngles({0, 90, 0});
+            manager = node->AddComponent<LPoolManager>();
+            manager->pools = std::move(pools);
+        });
+        return manager;
+    }
+    static Pool Sized(int size, std::string name = "Coin") {
+        Pool pool;
+        pool.size = size;
+        pool.template_ = CoinTemplate(std::move(name));
+        return pool;
+    }
+};
+
+bool Near(Vector3 a, Vector3 b) {
+    return a == b;
+}
+
+} // namespace
+
+TEST_F(PoolTests, APoolOfTwoKeepsEveryObjectItHandsOut) {
+    LPoolManager* manager = Start({Sized(2)});
+    Pool& pool = LPoolManager::GetPool("Coin");
+    engine::Node* container = pool.parent.get();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->name(), "PoolCoin");
+    EXPECT_EQ(container->parent(), &manager->node());
+    ASSERT_EQ(pool.runTimeSize(), 2);
+    const engine::Node* starting[] = {pool.queue[0].get(), pool.queue[1].get()};
+    for (const engine::Node* copy : starting) {
+        EXPECT_FALSE(copy->activeSelf());
+        EXPECT_EQ(copy->name(), "Coin");
+        EXPECT_EQ(copy->parent(), container);
+        EXPECT_TRUE(Near(copy->localPosition(), {0, 1, 0}));
+        EXPECT_EQ(copy->childCount(), 1);
+    }
+
+    std::set<engine::Node*> handedOut;
+    for (int i = 0; i < 5; ++i) {
+        engine::Node* coin = LPoolManager::Release("Coin");
+        EXPECT_TRUE(coin->activeSelf());
+        EXPECT_NE(coin, starting[0]);
+        EXPECT_NE(coin, starting[1]);
+        handedOut.insert(coin);
+    }
+    EXPECT_EQ(handedOut.size(), 5u);
+    EXPECT_EQ(pool.runTimeSize(), 7);
+    EXPECT_EQ(pool.queue[0].get(), starting[0]);
+    EXPECT_EQ(pool.queue[1].get(), starting[1]);
+    EXPECT_FALSE(starting[0]->activeSelf());
+}
+
+TEST_F(PoolTests, APoolOfNoneHandsTheSameObjectOutWhileItIsInUse) {
+    Start({Sized(0)});
+    Pool& pool = LPoolManager::GetPool("Coin");
+    EXPECT_EQ(pool.runTimeSize(), 0);
+    engine::Node* first = LPoolManager::Release("Coin", {1, 2, 3}, Quaternion::identity());
+    EXPECT_EQ(pool.runTimeSize(), 1);
+    const Quaternion turned = Quaternion::Euler({0, 45, 0});
+    engine::Node* again = LPoolManager::Release("Coin", {4, 5, 6}, turned);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(pool.runTimeSize(), 1);
+    EXPECT_TRUE(Near(first->position(), {4, 5, 6}));
+    EXPECT_TRUE(Near(first->rotation() * Vector3::forward(), turned * Vector3::forward()));
+
+    first->SetActive(false);
+    engine::Node* fresh = LPoolManager::Release("Coin", {0, 0, 0}, Quaternion::identity());
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(pool.runTimeSize(), 2);
+}
+
+TEST_F(PoolTests, ADestroyedHeadIsPassedOverForANewCopy) {
+    Start({Sized(0)});
+    engine::Node* first = LPoolManager::Release("Coin");
+    scene().Destroy(first);
+    Frames(1);
+    engine::Node* next = LPoolManager::Release("Coin");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_EQ(LPoolManager::GetPool("Coin").runTimeSize(), 2);
+    // The new copy is now in use at the tail; the dead head still makes the next request copy.
+    EXPECT_NE(LPoolManager::Release("Coin"), next);
+}
+
+TEST_F(PoolTests, EachReleaseFormPlacesInWorldCoordinates) {
+    Start({Sized(1)});
+    // Move the container off the world's axes, so local and world placement differ.
+    engine::Node* container = LPoolManager::GetPool("Coin").parent.get();
+    container->setPosition({0, 0, 7});
+    container->setEulerAngles({0, 90, 0});
+    const Vector3 at{3, 4, 5};
+    const Quaternion turned = Quaternion::Euler({10, 20, 30});
+    const Vector3 scale{2, 2, 2};
+    struct Case {
+        const char* form;
+        engine::Node* object;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 localScale;
+    };
+    engine::Node* bare = LPoolManager::Release("Coin");
+    const Vector3 recipePlace = bare->position(); // the recipe's local placement under the container
+    const Case cases[] = {
+        {"key", bare, recipePlace, bare->rotation(), {1, 1, 1}},
+        {"position", LPoolManager::Release("Coin", at), at, bare->rotation(), {1, 1, 1}},
+        {"rotation", LPoolManager::Release("Coin", at, turned), at, turned, {1, 1, 1}},
+        {"scale", LPoolManager::Release("Coin", at, turned, scale), at, turned, scale},
+    };
+    EXPECT_TRUE(Near(recipePlace, {0, 1, 7}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_TRUE(c.object->activeInHierarchy());
+        EXPECT_TRUE(Near(c.object->position(), c.position));
+        EXPECT_TRUE(Near(c.object->forward(), c.rotation * Vector3::forward()));
+        EXPECT_TRUE(Near(c.object->up(), c.rotation * Vector3::up()));
+        EXPECT_TRUE(Near(c.object->localScale(), c.localScale));
+    }
+}
+
+TEST_F(PoolTests, DestroyAllReachesObjectsMovedElsewhere) {
+    Start({Sized(1), Sized(1, "Part")});
+    engine::Node* elsewhere = Node("Level");
+    engine::Node* coin = LPoolManager::Release("Coin");
+    coin->SetParent(elsewhere);
+    engine::Node* part = LPoolManager::Release("Part");
+    LPoolManager::DestroyAll();
+    EXPECT_FALSE(coin->activeSelf());
+    EXPECT_FALSE(part->activeSelf());
+    EXPECT_EQ(coin->parent(), elsewhere);
+    EXPECT_EQ(LPoolManager::GetPool("Coin").runTimeSize(), 2);
+}
+
+TEST_F(PoolTests, FailuresNameThePool) {
+    // Before any pool manager has woken: nothing is set up, nothing to do.
+    LPoolManager::DestroyAll();
+    engine::LogCapture log;
+    Start({Sized(1), Sized(3)});
+    try {
+        LPoolManager::Release("Coni");
+        FAIL() << "no pool named Coni";
+    } catch (const engine::MissingKey& e) {
+        EXPECT_EQ(e.key(), "Coni");
+    }
+    // The second pool of one name is left out, and said so.
+    EXPECT_EQ(LPoolManager::GetPool("Coin").runTimeSize(), 1);
+    EXPECT_TRUE(log.Contains("Coin"));
+}
+
+TEST_F(PoolTests, UiPoolsLiveUnderTheFirstActiveWorldCanvas) {
+    LPoolManager* manager = nullptr;
+    engine::Node* world = nullptr;
+    BuildRegistry([&](engine::Node& registry) {
+        Node("Screen UI")->AddComponent<engine::Canvas>();
+        engine::Node* hidden = Node("Hidden world UI");
+        hidden->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+        hidden->SetActive(false);
+        world = Node("World UI");
+        world->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+        manager = Node("Pools", &registry)->AddComponent<LPoolManager>();
+        Pool label = Sized(1, "MoneyLabel");
+        label.poolType = PoolType::UI;
+        manager->pools = {label, Sized(1)};
+    });
+    EXPECT_EQ(LPoolManager::GetPool("MoneyLabel").parent->parent(), world);
+    EXPECT_EQ(LPoolManager::GetPool("Coin").parent->parent(), &manager->node());
+}
