@@ -40,6 +40,29 @@ void CarSpawner::Spawn(const engine::Node& target) {
     Finish(*car, target);
 }
 
+void CarSpawner::TargetChildren() {
+    targets.clear();
+    if (const engine::Node* root = targetParent.get())
+        for (engine::Node* child : root->children()) targets.emplace_back(child);
+    isCreate = true;
+}
+
+void CarSpawner::BringBack() {
+    engine::Node* container = carCollect.get();
+    if (!container) return;
+    // By index: waking a car runs its hooks, which must not trip up the walk.
+    for (int i = 0; i < container->childCount(); ++i) {
+        engine::Node* car = container->GetChild(i);
+        if (car->activeSelf()) continue;
+        auto* crush = car->GetComponent<MeshChange>();
+        if (!crush) continue;
+        if (crush->reCreateTime <= 0.0f)
+            car->SetActive(true);
+        else
+            crush->reCreateTime -= engine::Time::deltaTime();
+    }
+}
+
 void CarSpawner::Placement(const engine::Node& target, engine::Vector3& position,
                            engine::Quaternion& rotation) const {
     position = target.position();
@@ -50,12 +73,21 @@ void CarSpawner::Finish(engine::Node& car, const engine::Node& target) const {
     car.setTag(target.tag());
 }
 
+namespace {
+// Hierarchy order, parent before children; an inactive node hides its whole subtree.
+void CollectActive(const engine::Node& parent, std::vector<engine::Ref<engine::Node>>& out) {
+    for (engine::Node* child : parent.children()) {
+        if (!child->activeInHierarchy()) continue;
+        out.emplace_back(child);
+        CollectActive(*child, out);
+    }
+}
+} // namespace
+
 void LevelInit::CreateCars() {
     targets.clear();
-    if (const engine::Node* root = targetParent.get()) {
-        // Hierarchy order, parent before children; an inactive node hides its whole subtree.
-        root->GetComponentsInChildren<engine::Component>(); // (no-op guard removed below)
-    }
+    if (const engine::Node* root = targetParent.get(); root && root->activeInHierarchy())
+        CollectActive(*root, targets);
     isCreate = true;
 }
 

@@ -41,6 +41,10 @@ protected:
     virtual void Finish(engine::Node& car, const engine::Node& target) const;
     // What a car needs before it joins the container.
     virtual void Equip(engine::Node& /*car*/) const {}
+    // The direct children of targetParent, active or not, become the targets; spawning starts.
+    void TargetChildren();
+    // Counts the crushed (inactive) cars under the container down and wakes those whose time is up.
+    void BringBack();
 
 private:
     void Spawn(const engine::Node& target);
