@@ -1,0 +1,67 @@
+#pragma once
+// The persistent key-value settings store: integers and texts under case-sensitive text keys.
+// Reads are served from memory; on a file store every change is written through at once, each in
+// its own transaction, so a run can end at any moment and keep every change that returned.
+//
+// Until OpenFile or UseMemory is called the store is an empty in-memory one, which is what tests
+// and tools start from. The store is not reset with a new Scene: it is the one thing meant to
+// outlive scenes.
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A store that cannot be written or reached (held by another process, disk full, folder unwritable).
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Settings {
+public:
+    static constexpr const char* fileName = "settings.db";
+
+    enum class Kind { Int, String };
+    struct Entry {
+        std::string key;
+        Kind kind = Kind::Int;
+        int intValue = 0; // when kind is Int
+        std::string text; // when kind is String
+    };
+
+    // A key holds one kind; asking for the other kind gives the fallback.
+    static int GetInt(std::string_view key, int fallback = 0);
+    static void SetInt(std::string_view key, int value);
+    static std::string GetString(std::string_view key, std::string_view fallback = "");
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    // Every key with its kind and value, in byte order of the keys.
+    static std::vector<Entry> Entries();
+
+    // Opens (or creates, with its folders) the store at `path`. A file that is not a store is moved
+    // aside under a timestamped name and a fresh store is made in its place (logged as an error).
+    // Throws SettingsError when the file stays locked by another process past the busy wait, or
+    // when no store can be made at all; the store is then an empty in-memory one.
+    static void OpenFile(const std::filesystem::path& path);
+    // OpenFile on settings.db in Application::persistentDataPath().
+    static void OpenDefault();
+    // Drops any file and starts an empty in-memory store.
+    static void UseMemory();
+    // Closes the file, if any; the store is an empty in-memory one again.
+    static void Close();
+
+    static bool isFile();
+    // The open file, or empty for the in-memory store.
+    static std::filesystem::path filePath();
+    // How long an operation waits for another process's lock before giving up.
+    static std::chrono::milliseconds busyTimeout();
+    static void setBusyTimeout(std::chrono::milliseconds timeout);
+};
+
+} // namespace engine

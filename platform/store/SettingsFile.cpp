@@ -1,0 +1,304 @@
+#include "platform/store/SettingsFile.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <string>
+
+namespace engine {
+namespace {
+
+// The value column has no declared type on purpose: with no affinity SQLite keeps each value's own
+// type, so an integer stays INTEGER and a text of digits stays TEXT.
+constexpr const char* createTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+bool IsBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// A name beside `path` that nothing has yet: settings.db.unreadable-20250101-120000[-2...].
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+    const std::string base = path.string() + ".unreadable-" + Timestamp();
+    std::string candidate = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+// Renames the file and the journal files SQLite keeps beside it, so the fresh store starts from
+// nothing of the old one and the old one stays whole for whoever wants to look at it.
+std::filesystem::path MoveAside(const std::filesystem::path& path) {
+    const std::filesystem::path aside = AsideName(path);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec)
+        throw SettingsError("settings store " + path.string() +
+                            " is unusable and could not be moved aside: " + ec.message());
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path companion = path.string() + suffix;
+        if (std::filesystem::exists(std::filesystem::symlink_status(companion, ec)))
+            std::filesystem::rename(companion, aside.string() + suffix, ec);
+    }
+    return aside;
+}
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // An empty view may have no data pointer, which SQLite would bind as NULL, not as "".
+    sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+}
+
+// Runs a statement that returns at most one row of interest, handing back its first column.
+int QueryText(sqlite3* db, const char* sql, std::string& firstColumn) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        firstColumn = text ? text : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// SQLite's own findings, the first few on one line; "ok" when there are none.
+int QuickCheck(sqlite3* db, std::string& verdict) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(4)", -1, &statement, nullptr);
+    verdict.clear();
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const std::string_view line = text ? text : "";
+        if (line.rfind("***", 0) == 0) continue;
+        if (!verdict.empty()) verdict += "; ";
+        verdict += line;
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
+                           const EntrySink& onEntry)
+    : path_(path), busyMs_(static_cast<int>(busyTimeout.count())) {
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec)
+        throw SettingsError("cannot create the folder of the settings store " + path_.string() + ": " +
+                            ec.message());
+    std::string reason;
+    OpenResult result = TryOpen(onEntry, reason);
+    if (result == OpenResult::NotAStore) {
+        CloseHandle();
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec)))
+            throw SettingsError("cannot create the settings store " + path_.string() + ": " + reason);
+        const std::filesystem::path aside = MoveAside(path_);
+        Log::Error("settings store " + path_.string() + " could not be used (" + reason + "); moved it to " +
+                   aside.string() + " and started a fresh store");
+        result = TryOpen(onEntry, reason);
+        if (result == OpenResult::NotAStore) {
+            CloseHandle();
+            throw SettingsError("cannot create the settings store " + path_.string() + ": " + reason);
+        }
+    }
+    if (result == OpenResult::Busy) {
+        CloseHandle();
+        throw SettingsError("settings store " + path_.string() +
+                            " is locked by another process (gave up after " + std::to_string(busyMs_) +
+                            " ms): " + reason);
+    }
+}
+
+SettingsFile::~SettingsFile() {
+    CloseHandle();
+}
+
+SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink& onEntry, std::string& reason) {
+    const auto classify = [&](int rc) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return IsBusy(rc) ? OpenResult::Busy : OpenResult::NotAStore;
+    };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return classify(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyMs_);
+    if (const OpenResult schema = CheckSchema(reason); schema != OpenResult::Ok) return schema;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenResult::NotAStore;
+    }
+    std::string mode;
+    if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return classify(rc);
+    if (mode != "wal") {
+        reason = "could not switch the journal to WAL (still " + mode + ")";
+        return OpenResult::Busy;
+    }
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return classify(rc);
+    try {
+        Prepare();
+        Load(onEntry);
+    } catch (const SettingsError& e) {
+        reason = e.what();
+        return IsBusy(lastError_) ? OpenResult::Busy : OpenResult::NotAStore;
+    }
+    return OpenResult::Ok;
+}
+
+// Reads the schema before anything writes to the file, so a file that is not a store is left exactly
+// as it was found.
+SettingsFile::OpenResult SettingsFile::CheckSchema(std::string& reason) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master", -1, &statement, nullptr);
+    bool hasSettings = false;
+    int others = 0;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (name && std::string_view(name) == "settings")
+            hasSettings = true;
+        else
+            ++others;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db_);
+        return IsBusy(rc) ? OpenResult::Busy : OpenResult::NotAStore;
+    }
+    if (!hasSettings && others > 0) {
+        reason = "it is an SQLite database but holds other tables, not settings";
+        return OpenResult::NotAStore;
+    }
+    if (!hasSettings)
+        rc = sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr);
+    else
+        rc = CheckContents(reason);
+    if (rc != SQLITE_OK) {
+        if (reason.empty()) reason = sqlite3_errmsg(db_);
+        return IsBusy(rc) ? OpenResult::Busy : OpenResult::NotAStore;
+    }
+    return OpenResult::Ok;
+}
+
+// A settings table that is damaged or has another shape than ours makes the file no store.
+int SettingsFile::CheckContents(std::string& reason) {
+    std::string verdict;
+    int rc = QuickCheck(db_, verdict);
+    if (rc == SQLITE_OK && verdict != "ok") {
+        reason = "damaged: " + verdict;
+        return SQLITE_CORRUPT;
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "SELECT key, value FROM settings LIMIT 0", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+void SettingsFile::Prepare() {
+    const auto prepare = [this](const char* sql, sqlite3_stmt*& statement) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK) Fail(rc, "prepare its statements");
+    };
+    prepare("INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", put_);
+    prepare("DELETE FROM settings WHERE key = ?1", delete_);
+    prepare("DELETE FROM settings", deleteAll_);
+}
+
+void SettingsFile::Load(const EntrySink& onEntry) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const std::string_view key(keyText ? keyText : "",
+                                   static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        switch (sqlite3_column_type(statement, 1)) {
+        case SQLITE_INTEGER:
+            onEntry(key, Settings::Kind::Int, sqlite3_column_int64(statement, 1), {});
+            break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            onEntry(key, Settings::Kind::String, 0,
+                    std::string_view(text ? text : "",
+                                     static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))));
+            break;
+        }
+        default:
+            Log::Warning("settings store " + path_.string() + ": key \"" + std::string(key) +
+                         "\" holds neither an integer nor a text; left as it is and ignored");
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) Fail(rc, "read its entries");
+}
+
+void SettingsFile::CloseHandle() {
+    for (sqlite3_stmt** statement : {&put_, &delete_, &deleteAll_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SettingsFile::PutInt(std::string_view key, int value) {
+    BindText(put_, 1, key);
+    sqlite3_bind_int(put_, 2, value);
+    Step(put_, "write an entry");
+}
+
+void SettingsFile::PutText(std::string_view key, std::string_view value) {
+    BindText(put_, 1, key);
+    BindText(put_, 2, value);
+    Step(put_, "write an entry");
+}
+
+void SettingsFile::Delete(std::string_view key) {
+    BindText(delete_, 1, key);
+    Step(delete_, "delete an entry");
+}
+
+void SettingsFile::DeleteAll() {
+    Step(deleteAll_, "delete its entries");
+}
+
+void SettingsFile::Step(sqlite3_stmt* statement, const char* what) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        throw SettingsError("settings store " + path_.string() + ": could not " + what + " (" + message +
+                            ")" + (IsBusy(rc) ? ", locked by another process" : ""));
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+void SettingsFile::Fail(int code, const char* what) {
+    lastError_ = code;
+    throw SettingsError("settings store " + path_.string() + ": could not " + what + " (" +
+                        sqlite3_errmsg(db_) + ")" + (IsBusy(code) ? ", locked by another process" : ""));
+}
+
+} // namespace engine

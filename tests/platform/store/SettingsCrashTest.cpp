@@ -1,0 +1,83 @@
+// A process killed in the middle of writing keeps every write that returned and leaves a sound file.
+#include "platform/store/Settings.h"
+
+#include "tests/platform/store/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <random>
+#include <sys/wait.h>
+
+namespace engine {
+namespace {
+
+// Sizes vary from a few bytes to a few pages, so a kill lands in small writes, overflow pages and
+// the checkpoints the log triggers alike.
+std::string StormText(int round, std::uint32_t i) {
+    std::string text = "round " + std::to_string(round) + " write " + std::to_string(i) + " ";
+    text.append((i * 37u) % 9000u, static_cast<char>('a' + i % 26));
+    return text;
+}
+
+// Writes forever, reporting each write that returned; only SIGKILL stops it.
+[[noreturn]] void Storm(const std::filesystem::path& path, int round, int reportFd) {
+    try {
+        Settings::OpenFile(path);
+        for (std::uint32_t i = 1;; ++i) {
+            Settings::SetString("storm", StormText(round, i));
+            if (::write(reportFd, &i, sizeof i) != sizeof i) ::_exit(4);
+        }
+    } catch (...) {
+        ::_exit(3);
+    }
+}
+
+// Reads reports until `wanted` have come (or the child died), then returns the last one read.
+std::uint32_t ReadReports(int fd, std::uint32_t wanted) {
+    std::uint32_t last = 0, value = 0;
+    while (last < wanted && ::read(fd, &value, sizeof value) == sizeof value) last = value;
+    return last;
+}
+
+TEST(SettingsCrash, AKilledWriterLeavesASoundFileHoldingItsLastWrite) {
+    test::TempFolder folder;
+    const std::filesystem::path path = folder / Settings::fileName;
+    Settings::Close();
+    std::mt19937 random(20240611);
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            Storm(path, round, fds[1]);
+        }
+        ::close(fds[1]);
+        ReadReports(fds[0], std::uniform_int_distribution<std::uint32_t>(5, 400)(random));
+        ::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
+        ::kill(child, SIGKILL);
+        const std::uint32_t last = ReadReports(fds[0], UINT32_MAX);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+
+        {
+            test::RawDb db(path);
+            ASSERT_EQ(db.Query("PRAGMA integrity_check"), "ok");
+        }
+        Settings::OpenFile(path);
+        const std::string stored = Settings::GetString("storm");
+        Settings::Close();
+        // The write in flight at the kill may or may not have made it; every earlier one did.
+        EXPECT_TRUE(stored == StormText(round, last) || stored == StormText(round, last + 1))
+            << "last reported write " << last << ", stored: " << stored.substr(0, 40);
+    }
+}
+
+} // namespace
+} // namespace engine
