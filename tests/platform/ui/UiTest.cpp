@@ -1,0 +1,243 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiDrawList.h"
+#include "tests/support/TestScene.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+
+class UiTest : public TestScene {
+protected:
+    void SetUp() override {
+        TestScene::SetUp();
+        Screen::SetSize(1080, 1920);
+        canvasNode = Node("Canvas");
+        canvas = canvasNode->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        Screen::SetSize(1080, 1920);
+        TestScene::TearDown();
+    }
+    RectTransform* Element(const char* name, engine::Node* parent, Vector2 anchorMin, Vector2 anchorMax,
+                           Vector2 pivot, Vector2 sizeDelta, Vector2 anchored) {
+        engine::Node* n = Node(name, parent ? parent : canvasNode);
+        auto* rt = n->AddComponent<RectTransform>();
+        rt->SetAnchors(anchorMin, anchorMax);
+        rt->setPivot(pivot);
+        rt->setSizeDelta(sizeDelta);
+        rt->setAnchoredPosition(anchored);
+        return rt;
+    }
+    Button* MakeButton(const char* name, Vector2 anchored, std::vector<std::string>& log) {
+        RectTransform* rt = Element(name, nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 100}, anchored);
+        rt->node().AddComponent<Image>();
+        auto* b = rt->node().AddComponent<Button>();
+        b->AddListener([&log, name] { log.push_back(name); });
+        return b;
+    }
+    void Tap(Vector2 at) {
+        auto& events = scene().System<EventSystem>();
+        events.ProcessPointer({at, true, true, false});
+        events.ProcessPointer({at, false, false, true});
+    }
+    engine::Node* canvasNode = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+struct RectCase {
+    const char* what;
+    Vector2 screen, anchorMin, anchorMax, pivot, sizeDelta, anchored;
+    Rect expected;
+};
+
+TEST_F(UiTest, WorldRectangleFollowsAnchorsPivotAndScreenScale) {
+    const RectCase cases[] = {
+        {"bottom-left corner", {1080, 1920}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {10, 20, 100, 50}},
+        {"top-right, pivot at its own top-right", {1080, 1920}, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-5, -5},
+         {875, 1815, 200, 100}},
+        {"centred", {1080, 1920}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}, {490, 910, 100, 100}},
+        {"stretched with margins", {1080, 1920}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0},
+         {20, 20, 1040, 1880}},
+        {"top bar", {1080, 1920}, {0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0}, {0, 1720, 1080, 200}},
+        {"half-size screen halves everything", {540, 960}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
+         {5, 10, 50, 25}},
+        {"wide screen scales by the blend of width and height", {2160, 1920}, {0, 0}, {0, 0}, {0, 0},
+         {100, 100}, {0, 0}, {0, 0, 141.421356f, 141.421356f}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        canvas->FitToScreen();
+        RectTransform* rt = Element("R", nullptr, c.anchorMin, c.anchorMax, c.pivot, c.sizeDelta, c.anchored);
+        const Rect r = rt->worldRect();
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(r.width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(r.height, c.expected.height, 1e-3f);
+        EXPECT_EQ(rt->anchoredPosition(), c.anchored);
+        scene().DestroyImmediate(&rt->node());
+    }
+}
+
+TEST_F(UiTest, NodeTransformDrivesTheRectangle) {
+    // A panel anchored at the bottom centre, slid by writing its local height as a tween would.
+    RectTransform* panel = Element("Panel", nullptr, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 600}, {0, -1800});
+    EXPECT_EQ(panel->node().localPosition(), Vector3(0, -960 - 1800, 0));
+    Vector3 p = panel->node().localPosition();
+    p.y = -960 + 100;
+    panel->node().setLocalPosition(p);
+    EXPECT_EQ(panel->anchoredPosition(), Vector2(0, 100));
+    EXPECT_NEAR(panel->worldRect().y, 100, 1e-3f);
+
+    // Scale and rotation of the node reach the rectangle's corners.
+    panel->node().setLocalScale({0.5f, 0.5f, 1});
+    EXPECT_NEAR(panel->worldRect().width, 400, 1e-3f);
+    panel->node().setLocalEulerAngles({0, 0, 90});
+    EXPECT_NEAR(panel->worldRect().width, 300, 1e-2f);
+}
+
+TEST_F(UiTest, ScreenCanvasOfFindsTheOutermostScreenCanvas) {
+    engine::Node* item = Node("Coin", Node("Hud", canvasNode));
+    engine::Node* worldCanvas = Node("Label");
+    worldCanvas->AddComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+    engine::Node* onLabel = Node("Text", worldCanvas);
+    EXPECT_EQ(Canvas::ScreenCanvasOf(*item), canvas);
+    EXPECT_EQ(Canvas::ScreenCanvasOf(*canvasNode), canvas);
+    EXPECT_EQ(Canvas::ScreenCanvasOf(*onLabel), nullptr);
+    EXPECT_EQ(Canvas::ScreenCanvasOf(*Node("Loose")), nullptr);
+}
+
+TEST_F(UiTest, PressReachesOnlyTheTopmostButton) {
+    std::vector<std::string> log;
+    MakeButton("Under", {100, 100}, log);
+    MakeButton("Over", {200, 150}, log); // later sibling: drawn on top
+    Tap({250, 170});                       // where both overlap
+    Tap({120, 110});                       // only "Under"
+    Tap({900, 900});                       // nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"Over", "Under"}));
+}
+
+TEST_F(UiTest, ClickNeedsReleaseOverTheSameButtonAndAnInteractableButton) {
+    std::vector<std::string> log;
+    Button* b = MakeButton("B", {100, 100}, log);
+    auto& events = scene().System<EventSystem>();
+    events.ProcessPointer({{150, 150}, true, true, false});
+    EXPECT_TRUE(b->pressed());
+    EXPECT_TRUE(events.pressOnButton());
+    events.ProcessPointer({{800, 800}, false, false, true}); // dragged off, then let go
+    EXPECT_FALSE(b->pressed());
+    b->setInteractable(false);
+    Tap({150, 150});
+    EXPECT_TRUE(log.empty());
+
+    // A label on the button takes the press for it; an image laid over it blocks it.
+    b->setInteractable(true);
+    RectTransform* label = Element("Label", &b->node(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    label->node().AddComponent<Text>()->setText("Go");
+    Tap({150, 150});
+    RectTransform* cover = Element("Cover", nullptr, {0, 0}, {0, 0}, {0, 0}, {400, 400}, {0, 0});
+    cover->node().AddComponent<Image>();
+    Tap({150, 150});
+    cover->node().GetComponent<Image>()->setRaycastTarget(false);
+    Tap({150, 150});
+    EXPECT_EQ(log, (std::vector<std::string>{"B", "B"}));
+}
+
+TEST_F(UiTest, CanvasGroupAlphaReachesItsWholeSubtree) {
+    RectTransform* panel = Element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0});
+    auto* group = panel->node().AddComponent<CanvasGroup>();
+    group->setAlpha(0.5f);
+    RectTransform* inner = Element("Inner", &panel->node(), {0, 0}, {0, 0}, {0, 0}, {10, 10}, {0, 0});
+    inner->node().AddComponent<CanvasGroup>()->setAlpha(0.5f);
+    engine::Node* deep = Node("Deep", &inner->node());
+    deep->AddComponent<Image>()->setColor(Color(1, 0, 0, 0.8f));
+    engine::Node* outside = Node("Outside", canvasNode);
+    outside->AddComponent<Image>()->setColor(Color(0, 1, 0, 0.8f));
+
+    UiDrawList list;
+    list.Build();
+    std::vector<float> alphas;
+    for (const UiVertex& v : list.vertices()) alphas.push_back(v.a);
+    ASSERT_EQ(alphas.size(), 8u);
+    EXPECT_NEAR(alphas[0], 0.2f, 1e-6f); // 0.8 x 0.5 x 0.5
+    EXPECT_NEAR(alphas[4], 0.8f, 1e-6f);
+    EXPECT_NEAR(GroupAlphaOf(*deep), 0.25f, 1e-6f);
+
+    group->setAlpha(0.0f);
+    list.Build();
+    EXPECT_EQ(list.vertices().size(), 4u); // only the image outside the group
+    group->setAlpha(7.0f);
+    EXPECT_EQ(group->alpha(), 1.0f);
+}
+
+TEST_F(UiTest, FillAmountDrawsFromTheLeftAndStaysWithinRange) {
+    RectTransform* bar = Element("Bar", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 20}, {100, 100});
+    auto* image = bar->node().AddComponent<Image>();
+    const auto extent = [](const UiDrawList& l) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const UiVertex& v : l.vertices()) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+        return std::pair{lo, hi};
+    };
+    struct FillCase {
+        float set, stored, right;
+    };
+    UiDrawList list;
+    for (const FillCase c : {FillCase{0.25f, 0.25f, 150}, FillCase{1.7f, 1.0f, 300}, FillCase{0.5f, 0.5f, 200}}) {
+        image->setFillAmount(c.set);
+        EXPECT_EQ(image->fillAmount(), c.stored);
+        list.Build();
+        EXPECT_NEAR(extent(list).first, 100, 1e-3f);
+        EXPECT_NEAR(extent(list).second, c.right, 1e-3f);
+    }
+    // A nine-sliced bar is cut at the same place, its corner kept as far as it shows.
+    image->setSprite(Sprites::RoundedRect(8));
+    image->setFillAmount(0.5f);
+    list.Build();
+    EXPECT_NEAR(extent(list).second, 200, 1e-3f);
+    image->setFillAmount(-0.3f);
+    list.Build();
+    EXPECT_TRUE(list.vertices().empty());
+}
+
+TEST_F(UiTest, TextIsLaidOutInItsRectangleByAlignment) {
+    RectTransform* box = Element("Label", nullptr, {0, 0}, {0, 0}, {0, 0}, {600, 100}, {100, 500});
+    auto* text = box->node().AddComponent<Text>();
+    ASSERT_NE(text->font(), nullptr) << "DejaVu Sans is installed with the build's packages";
+    text->setText("Level 3");
+    text->setFontSize(40);
+    // Where the glyphs' box must sit: its left edge, centre or right edge, in x.
+    struct AlignCase {
+        TextAnchor anchor;
+        int edge; // 0 left, 1 centre, 2 right
+        float x;
+    };
+    UiDrawList list;
+    for (const AlignCase c : {AlignCase{TextAnchor::MiddleLeft, 0, 100}, AlignCase{TextAnchor::MiddleCenter, 1, 400},
+                              AlignCase{TextAnchor::LowerRight, 2, 700}}) {
+        text->setAlignment(c.anchor);
+        list.Build();
+        ASSERT_EQ(list.vertices().size(), 6u * 4u); // six glyphs, the space has none
+        float lo = 1e9f, hi = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const UiVertex& v : list.vertices())
+            lo = std::min(lo, v.x), hi = std::max(hi, v.x), bottom = std::min(bottom, v.y), top = std::max(top, v.y);
+        const float measured[] = {lo, (lo + hi) / 2, hi};
+        EXPECT_NEAR(measured[c.edge], c.x, 8);
+        EXPECT_GE(bottom, 500 - 8);
+        EXPECT_LE(top, 600 + 8);
+        if (c.anchor == TextAnchor::MiddleCenter) {
+            EXPECT_NEAR((bottom + top) / 2, 550, 10);
+        }
+    }
+    EXPECT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].texture->channels, 1);
+}
+
+} // namespace
