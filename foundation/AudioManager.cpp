@@ -1,14 +1,15 @@
 #include "foundation/AudioManager.h"
 
 #include "foundation/NameManager.h"
+#include "foundation/SceneQuery.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Node.h"
 #include "platform/store/Settings.h"
 
 void AudioManager::Awake() {
     audioSources.clear();
-    for (engine::AudioSource* source : node().GetComponentsInChildren<engine::AudioSource>(false))
-        audioSources.emplace_back(source);
+    for (engine::AudioSource* source : node().GetComponentsInChildren<engine::AudioSource>(true))
+        if (ActiveInScene(*source)) audioSources.emplace_back(source);
     Reflash();
     PlaySound(NameManager::SoundEngine, false, false);
 }

@@ -1,5 +1,6 @@
 #include "foundation/LPoolManager.h"
 
+#include "foundation/SceneQuery.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -21,17 +22,6 @@ void LPoolManager::OnDestroy() {
         it = mine ? dic.erase(it) : std::next(it);
     }
 }
-
-namespace {
-// While the start-up scene wakes, nodes later in the hierarchy are not yet active in it, though
-// they will be; judge a canvas by its own flags and those of its ancestors instead.
-bool ActiveInScene(const engine::Canvas& canvas) {
-    if (!canvas.enabled() || canvas.destroyPending()) return false;
-    for (const engine::Node* n = &canvas.node(); n; n = n->parent())
-        if (!n->activeSelf() || n->destroyPending()) return false;
-    return true;
-}
-} // namespace
 
 engine::Node* LPoolManager::WorldCanvasNode() const {
     for (engine::Canvas* canvas : scene().FindObjectsOfType<engine::Canvas>(true))
