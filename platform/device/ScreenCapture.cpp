@@ -7,7 +7,9 @@ namespace engine {
 
 ENGINE_REGISTER_RESET(ScreenCapture, [] { ScreenCapture::TakePending(); });
 
-void ScreenCapture::Request(std::filesystem::path path) { pending_.push_back(std::move(path)); }
+void ScreenCapture::Request(std::filesystem::path path) {
+    pending_.push_back(std::move(path));
+}
 
 std::vector<std::filesystem::path> ScreenCapture::TakePending() {
     std::vector<std::filesystem::path> out;

@@ -21,14 +21,22 @@ ENGINE_REGISTER_RESET(Vibration, [] { Vibration::ClearRecorded(); });
 
 VibrationRequest Vibration::DefaultPulse(int kind) {
     switch (kind) {
-    case kSelection: return {kind, 0.010f, 30};
-    case kLight: return {kind, 0.020f, 40};
-    case kMedium: return {kind, 0.040f, 120};
-    case kHeavy: return {kind, 0.060f, 255};
-    case kSuccess: return {kind, 0.080f, 150};
-    case kWarning: return {kind, 0.120f, 180};
-    case kFailure: return {kind, 0.200f, 255};
-    default: return {kind, 0.0f, 0};
+    case kSelection:
+        return {kind, 0.010f, 30};
+    case kLight:
+        return {kind, 0.020f, 40};
+    case kMedium:
+        return {kind, 0.040f, 120};
+    case kHeavy:
+        return {kind, 0.060f, 255};
+    case kSuccess:
+        return {kind, 0.080f, 150};
+    case kWarning:
+        return {kind, 0.120f, 180};
+    case kFailure:
+        return {kind, 0.200f, 255};
+    default:
+        return {kind, 0.0f, 0};
     }
 }
 
@@ -50,7 +58,9 @@ void Vibration::SetBackend(std::unique_ptr<VibrationBackend> backend) {
     Slot() = backend ? std::move(backend) : std::make_unique<RecordingVibration>();
 }
 
-VibrationBackend& Vibration::backend() { return *Slot(); }
+VibrationBackend& Vibration::backend() {
+    return *Slot();
+}
 
 const std::vector<VibrationRequest>& Vibration::recorded() {
     static const std::vector<VibrationRequest> none;

@@ -85,8 +85,10 @@ void ApplyTouch(const Fed& f) {
     t.deltaPosition += f.position - t.position;
     t.position = f.position;
     const bool ending = f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
-    if (ending) t.phase = f.phase;
-    else if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    if (ending)
+        t.phase = f.phase;
+    else if (t.phase != TouchPhase::Began)
+        t.phase = TouchPhase::Moved;
     if (f.code != s.primaryFinger) return;
     s.mousePosition = f.position;
     if (ending) {
@@ -110,8 +112,12 @@ void Apply(const Fed& f) {
             f.down ? b.Press() : b.Release();
         }
         break;
-    case Fed::Type::MouseMove: s.mousePosition = f.position; break;
-    case Fed::Type::Touch: ApplyTouch(f); break;
+    case Fed::Type::MouseMove:
+        s.mousePosition = f.position;
+        break;
+    case Fed::Type::Touch:
+        ApplyTouch(f);
+        break;
     case Fed::Type::Stick:
         s.stickHeld = true;
         s.stick = f.position;
@@ -146,8 +152,10 @@ void PlayScript(std::vector<Fed>& now) {
         const InputScriptEvent& e = s.script.events[s.scriptNext++];
         switch (e.kind) {
         case InputScriptEvent::Kind::Stick:
-            if (e.value.x == 0.0f && e.value.y == 0.0f) now.push_back({Fed::Type::StickRelease});
-            else now.push_back({Fed::Type::Stick, 0, true, TouchPhase::Began, e.value});
+            if (e.value.x == 0.0f && e.value.y == 0.0f)
+                now.push_back({Fed::Type::StickRelease});
+            else
+                now.push_back({Fed::Type::Stick, 0, true, TouchPhase::Began, e.value});
             break;
         case InputScriptEvent::Kind::Key:
             now.push_back({Fed::Type::Key, static_cast<int>(e.key), true});
@@ -190,30 +198,52 @@ bool Input::anyKeyDown() {
            std::any_of(S().mouse.begin(), S().mouse.end(), [](const Flags& f) { return f.down; });
 }
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].held; }
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].held;
+}
 bool Input::GetMouseButtonDown(int b) {
     return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].down;
 }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].up; }
-Vector3 Input::mousePosition() { return Vector3(S().mousePosition); }
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouse[static_cast<std::size_t>(b)].up;
+}
+Vector3 Input::mousePosition() {
+    return Vector3(S().mousePosition);
+}
 
-int Input::touchCount() { return S().touchCount; }
+int Input::touchCount() {
+    return S().touchCount;
+}
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= S().touchCount) return {};
     return S().touches[static_cast<std::size_t>(index)];
 }
 
-bool Input::hasScriptedStick() { return S().stickHeld; }
-Vector2 Input::scriptedStick() { return S().stick; }
+bool Input::hasScriptedStick() {
+    return S().stickHeld;
+}
+Vector2 Input::scriptedStick() {
+    return S().stick;
+}
 
-void Input::FeedKey(KeyCode key, bool down) { Push({Fed::Type::Key, static_cast<int>(key), down}); }
-void Input::FeedMouseButton(int button, bool down) { Push({Fed::Type::Mouse, button, down}); }
-void Input::FeedMousePosition(Vector2 p) { Push({Fed::Type::MouseMove, 0, false, TouchPhase::Moved, p}); }
+void Input::FeedKey(KeyCode key, bool down) {
+    Push({Fed::Type::Key, static_cast<int>(key), down});
+}
+void Input::FeedMouseButton(int button, bool down) {
+    Push({Fed::Type::Mouse, button, down});
+}
+void Input::FeedMousePosition(Vector2 p) {
+    Push({Fed::Type::MouseMove, 0, false, TouchPhase::Moved, p});
+}
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 p) {
     Push({Fed::Type::Touch, fingerId, phase == TouchPhase::Began, phase, p});
 }
-void Input::FeedStick(Vector2 axes) { Push({Fed::Type::Stick, 0, true, TouchPhase::Began, axes}); }
-void Input::ReleaseStick() { Push({Fed::Type::StickRelease}); }
+void Input::FeedStick(Vector2 axes) {
+    Push({Fed::Type::Stick, 0, true, TouchPhase::Began, axes});
+}
+void Input::ReleaseStick() {
+    Push({Fed::Type::StickRelease});
+}
 
 void Input::Tap(Vector2 p) {
     Push({Fed::Type::Touch, -1, true, TouchPhase::Began, p});
@@ -233,7 +263,9 @@ void Input::SetScript(InputScript script) {
     S().scriptNext = 0;
     AttachToCurrentScene();
 }
-bool Input::scriptFinished() { return S().scriptNext >= S().script.events.size(); }
+bool Input::scriptFinished() {
+    return S().scriptNext >= S().script.events.size();
+}
 
 void Input::Poll() {
     State& s = S();

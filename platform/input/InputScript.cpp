@@ -76,7 +76,8 @@ std::string ParseBody(const std::vector<std::string_view>& w, InputScriptEvent& 
 
 std::string InputScript::ErrorText() const {
     std::string text;
-    for (const auto& e : errors) text += "input script line " + std::to_string(e.line) + ": " + e.message + "\n";
+    for (const auto& e : errors)
+        text += "input script line " + std::to_string(e.line) + ": " + e.message + "\n";
     return text;
 }
 
@@ -89,7 +90,8 @@ InputScript ParseInputScript(std::string_view text) {
         const std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         const auto words = Words(line);
         if (words.empty()) continue;
         InputScriptEvent event;

@@ -20,7 +20,7 @@ struct InputScriptEvent {
     enum class Kind { Stick, Key, Mouse, Tap };
     double time = 0.0;
     Kind kind = Kind::Stick;
-    Vector2 value;              // stick axes, or tap position in screen pixels
+    Vector2 value;               // stick axes, or tap position in screen pixels
     KeyCode key = KeyCode::None; // Key
     int button = 0;              // Mouse
 };

@@ -79,17 +79,24 @@ void Joystick::ProcessInput() {
     const Vector2 p = static_cast<Vector2>(Input::mousePosition());
     const auto* ui = scene().FindSystem<EventSystem>();
     const bool onButton = ui && ui->pressOnButton();
-    if (!dragging_ && Input::GetMouseButtonDown(0) && !onButton && p.y < Screen::height() * activeHeightFraction)
+    if (!dragging_ && Input::GetMouseButtonDown(0) && !onButton &&
+        p.y < Screen::height() * activeHeightFraction)
         Begin(p);
     if (dragging_) {
-        if (Input::GetMouseButton(0)) Drag(p);
-        else Release();
+        if (Input::GetMouseButton(0))
+            Drag(p);
+        else
+            Release();
     }
     Vector2 raw;
-    if (dragging_) raw = dragAxes_;
-    else if (const Vector2 keys = KeyAxes(); keys.x != 0.0f || keys.y != 0.0f) raw = keys;
-    else if (scripted_) raw = scriptedAxes_;
-    else if (Input::hasScriptedStick()) raw = Input::scriptedStick();
+    if (dragging_)
+        raw = dragAxes_;
+    else if (const Vector2 keys = KeyAxes(); keys.x != 0.0f || keys.y != 0.0f)
+        raw = keys;
+    else if (scripted_)
+        raw = scriptedAxes_;
+    else if (Input::hasScriptedStick())
+        raw = Input::scriptedStick();
     axes_ = Shape(raw);
 }
 

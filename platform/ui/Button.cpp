@@ -32,12 +32,16 @@ void Button::SetPressed(bool on) {
 void Button::ShowState() {
     Graphic* g = targetGraphic();
     if (!g) return;
-    if (!interactable_) g->setTint(disabledTint);
-    else g->setTint(pressed_ ? pressedTint : normalTint);
+    if (!interactable_)
+        g->setTint(disabledTint);
+    else
+        g->setTint(pressed_ ? pressedTint : normalTint);
 }
 
 // Interactable may be flipped by game code at any time; the look follows at the end of the frame.
-void Button::LateUpdate() { ShowState(); }
+void Button::LateUpdate() {
+    ShowState();
+}
 
 void Button::OnDisable() {
     pressed_ = false;

@@ -33,7 +33,9 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(node()); }
+RectTransform& Canvas::rectTransform() const {
+    return EnsureRectTransform(node());
+}
 
 void Canvas::FitToScreen() {
     if (!isScreenSpace()) return;
@@ -92,6 +94,8 @@ void Canvas::OnEnable() {
     if (isScreenSpace() && RootCanvasOf(node()) == this) FitToScreen();
 }
 
-void Canvas::OnDisable() { std::erase(enabled_, this); }
+void Canvas::OnDisable() {
+    std::erase(enabled_, this);
+}
 
 } // namespace engine

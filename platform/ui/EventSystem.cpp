@@ -21,7 +21,9 @@ void RaycastNode(const Node& n, Vector2 screen, Graphic*& hit) {
 
 } // namespace
 
-void EventSystem::OnInput(Scene&) { Canvas::FitAllToScreen(); }
+void EventSystem::OnInput(Scene&) {
+    Canvas::FitAllToScreen();
+}
 
 Graphic* EventSystem::RaycastAt(Vector2 screen) {
     static std::vector<Canvas*> canvases; // kept between calls: no allocation per press

@@ -18,8 +18,8 @@ class Node;
 class Scene;
 
 struct PointerState {
-    Vector2 position; // screen pixels, origin bottom-left
-    bool pressed = false;  // went down this frame
+    Vector2 position;     // screen pixels, origin bottom-left
+    bool pressed = false; // went down this frame
     bool held = false;
     bool released = false; // went up this frame
 };

@@ -37,8 +37,12 @@ struct Font::Impl {
 
 Font::~Font() = default;
 
-Font* Font::Regular() { return Shipped(kRegularPath); }
-Font* Font::Bold() { return Shipped(kBoldPath); }
+Font* Font::Regular() {
+    return Shipped(kRegularPath);
+}
+Font* Font::Bold() {
+    return Shipped(kBoldPath);
+}
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -48,7 +52,8 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& path) {
     font->impl_ = std::make_unique<Impl>();
     auto& info = font->impl_->info;
     const unsigned char* data = font->file_.data();
-    if (font->file_.empty() || !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) return nullptr;
+    if (font->file_.empty() || !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)))
+        return nullptr;
     const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
     font->impl_->bakeScale = scale;
     int ascent = 0, descent = 0, gap = 0;
@@ -70,7 +75,8 @@ bool Font::Bake(char32_t codepoint, Glyph& glyph) {
     stbtt_GetGlyphHMetrics(&info, glyph.index, &advance, &lsb);
     glyph.advance = advance * scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, glyph.index, kPadding, 128, kValuePerPixel, &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&info, scale, glyph.index, kPadding, 128, kValuePerPixel, &w, &h, &xoff, &yoff);
     if (!sdf) return true; // blank glyph (space): advance only
     if (shelfX_ + w + 1 > kAtlasSize) {
         shelfX_ = 1;
@@ -149,18 +155,20 @@ Vector2 Font::Measure(std::string_view text, float size, float wrapWidth, float 
     return {widest, lineHeight * static_cast<float>(lines_.size())};
 }
 
-void Font::Layout(std::string_view text, const TextLayout& layout, const Rect& rect, std::vector<GlyphQuad>& out) {
+void Font::Layout(std::string_view text, const TextLayout& layout, const Rect& rect,
+                  std::vector<GlyphQuad>& out) {
     const float scale = layout.size / kBakeSize;
     BreakLines(text, scale, layout.wrap ? rect.width : 0.0f, lines_);
     const float lineHeight = (ascent_ - descent_ + lineGap_) * scale * layout.lineSpacing;
     const float block = lineHeight * static_cast<float>(lines_.size() - 1) + (ascent_ - descent_) * scale;
     const int column = static_cast<int>(layout.alignment) % 3, row = static_cast<int>(layout.alignment) / 3;
-    const float top = row == 0 ? rect.y + rect.height
-                               : (row == 1 ? rect.y + (rect.height + block) * 0.5f : rect.y + block);
+    const float top =
+        row == 0 ? rect.y + rect.height : (row == 1 ? rect.y + (rect.height + block) * 0.5f : rect.y + block);
     float baseline = top - ascent_ * scale;
     for (const Line& line : lines_) {
         float pen = column == 0 ? rect.x
-                                : (column == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.x + rect.width - line.width);
+                                : (column == 1 ? rect.x + (rect.width - line.width) * 0.5f
+                                               : rect.x + rect.width - line.width);
         int previous = 0;
         for (std::size_t i = line.begin; i < line.end;) {
             const char32_t cp = NextCodepoint(text, i);

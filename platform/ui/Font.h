@@ -13,9 +13,15 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // One glyph's quad in the text rectangle's space and its place in the atlas (v from the top).
@@ -25,9 +31,9 @@ struct GlyphQuad {
 };
 
 struct TextLayout {
-    float size = 36.0f;          // em height in canvas units
+    float size = 36.0f; // em height in canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = false;           // break lines at the rectangle's width
+    bool wrap = false; // break lines at the rectangle's width
     float lineSpacing = 1.0f;
 };
 
@@ -45,7 +51,8 @@ public:
 
     const TextureData& atlas() const { return atlas_; }
     // Appends the quads of `text` laid out in `rect`.
-    void Layout(std::string_view text, const TextLayout& layout, const Rect& rect, std::vector<GlyphQuad>& out);
+    void Layout(std::string_view text, const TextLayout& layout, const Rect& rect,
+                std::vector<GlyphQuad>& out);
     // Width and height of the laid-out text (wrapWidth <= 0: no wrapping).
     Vector2 Measure(std::string_view text, float size, float wrapWidth = 0.0f, float lineSpacing = 1.0f);
     // The distance-field threshold that draws an outline `width` canvas units wide at `size`.
@@ -55,7 +62,7 @@ private:
     struct Glyph {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         float xoff = 0, yoff = 0, w = 0, h = 0; // bake pixels, y down
-        float advance = 0;                        // bake pixels
+        float advance = 0;                      // bake pixels
         int index = 0;
     };
     struct Line {

@@ -15,7 +15,9 @@ std::atomic<std::uint64_t> nextTextureId{1};
 // Signed distance in pixels, negative inside.
 using Shape = std::function<float(float x, float y)>;
 
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Circle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float Box(float x, float y, float cx, float cy, float hx, float hy, float round = 0.0f) {
     const float dx = std::fabs(x - cx) - hx + round, dy = std::fabs(y - cy) - hy + round;
@@ -49,7 +51,8 @@ std::vector<std::uint8_t> Rasterize(int w, int h, const Shape& shape) {
             // Shapes are written with y up; texture rows run from the top.
             const float d = shape(col + 0.5f, h - row - 0.5f);
             const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
-            rgba[static_cast<std::size_t>((row * w + col) * 4 + 3)] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+            rgba[static_cast<std::size_t>((row * w + col) * 4 + 3)] =
+                static_cast<std::uint8_t>(a * 255.0f + 0.5f);
         }
     return rgba;
 }
@@ -75,26 +78,32 @@ float Phone(float x, float y) {
 
 float IconShape(SpriteIcon icon, float x, float y) {
     switch (icon) {
-    case SpriteIcon::Gear: return Gear(x, y);
+    case SpriteIcon::Gear:
+        return Gear(x, y);
     case SpriteIcon::SoundOn: {
         const float r = std::hypot(x - 66, y - 64);
         const float arcs = std::min(std::fabs(r - 26) - 5, std::fabs(r - 44) - 5);
         return std::min(Speaker(x, y), std::max(arcs, 70 - x + std::fabs(y - 64) * 0.2f));
     }
     case SpriteIcon::SoundOff:
-        return std::min({Speaker(x, y), Segment(x, y, 80, 46, 112, 82, 6), Segment(x, y, 80, 82, 112, 46, 6)});
+        return std::min(
+            {Speaker(x, y), Segment(x, y, 80, 46, 112, 82, 6), Segment(x, y, 80, 82, 112, 46, 6)});
     case SpriteIcon::VibrationOn:
         return std::min({Phone(x, y), Segment(x, y, 24, 48, 24, 80, 5), Segment(x, y, 104, 48, 104, 80, 5),
                          Segment(x, y, 10, 56, 10, 72, 4), Segment(x, y, 118, 56, 118, 72, 4)});
-    case SpriteIcon::VibrationOff: return std::min(Phone(x, y), Segment(x, y, 24, 20, 104, 108, 6));
-    case SpriteIcon::Close: return std::min(Segment(x, y, 30, 30, 98, 98, 10), Segment(x, y, 30, 98, 98, 30, 10));
-    case SpriteIcon::Check: return std::min(Segment(x, y, 24, 66, 52, 36, 10), Segment(x, y, 52, 36, 104, 94, 10));
+    case SpriteIcon::VibrationOff:
+        return std::min(Phone(x, y), Segment(x, y, 24, 20, 104, 108, 6));
+    case SpriteIcon::Close:
+        return std::min(Segment(x, y, 30, 30, 98, 98, 10), Segment(x, y, 30, 98, 98, 30, 10));
+    case SpriteIcon::Check:
+        return std::min(Segment(x, y, 24, 66, 52, 36, 10), Segment(x, y, 52, 36, 104, 94, 10));
     case SpriteIcon::Coin: {
         const float disc = Circle(x, y, 64, 64, 58);
         const float groove = std::fabs(Circle(x, y, 64, 64, 42)) - 4;
         return std::max(disc, -groove);
     }
-    case SpriteIcon::Ingot: return Convex(x, y, {{8, 30}, {120, 30}, {98, 98}, {30, 98}});
+    case SpriteIcon::Ingot:
+        return Convex(x, y, {{8, 30}, {120, 30}, {98, 98}, {30, 98}});
     }
     return 1.0f;
 }
@@ -112,8 +121,8 @@ SpritePtr Cached(std::map<Key, SpritePtr>& cache, const Key& key, const std::fun
 
 TextureData::TextureData() : id(nextTextureId++) {}
 
-std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
-                                       SpriteBorder border) {
+std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height,
+                                       std::vector<std::uint8_t> rgba, SpriteBorder border) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name_ = std::move(name);
     sprite->texture_.width = width;
@@ -132,10 +141,9 @@ SpritePtr White() {
 }
 
 SpritePtr Circle() {
-    static const SpritePtr circle =
-        Sprite::Create("Circle", 128, 128, Rasterize(128, 128, [](float x, float y) {
-                           return engine::Circle(x, y, 64, 64, 63);
-                       }));
+    static const SpritePtr circle = Sprite::Create(
+        "Circle", 128, 128,
+        Rasterize(128, 128, [](float x, float y) { return engine::Circle(x, y, 64, 64, 63); }));
     return circle;
 }
 
@@ -145,7 +153,8 @@ SpritePtr RoundedRect(int radius) {
     return Cached<int>(cache, r, [r] {
         const int size = 2 * r + 4;
         const float half = size * 0.5f;
-        auto pixels = Rasterize(size, size, [=](float x, float y) { return Box(x, y, half, half, half, half, r); });
+        auto pixels =
+            Rasterize(size, size, [=](float x, float y) { return Box(x, y, half, half, half, half, r); });
         const float b = static_cast<float>(r + 1);
         return Sprite::Create("RoundedRect" + std::to_string(r), size, size, std::move(pixels), {b, b, b, b});
     });

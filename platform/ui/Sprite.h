@@ -30,8 +30,8 @@ struct SpriteBorder {
 class Sprite {
 public:
     // RGBA pixels, rows from the top.
-    static std::shared_ptr<Sprite> Create(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
-                                          SpriteBorder border = {});
+    static std::shared_ptr<Sprite> Create(std::string name, int width, int height,
+                                          std::vector<std::uint8_t> rgba, SpriteBorder border = {});
 
     const std::string& name() const { return name_; }
     const TextureData& texture() const { return texture_; }

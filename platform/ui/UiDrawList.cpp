@@ -41,12 +41,15 @@ void UiDrawList::Build() {
 void UiDrawList::AddNode(const Node& node, float alpha) {
     if (!node.activeInHierarchy()) return;
     for (const auto& c : node.components())
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled()) alpha *= group->alpha();
+        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled())
+            alpha *= group->alpha();
     if (alpha <= 0.0f) return;
     for (const auto& c : node.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* image = dynamic_cast<const Image*>(c.get())) AddImage(*image, alpha);
-        else if (auto* text = dynamic_cast<const Text*>(c.get())) AddText(*text, alpha);
+        if (auto* image = dynamic_cast<const Image*>(c.get()))
+            AddImage(*image, alpha);
+        else if (auto* text = dynamic_cast<const Text*>(c.get()))
+            AddText(*text, alpha);
     }
     for (const Node* child : node.children()) AddNode(*child, alpha);
 }
@@ -59,7 +62,8 @@ void UiDrawList::Quad(const Frame& f, float x0, float y0, float x1, float y1, fl
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const Vector3 p[4] = {f.At(x0, y0), f.At(x0, y1), f.At(x1, y1), f.At(x1, y0)};
     const float us[4] = {u0, u0, u1, u1}, vs[4] = {v0, v1, v1, v0};
-    for (int i = 0; i < 4; ++i) vertices_.push_back({p[i].x, p[i].y, p[i].z, us[i], vs[i], c.r, c.g, c.b, c.a, edge});
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back({p[i].x, p[i].y, p[i].z, us[i], vs[i], c.r, c.g, c.b, c.a, edge});
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
     batches_.back().indexCount += 6;
 }
@@ -111,9 +115,11 @@ void UiDrawList::AddText(const Text& text, float alpha) {
         Color rim = text.outlineColor();
         rim.a *= alpha * text.tint().a;
         const float edge = Font::OutlineEdge(text.outlineWidth(), text.fontSize());
-        for (const GlyphQuad& g : glyphs_) Quad(f, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, rim, edge, tex);
+        for (const GlyphQuad& g : glyphs_)
+            Quad(f, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, rim, edge, tex);
     }
-    for (const GlyphQuad& g : glyphs_) Quad(f, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, color, 0.5f, tex);
+    for (const GlyphQuad& g : glyphs_)
+        Quad(f, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, color, 0.5f, tex);
 }
 
 } // namespace engine

@@ -3,9 +3,9 @@
 // of batches that share a texture. Built without a display, so the renderer only uploads and
 // draws, and tests can look at what would be drawn. The lists keep their capacity between
 // frames, so building allocates nothing once the UI has been seen.
+#include "platform/math/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
-#include "platform/math/Color.h"
 
 #include <cstdint>
 #include <vector>

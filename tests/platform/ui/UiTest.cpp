@@ -61,16 +61,47 @@ struct RectCase {
 TEST_F(UiTest, WorldRectangleFollowsAnchorsPivotAndScreenScale) {
     const RectCase cases[] = {
         {"bottom-left corner", {1080, 1920}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {10, 20, 100, 50}},
-        {"top-right, pivot at its own top-right", {1080, 1920}, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-5, -5},
+        {"top-right, pivot at its own top-right",
+         {1080, 1920},
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {200, 100},
+         {-5, -5},
          {875, 1815, 200, 100}},
-        {"centred", {1080, 1920}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}, {490, 910, 100, 100}},
-        {"stretched with margins", {1080, 1920}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0},
+        {"centred",
+         {1080, 1920},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 100},
+         {0, 0},
+         {490, 910, 100, 100}},
+        {"stretched with margins",
+         {1080, 1920},
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-40, -40},
+         {0, 0},
          {20, 20, 1040, 1880}},
         {"top bar", {1080, 1920}, {0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0}, {0, 1720, 1080, 200}},
-        {"half-size screen halves everything", {540, 960}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
+        {"half-size screen halves everything",
+         {540, 960},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {10, 20},
          {5, 10, 50, 25}},
-        {"wide screen scales by the blend of width and height", {2160, 1920}, {0, 0}, {0, 0}, {0, 0},
-         {100, 100}, {0, 0}, {0, 0, 141.421356f, 141.421356f}},
+        {"wide screen scales by the blend of width and height",
+         {2160, 1920},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 100},
+         {0, 0},
+         {0, 0, 141.421356f, 141.421356f}},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,9 +150,9 @@ TEST_F(UiTest, PressReachesOnlyTheTopmostButton) {
     std::vector<std::string> log;
     MakeButton("Under", {100, 100}, log);
     MakeButton("Over", {200, 150}, log); // later sibling: drawn on top
-    Tap({250, 170});                       // where both overlap
-    Tap({120, 110});                       // only "Under"
-    Tap({900, 900});                       // nothing
+    Tap({250, 170});                     // where both overlap
+    Tap({120, 110});                     // only "Under"
+    Tap({900, 900});                     // nothing
     EXPECT_EQ(log, (std::vector<std::string>{"Over", "Under"}));
 }
 
@@ -190,7 +221,8 @@ TEST_F(UiTest, FillAmountDrawsFromTheLeftAndStaysWithinRange) {
         float set, stored, right;
     };
     UiDrawList list;
-    for (const FillCase c : {FillCase{0.25f, 0.25f, 150}, FillCase{1.7f, 1.0f, 300}, FillCase{0.5f, 0.5f, 200}}) {
+    for (const FillCase c :
+         {FillCase{0.25f, 0.25f, 150}, FillCase{1.7f, 1.0f, 300}, FillCase{0.5f, 0.5f, 200}}) {
         image->setFillAmount(c.set);
         EXPECT_EQ(image->fillAmount(), c.stored);
         list.Build();
@@ -220,14 +252,16 @@ TEST_F(UiTest, TextIsLaidOutInItsRectangleByAlignment) {
         float x;
     };
     UiDrawList list;
-    for (const AlignCase c : {AlignCase{TextAnchor::MiddleLeft, 0, 100}, AlignCase{TextAnchor::MiddleCenter, 1, 400},
-                              AlignCase{TextAnchor::LowerRight, 2, 700}}) {
+    for (const AlignCase c :
+         {AlignCase{TextAnchor::MiddleLeft, 0, 100}, AlignCase{TextAnchor::MiddleCenter, 1, 400},
+          AlignCase{TextAnchor::LowerRight, 2, 700}}) {
         text->setAlignment(c.anchor);
         list.Build();
         ASSERT_EQ(list.vertices().size(), 6u * 4u); // six glyphs, the space has none
         float lo = 1e9f, hi = -1e9f, bottom = 1e9f, top = -1e9f;
         for (const UiVertex& v : list.vertices())
-            lo = std::min(lo, v.x), hi = std::max(hi, v.x), bottom = std::min(bottom, v.y), top = std::max(top, v.y);
+            lo = std::min(lo, v.x), hi = std::max(hi, v.x), bottom = std::min(bottom, v.y),
+            top = std::max(top, v.y);
         const float measured[] = {lo, (lo + hi) / 2, hi};
         EXPECT_NEAR(measured[c.edge], c.x, 8);
         EXPECT_GE(bottom, 500 - 8);

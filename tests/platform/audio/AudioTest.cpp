@@ -1,0 +1,125 @@
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "tests/support/TestScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+// Keeps what the sources ask of the backend.
+class RecordingAudio : public AudioBackend {
+public:
+    struct Call {
+        std::string what;
+        int voice;
+        float volume;
+        bool loop;
+    };
+    explicit RecordingAudio(std::vector<Call>& calls) : calls_(calls) {}
+    void Play(int voice, AudioClipPtr, double, float volume, bool loop) override {
+        calls_.push_back({"play", voice, volume, loop});
+    }
+    void Stop(int voice) override { calls_.push_back({"stop", voice, 0, false}); }
+    void SetVolume(int voice, float volume) override { calls_.push_back({"volume", voice, volume, false}); }
+    void SetLoop(int voice, bool loop) override { calls_.push_back({"loop", voice, 0, loop}); }
+    void StopAll() override {}
+
+private:
+    std::vector<Call>& calls_;
+};
+
+class AudioTest : public TestScene {
+protected:
+    AudioSource* Source(float seconds) {
+        auto* s = Node("pickup")->AddComponent<AudioSource>();
+        s->setClip(Synth::Tone("beep", 440, seconds));
+        return s;
+    }
+};
+
+TEST_F(AudioTest, ClipPlaysEndsAndPlaysAgainFromItsStart) {
+    frameTime = 0.1f;
+    AudioSource* s = Source(0.5f);
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    Frames(3);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.3f, 1e-4f);
+    Frames(3);
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0.0f);
+    Frames(2);
+    s->Play(); // a restart while playing begins again too
+    EXPECT_EQ(s->time(), 0.0f);
+}
+
+TEST_F(AudioTest, LoopingWrapsAndStopOrHidingEndsPlayback) {
+    frameTime = 0.1f;
+    AudioSource* s = Source(0.25f);
+    s->setLoop(true);
+    s->Play();
+    Frames(6);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.1f, 1e-4f); // 0.6 s into a 0.25 s loop
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    s->node().SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    // Time scale does not slow sound down.
+    s->node().SetActive(true);
+    s->setLoop(false);
+    s->Play();
+    Time::setTimeScale(0.0f);
+    Frames(3);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, SourcesTellTheBackendWhatToPlay) {
+    std::vector<RecordingAudio::Call> calls;
+    Audio::SetBackend(std::make_unique<RecordingAudio>(calls));
+    AudioSource* s = Source(1.0f);
+    s->setVolume(0.0f); // a muted source still plays, silently
+    s->setLoop(true);
+    s->Play();
+    s->setVolume(1.5f);
+    s->Stop();
+    Audio::SetBackend(nullptr);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].what, "play");
+    EXPECT_EQ(calls[0].volume, 0.0f);
+    EXPECT_TRUE(calls[0].loop);
+    EXPECT_EQ(calls[1].what, "volume");
+    EXPECT_EQ(calls[1].volume, 1.0f);
+    EXPECT_EQ(calls[2].what, "stop");
+    EXPECT_EQ(calls[2].voice, calls[0].voice);
+    EXPECT_TRUE(Audio::silent());
+}
+
+TEST(Synth, GameSoundsAreAudibleBoundedAndEndQuietly) {
+    for (const char* name : {"engine", "pickup", "recycle", "coin", "click"}) {
+        SCOPED_TRACE(name);
+        AudioClipPtr clip = Synth::ByName(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_GT(clip->length(), 0.02f);
+        EXPECT_LT(clip->length(), 1.5f);
+        const auto& s = clip->samples();
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 1.0f);
+        // The last sample leads smoothly into silence, or into the first one for the loop.
+        const float next = std::string(name) == "engine" ? s.front() : 0.0f;
+        EXPECT_LT(std::fabs(s.back() - next), 0.02f);
+    }
+    EXPECT_EQ(Synth::ByName("nothing"), nullptr);
+}
+
+} // namespace

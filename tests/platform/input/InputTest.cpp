@@ -1,0 +1,151 @@
+#include "platform/input/Input.h"
+#include "platform/input/Joystick.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/support/TestScene.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public TestScene {
+protected:
+    void SetUp() override {
+        TestScene::SetUp();
+        Screen::SetSize(1080, 1920);
+        canvasNode = Node("Canvas");
+        canvasNode->AddComponent<Canvas>();
+        engine::Node* stickNode = Node("Joystick", canvasNode);
+        EnsureRectTransform(*stickNode).Stretch();
+        stick = stickNode->AddComponent<Joystick>();
+    }
+    engine::Node* canvasNode = nullptr;
+    Joystick* stick = nullptr;
+};
+
+TEST_F(InputTest, WentDownAndWentUpHoldForExactlyOneFrame) {
+    Input::FeedKey(KeyCode::Space, true);
+    Input::FeedMouseButton(1, true);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space)); // nothing changes before the poll
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::GetMouseButton(1));
+    Input::FeedKey(KeyCode::Space, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Space));
+
+    // A press and release fed between two frames still shows as one press.
+    Input::FeedKey(KeyCode::A, true);
+    Input::FeedKey(KeyCode::A, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
+}
+
+TEST_F(InputTest, ScriptPlaysKeysTapsAndTheStickAtTheirTimes) {
+    frameTime = 0.1f;
+    InputScript script =
+        ParseInputScript("0.25 key Space\n0.5 stick 0.3 1\n0.75 tap 540 300\n1.05 stick 0 0\n");
+    ASSERT_TRUE(script.ok());
+    Input::SetScript(std::move(script));
+    int spaceDownFrames = 0;
+    for (int i = 0; i < 3; ++i) Frames(1), spaceDownFrames += Input::GetKeyDown(KeyCode::Space);
+    EXPECT_EQ(spaceDownFrames, 1); // fired at 0.3 s
+    Frames(3);                     // 0.6 s
+    EXPECT_NEAR(stick->Horizontal(), 0.3f, 1e-6f);
+    EXPECT_NEAR(stick->Vertical(), 1.0f, 1e-6f);
+    Frames(2); // 0.8 s: the tap goes down at its place, and lifts a frame later
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(static_cast<Vector2>(Input::mousePosition()), Vector2(540, 300));
+    EXPECT_EQ(Input::touchCount(), 1);
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Frames(2); // 1.1 s
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+    EXPECT_TRUE(Input::scriptFinished());
+}
+
+TEST_F(InputTest, JoystickFollowsADragInTheLowerTwoThirds) {
+    Input::FeedMousePosition({300, 400});
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    EXPECT_TRUE(stick->dragging());
+    EXPECT_TRUE(stick->baseImage()->node().activeInHierarchy());
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+    struct DragCase {
+        Vector2 to, axes;
+    };
+    for (const DragCase c : {DragCase{{375, 400}, {0.5f, 0}}, DragCase{{300, 100}, {0, -1}},
+                             DragCase{{310, 405}, {0, 0}} /* inside the dead zone */}) {
+        Input::FeedMousePosition(c.to);
+        Frames(1);
+        EXPECT_NEAR(stick->Horizontal(), c.axes.x, 1e-5f);
+        EXPECT_NEAR(stick->Vertical(), c.axes.y, 1e-5f);
+    }
+    Input::FeedMouseButton(0, false);
+    Frames(1);
+    EXPECT_FALSE(stick->baseImage()->node().activeInHierarchy());
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+
+    // The top third belongs to the HUD.
+    Input::FeedMousePosition({300, 1500});
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    EXPECT_FALSE(stick->dragging());
+}
+
+TEST_F(InputTest, PressOnAButtonClicksItAndLeavesTheJoystickAlone) {
+    engine::Node* buttonNode = Node("Buy", canvasNode);
+    auto& rt = EnsureRectTransform(*buttonNode);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.setPivot({0, 0});
+    rt.setSizeDelta({200, 100});
+    rt.setAnchoredPosition({100, 100});
+    buttonNode->AddComponent<Image>();
+    int clicks = 0;
+    buttonNode->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    Input::Tap({150, 150});
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(stick->dragging());
+    Input::Tap({600, 150});
+    Frames(1);
+    EXPECT_TRUE(stick->dragging());
+}
+
+TEST_F(InputTest, KeysAndBotsDriveTheStickAndHidingItLetsGo) {
+    Input::FeedKey(KeyCode::W, true);
+    Input::FeedKey(KeyCode::LeftArrow, true);
+    Frames(1);
+    EXPECT_EQ(stick->Direction(), Vector2(-1, 1));
+    Input::FeedKey(KeyCode::W, false);
+    Input::FeedKey(KeyCode::LeftArrow, false);
+    stick->SetScriptedAxes(0.6f, -0.2f);
+    Frames(1);
+    EXPECT_EQ(stick->Direction(), Vector2(0.6f, -0.2f));
+    EXPECT_EQ(Joystick::main(), stick);
+
+    // A ferry ride hides the stick's node: the axes drop to rest and the bot's hold is let go.
+    Input::FeedMousePosition({300, 400});
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    stick->node().SetActive(false);
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+    EXPECT_EQ(Joystick::main(), stick);
+    stick->node().SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(stick->dragging());
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+}
+
+} // namespace
