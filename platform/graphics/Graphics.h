@@ -10,5 +10,6 @@
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Ray.h"
+#include "platform/graphics/RenderSettings.h"
 #include "platform/graphics/Transforms.h"
 #include "platform/graphics/VirtualCamera.h"

@@ -1,8 +1,13 @@
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/core/StaticState.h"
 #include "platform/graphics/MeshFilter.h"
+#include "platform/graphics/RenderSettings.h"
 #include "platform/graphics/Transforms.h"
 
 namespace engine {
+
+// Lives here because every drawn scene links this file.
+ENGINE_REGISTER_RESET(RenderSettings, [] { RenderSettings::light = SceneLight{}; });
 
 void MeshRenderer::setMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty())

@@ -1,0 +1,156 @@
+#include "platform/render/GlShader.h"
+
+#include <vector>
+
+namespace engine::render {
+
+namespace {
+
+const char* const kVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec2 vLocal;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vLocal = aPosition.xz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kFragmentBody = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+in vec2 vLocal;
+uniform int uMode;
+uniform vec4 uColor;
+uniform vec4 uLightColor;
+uniform float uSpeed;
+uniform float uTime;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 fragColor;
+
+vec3 Shade(vec3 albedo) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    // Wrapped light: faces turned from the sun fall off softly instead of going flat dark.
+    float sun = clamp((dot(n, uSunDirection) + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    return albedo * (ambient + uSunColor * sun);
+}
+
+void main() {
+    if (uMode == 3) {
+        float r = length(vLocal);
+        float a = uColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+        fragColor = vec4(0.0, 0.0, 0.0, a);
+        return;
+    }
+    vec4 base = vColor * uColor;
+    if (uMode == 2) {
+        float pulse = 0.5 - 0.5 * cos(uTime * uSpeed);
+        base.rgb = mix(base.rgb, uLightColor.rgb, pulse);
+    }
+    vec3 rgb = uMode == 1 ? base.rgb : Shade(base.rgb);
+    if (uFogRange.y > uFogRange.x) {
+        float f = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f * 0.7);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+std::string Header(bool gles, bool fragment) {
+    if (!gles) return "#version 330 core\n";
+    return fragment ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                    : "#version 300 es\nprecision highp float;\n";
+}
+
+} // namespace
+
+std::string GlShader::VertexSource(bool gles) {
+    return Header(gles, false) + kVertexBody;
+}
+std::string GlShader::FragmentSource(bool gles) {
+    return Header(gles, true) + kFragmentBody;
+}
+
+GLuint GlShader::Compile(GLenum kind, const std::string& source) {
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1));
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        error_ += std::string(kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log.data();
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GlShader::GlShader(bool gles) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(gles));
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentSource(gles));
+    if (vs && fs) {
+        program_ = glCreateProgram();
+        glAttachShader(program_, vs);
+        glAttachShader(program_, fs);
+        glLinkProgram(program_);
+        GLint ok = 0;
+        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+            error_ += std::string("link: ") + log;
+            glDeleteProgram(program_);
+            program_ = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!program_) return;
+    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+    viewProjection = at("uViewProjection");
+    model = at("uModel");
+    normalMatrix = at("uNormalMatrix");
+    mode = at("uMode");
+    color = at("uColor");
+    lightColor = at("uLightColor");
+    speed = at("uSpeed");
+    time = at("uTime");
+    sunDirection = at("uSunDirection");
+    sunColor = at("uSunColor");
+    ambientSky = at("uAmbientSky");
+    ambientGround = at("uAmbientGround");
+    cameraPosition = at("uCameraPosition");
+    fogColor = at("uFogColor");
+    fogRange = at("uFogRange");
+}
+
+GlShader::~GlShader() {
+    if (program_) glDeleteProgram(program_);
+}
+
+} // namespace engine::render

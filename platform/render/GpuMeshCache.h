@@ -1,0 +1,58 @@
+#pragma once
+// Meshes live on the GPU once uploaded and are redrawn from there; a mesh goes up again only when
+// its version has moved on (a melting car), and its buffers are freed once it has not been drawn
+// for a while (the mesh itself may be long gone).
+#include "platform/graphics/Mesh.h"
+
+#include <cstdint>
+#include <epoxy/gl.h>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::render {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    std::uint64_t version = 0;
+    std::int64_t lastUsed = 0;
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;
+};
+
+// Interleaved as the shader reads it: position, normal, colour as four bytes.
+struct GpuVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t color[4];
+};
+
+class GpuMeshCache {
+public:
+    GpuMeshCache() = default;
+    ~GpuMeshCache() { Release(); }
+    GpuMeshCache(const GpuMeshCache&) = delete;
+    GpuMeshCache& operator=(const GpuMeshCache&) = delete;
+
+    // The mesh's buffers, uploading first if they are missing or stale.
+    const GpuMesh& Get(const Mesh& mesh, std::int64_t frame);
+    // Frees buffers not drawn for `idleFrames` frames.
+    void Sweep(std::int64_t frame, std::int64_t idleFrames = 300);
+    void Release();
+    std::size_t size() const { return entries_.size(); }
+    // Uploads since the cache was made: a measure of how well drawing stays off the bus.
+    std::int64_t uploads() const { return uploads_; }
+
+    // Interleaves a mesh's streams into `out`, reusing its storage.
+    static void FillVertices(std::vector<GpuVertex>& out, const Mesh& mesh);
+
+private:
+    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    std::unordered_map<std::uint64_t, GpuMesh> entries_;
+    std::vector<GpuVertex> scratch_;
+    std::int64_t uploads_ = 0;
+};
+
+void SetUpVertexLayout();
+std::uint8_t ToByte(float channel);
+
+} // namespace engine::render

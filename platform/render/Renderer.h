@@ -1,0 +1,50 @@
+#pragma once
+// Draws a scene with OpenGL at the drawing step of every frame: the world through the main
+// camera (lit meshes, blob shadows, lines, markers), then the screen UI, then the 3D objects that
+// lie under a screen canvas, in canvas pixels in front of everything. Captures asked for during
+// the frame are written once it is finished.
+//
+// It is a SceneSystem made on first use (scene.System<Renderer>()) while a GL context is current.
+// GPU objects are made on the first frame drawn and must be released with ReleaseGpu() before the
+// context goes away.
+#include "platform/core/SceneSystem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine::render {
+
+class Renderer : public SceneSystem {
+public:
+    explicit Renderer(Scene& scene);
+    ~Renderer() override;
+
+    void OnDraw(Scene& scene) override;
+    void OnCapture(Scene& scene) override;
+
+    void ReleaseGpu();
+    bool ready() const { return gpu_ != nullptr; }
+
+    // The finished frame, top row first, RGBA with opaque alpha.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    bool SavePng(const std::filesystem::path& path) const;
+
+    struct FrameStats {
+        int meshDraws = 0;
+        int shadows = 0;
+        int canvasDraws = 0;
+        std::int64_t uploads = 0; // since the renderer started
+    };
+    const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    struct Gpu;
+    bool EnsureGpu();
+    std::unique_ptr<Gpu> gpu_;
+    bool gpuFailed_ = false;
+    FrameStats stats_;
+};
+
+} // namespace engine::render

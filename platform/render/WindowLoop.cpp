@@ -1,0 +1,122 @@
+#include "platform/render/WindowLoop.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/graphics/DebugDraw.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
+
+#if __has_include("platform/render/SdlInput.h")
+#include "platform/render/SdlInput.h"
+#define SCRAPYARD_SDL_INPUT 1
+#endif
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+
+namespace engine::render {
+
+namespace {
+
+class Pacer {
+public:
+    explicit Pacer(double fps) : period_(fps > 0.0 ? 1.0 / fps : 0.0), last_(Now()) {}
+    static double Now() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    // Waits out the rest of the frame's period, then returns the time since the last frame.
+    double Wait() {
+        if (period_ > 0.0) {
+            const double until = last_ + period_;
+            // Sleep coarsely, then spin the last stretch: SDL_Delay wakes late by a millisecond or so.
+            while (until - Now() > 0.002) SDL_Delay(1);
+            while (Now() < until) {
+            }
+        }
+        const double now = Now();
+        const double dt = now - last_;
+        last_ = now;
+        return dt;
+    }
+
+private:
+    double period_;
+    double last_;
+};
+
+void UpdateScreen(const GlWindow& window) {
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    Screen::SetSize(w, h);
+    int points = 0;
+    SDL_GetWindowSize(window.window(), &points, nullptr);
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::SetDpi(ddpi * (points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f));
+}
+
+// Returns false when the window was asked to close.
+bool PollEvents(const GlWindow& window) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+#ifdef SCRAPYARD_SDL_INPUT
+        HandleInputEvent(e);
+#endif
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+            DebugDraw::setVisible(!DebugDraw::visible());
+    }
+    return open;
+}
+
+} // namespace
+
+LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
+    LoopStats stats;
+    std::string error;
+    auto window = GlWindow::Open(
+        {options.title, options.width, options.height, options.samples, options.vsync, options.hidden},
+        &error);
+    if (!window) {
+        Log::Error("window: " + error);
+        return stats;
+    }
+    Application::SetWindowed(true);
+    Application::ClearQuit();
+    if (options.showMarkers) DebugDraw::setVisible(true);
+    UpdateScreen(*window);
+    Renderer& renderer = scene.System<Renderer>();
+
+    const double start = Pacer::Now();
+    const std::int64_t physicsAtStart = Time::physicsStepCount();
+    const double simulatedAtStart = Time::unscaledTime();
+    Pacer pacer(options.fps);
+    double dt = options.fps > 0.0 ? 1.0 / options.fps : 1.0 / 60.0;
+    for (;;) {
+        const bool open = PollEvents(*window);
+        scene.RunFrame(static_cast<float>(dt));
+        ++stats.frames;
+        const bool last = !open || Application::quitRequested() ||
+                          (options.frames >= 0 && stats.frames >= options.frames) ||
+                          (options.seconds >= 0.0 && Pacer::Now() - start >= options.seconds);
+        if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
+            Log::Error("window: could not write the screenshot " + options.screenshot.string());
+        window->Swap();
+        if (last) break;
+        // A stall (a breakpoint, a dragged window) must not throw the game forward.
+        dt = std::clamp(pacer.Wait(), 0.0, 0.25);
+    }
+    stats.physicsSteps = Time::physicsStepCount() - physicsAtStart;
+    stats.simulatedSeconds = Time::unscaledTime() - simulatedAtStart;
+    stats.wallSeconds = Pacer::Now() - start;
+    renderer.ReleaseGpu();
+    Application::SetWindowed(false);
+    return stats;
+}
+
+} // namespace engine::render

@@ -1,0 +1,35 @@
+#pragma once
+// The windowed run: a portrait window, the scene's frames at the display's pace, drawing by the
+// Renderer system, and a screenshot of the last frame when asked for.
+#include "platform/core/HeadlessLoop.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class Scene;
+
+namespace render {
+
+struct WindowOptions {
+    std::string title = "Scrapyard";
+    int width = 540; // window size in screen points; high-DPI screens draw more pixels
+    int height = 960;
+    double seconds = -1.0;            // stop after this much wall time (-1: no limit)
+    std::int64_t frames = -1;         // stop after this many frames (-1: no limit)
+    std::filesystem::path screenshot; // the last frame goes here as a PNG when set
+    double fps = 60.0;                // frame cap; 0 leaves the pace to vsync alone
+    bool vsync = true;
+    int samples = 4;          // multisampling; 0 for none
+    bool hidden = false;      // no window on screen (offscreen captures)
+    bool showMarkers = false; // debug lines and spheres; F3 toggles them while running
+};
+
+// Runs until the window closes, Application::Quit() is called or a limit is reached. Returns
+// empty stats (frames 0) when no window can be opened; the reason is logged as an error.
+LoopStats RunWindowed(Scene& scene, const WindowOptions& options);
+
+} // namespace render
+} // namespace engine

@@ -1,0 +1,188 @@
+// Draws real frames through SDL's offscreen video driver (Mesa's software GL here) and looks at
+// the pixels. Skips where no GL context can be made.
+#include "platform/device/ScreenCapture.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/render/GlShader.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "tests/support/TestScene.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stb_image.h>
+#include <unistd.h>
+
+using namespace engine;
+using engine::render::GlWindow;
+using engine::render::Renderer;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+std::ostream& operator<<(std::ostream& os, Rgb c) {
+    return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool Reddish(Rgb c) {
+    return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b;
+}
+bool Bluish(Rgb c) {
+    return c.b > 120 && c.b > 2 * c.r && c.b > 2 * c.g;
+}
+bool Greenish(Rgb c) {
+    return c.g > 120 && c.g > 2 * c.r && c.g > 2 * c.b;
+}
+bool Greyish(Rgb c) {
+    return std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 16 && c.r > 40;
+}
+int Brightness(Rgb c) {
+    return c.r + c.g + c.b;
+}
+
+class RenderTest : public TestScene {
+protected:
+    void SetUp() override {
+        TestScene::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0); // a developer may point it elsewhere
+        std::string error;
+        window = GlWindow::Open(
+            {.title = "render test", .width = 270, .height = 480, .vsync = false, .hidden = true}, &error);
+        if (!window) GTEST_SKIP() << "no GL context: " << error;
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        Screen::SetSize(w, h);
+        renderer = &scene().System<Renderer>();
+        BuildYard();
+    }
+    void TearDown() override {
+        if (renderer) renderer->ReleaseGpu();
+        window.reset();
+        Screen::SetSize(1080, 1920);
+        TestScene::TearDown();
+    }
+
+    engine::Node* Solid(const char* name, Mesh mesh, Color color, Vector3 at,
+                        ShaderKind kind = ShaderKind::Lit) {
+        engine::Node* n = Node(name);
+        n->setPosition(at);
+        n->AddComponent<MeshFilter>(std::make_shared<Mesh>(std::move(mesh)));
+        n->AddComponent<MeshRenderer>(Material::Create(kind, color));
+        return n;
+    }
+
+    void BuildYard() {
+        engine::Node* rig = Node("Main Camera");
+        rig->setTag("MainCamera");
+        rig->setPosition({0, 9, -9});
+        rig->LookAt({0, 0, 0});
+        camera = rig->AddComponent<Camera>();
+        ground = Solid("ground", Shapes::Plane({60, 60}), Color::gray(), {0, 0, 0});
+        box = Solid("box", Shapes::Box({2, 2, 2}), Color::red(), {0, 1, 0});
+    }
+
+    void Draw() {
+        scene().RunFrame(frameTime);
+        ASSERT_TRUE(renderer->ReadPixels(pixels, width, height));
+    }
+    // Pixel at screen coordinates, origin bottom-left as the camera reports them.
+    Rgb At(Vector3 screen) const {
+        const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+        const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Rgb Seen(Vector3 world) const { return At(camera->WorldToScreenPoint(world)); }
+
+    std::unique_ptr<GlWindow> window;
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    engine::Node* ground = nullptr;
+    engine::Node* box = nullptr;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+} // namespace
+
+TEST_F(RenderTest, ARedBoxOnAGreyGround) {
+    Draw();
+    EXPECT_TRUE(Reddish(Seen({0, 1, 0}))) << Seen({0, 1, 0});
+    EXPECT_TRUE(Reddish(Seen({0, 1.9f, -0.5f}))) << "the lit top " << Seen({0, 1.9f, -0.5f});
+    for (Vector3 p : {Vector3{-5, 0, 2}, Vector3{5, 0, 4}, Vector3{0, 0, -4}})
+        EXPECT_TRUE(Greyish(Seen(p))) << p << " " << Seen(p);
+    // The box's blob shadow darkens the ground beside it, and only near it.
+    EXPECT_LT(Brightness(Seen({1.25f, 0, 0})), Brightness(Seen({5, 0, 0})) - 30)
+        << Seen({1.25f, 0, 0}) << " vs " << Seen({5, 0, 0});
+}
+
+TEST_F(RenderTest, TheFlashShaderPulsesBetweenTheColourAndTheLightColour) {
+    Material& m = *box->GetComponent<MeshRenderer>()->material();
+    m.setShader(ShaderKind::Flash);
+    m.SetColor("_LightColor", Color::blue());
+    // A quarter-second frame and four pi a second: full light colour after one frame, the
+    // material's own colour after two.
+    frameTime = 0.25f;
+    m.SetFloat("_Speed", 4.0f * Mathf::PI);
+    Draw();
+    EXPECT_TRUE(Bluish(Seen({0, 1, 0}))) << Seen({0, 1, 0});
+    Draw();
+    EXPECT_TRUE(Reddish(Seen({0, 1, 0}))) << Seen({0, 1, 0});
+}
+
+TEST_F(RenderTest, ObjectsUnderAScreenCanvasDrawInPixelsInFrontOfTheWorld) {
+    engine::Node* hud = Node("HUD");
+    hud->AddComponent<Canvas>();
+    engine::Node* coin = Solid("coin", Shapes::Box({1, 1, 1}), Color::green(), {0, 0, 0}, ShaderKind::Unlit);
+    coin->SetParent(hud, false);
+    const Vector3 boxOnScreen = camera->WorldToScreenPoint({0, 1, 0});
+    // The canvas root is scaled to the reference screen; its world units are pixels.
+    coin->setPosition({boxOnScreen.x, boxOnScreen.y, 0});
+    coin->setLocalScale(Vector3::one() * (30.0f / hud->lossyScale().x));
+    Draw();
+    EXPECT_TRUE(Greenish(At(boxOnScreen))) << "over the red box: " << At(boxOnScreen);
+    // Drawn once, on the canvas, and not in the world as well: the world has the ground and the box.
+    const auto& drawn = renderer->lastFrame();
+    EXPECT_EQ(drawn.canvasDraws, 1);
+    EXPECT_EQ(drawn.meshDraws - drawn.shadows - drawn.canvasDraws, 2);
+}
+
+TEST_F(RenderTest, MeshesGoUpOnceAndAgainOnlyWhenMelted) {
+    auto* melt = box->AddComponent<MeltDeformer>();
+    melt->TakeUpMesh(true);
+    Draw();
+    const auto first = renderer->lastFrame().uploads;
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer->lastFrame().uploads, first);
+    melt->setAmount(100);
+    Draw();
+    EXPECT_EQ(renderer->lastFrame().uploads, first + 1);
+    // Flattened: where the top used to be, the ground shows through.
+    EXPECT_TRUE(Greyish(Seen({0, 1.9f, 0.9f}))) << Seen({0, 1.9f, 0.9f});
+}
+
+TEST_F(RenderTest, ACaptureAskedForDuringTheFrameIsWrittenAsPng) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("scrapyard-capture-" + std::to_string(getpid())) / "1080x1920_shot.png";
+    std::filesystem::remove_all(path.parent_path());
+    ScreenCapture::Request(path);
+    Draw();
+    int w = 0, h = 0, comp = 0;
+    ASSERT_TRUE(stbi_info(path.string().c_str(), &w, &h, &comp)) << path;
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_FALSE(ScreenCapture::HasPending());
+    std::filesystem::remove_all(path.parent_path());
+}
+
+TEST_F(RenderTest, TheShaderAlsoBuildsAsOpenGlEs) {
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility") && epoxy_is_desktop_gl())
+        GTEST_SKIP() << "this desktop GL cannot compile ES shaders";
+    const render::GlShader es(true);
+    EXPECT_TRUE(es.valid()) << es.error();
+    const render::GlShader desktop(!epoxy_is_desktop_gl());
+    EXPECT_TRUE(desktop.valid()) << desktop.error();
+}
