@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 
 enum class PoolType : std::int32_t {
     // World objects; the container sits under the pool manager's node.
@@ -19,6 +20,11 @@ enum class PoolType : std::int32_t {
 
 class Pool {
 public:
+    Pool() = default;
+    // A pool as the scene lists it: what is copied, how many copies to start with, where they live.
+    explicit Pool(engine::Template recipe, std::int32_t copies = 1, PoolType type = PoolType::Obj)
+        : size(copies), poolType(type), template_(std::move(recipe)) {}
+
     // Copies made when the pool is set up.
     std::int32_t size = 1;
     PoolType poolType = PoolType::Obj;

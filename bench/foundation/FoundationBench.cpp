@@ -86,7 +86,7 @@ void BM_ReleaseFromPoolOfThousand(benchmark::State& state) {
     {
         engine::Scene::BuildScope scope(scene);
         auto* pools = scene.CreateNode("Pools")->AddComponent<LPoolManager>();
-        pools->pools = {Pool{.size = 1000, .poolType = PoolType::Obj, .template_ = coin}};
+        pools->pools = {Pool(coin, 1000)};
     }
     const engine::Quaternion turn = engine::Quaternion::Euler({0, 30, 0});
     for (auto _ : state)
@@ -101,7 +101,7 @@ void BM_ReleaseReusingTheHead(benchmark::State& state) {
     {
         engine::Scene::BuildScope scope(scene);
         auto* pools = scene.CreateNode("Pools")->AddComponent<LPoolManager>();
-        pools->pools = {Pool{.size = 0, .poolType = PoolType::Obj, .template_ = coin}};
+        pools->pools = {Pool(coin, 0)};
     }
     for (auto _ : state) benchmark::DoNotOptimize(LPoolManager::Release(NameManager::PoolCoin, {1, 2, 3}));
 }

@@ -31,12 +31,7 @@ protected:
         });
         return manager;
     }
-    static Pool Sized(int size, std::string name = "Coin") {
-        Pool pool;
-        pool.size = size;
-        pool.template_ = CoinTemplate(std::move(name));
-        return pool;
-    }
+    static Pool Sized(int size, std::string name = "Coin") { return Pool(CoinTemplate(std::move(name)), size); }
 };
 
 bool Near(Vector3 a, Vector3 b) {
