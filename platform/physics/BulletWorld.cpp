@@ -1,0 +1,199 @@
+#include "platform/physics/BulletWorld.h"
+
+#include "platform/core/Node.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+bool SameBits(const void* a, const void* b, std::size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
+
+// Children of one body can sit on different layers, so the matrix is also asked per child.
+bool ChildShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* c0 = static_cast<const ColliderRecord*>(s0->getUserPointer());
+    const auto* c1 = static_cast<const ColliderRecord*>(s1->getUserPointer());
+    return !c0 || !c1 || Physics::LayersMeet(c0->layer, c1->layer);
+}
+
+BodyRecord* BodyOfObject(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<BodyRecord*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderObject) return static_cast<ColliderRecord*>(o->getUserPointer())->owner;
+    return nullptr;
+}
+
+// Object-level version of PairReports: layers of compounds are left to ChildShapesMeet.
+bool ObjectsMayMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (o0->getUserIndex() == kNoObject || o1->getUserIndex() == kNoObject) return false;
+    const BodyRecord* b0 = BodyOfObject(o0);
+    const BodyRecord* b1 = BodyOfObject(o1);
+    if (!b0 && !b1) return false;
+    if (b0 == b1) return false;
+    const bool solid0 = o0->hasContactResponse(), solid1 = o1->hasContactResponse();
+    if (solid0 && solid1 && b0 && b1 && b0->root == b1->root) return false;
+    if (o0->getUserIndex() == kColliderObject && o1->getUserIndex() == kColliderObject) {
+        const auto* c0 = static_cast<const ColliderRecord*>(o0->getUserPointer());
+        const auto* c1 = static_cast<const ColliderRecord*>(o1->getUserPointer());
+        return Physics::LayersMeet(c0->layer, c1->layer);
+    }
+    return true;
+}
+
+} // namespace
+
+bool SamePose(const Pose& a, const Pose& b) {
+    return SameBits(&a.position, &b.position, sizeof(Vector3)) &&
+           SameBits(&a.rotation, &b.rotation, sizeof(Quaternion));
+}
+
+bool ShapeParams::operator==(const ShapeParams& o) const {
+    return kind == o.kind && SameBits(&size, &o.size, sizeof(Vector3)) &&
+           SameBits(&center, &o.center, sizeof(Vector3)) && SameBits(&scale, &o.scale, sizeof(Vector3));
+}
+
+bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!ObjectsMayMeet(a, b)) return false;
+    // Two sleepers keep their last manifold: a body asleep in a zone keeps overlapping it.
+    return a->isActive() || b->isActive();
+}
+
+bool FilteringDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+    return btCollisionDispatcher::needsResponse(a, b) && ObjectsMayMeet(a, b);
+}
+
+ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() == kColliderObject)
+        return static_cast<ColliderRecord*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size()))
+        return body->children[childIndex];
+    return body->children.size() == 1 ? body->children.front() : nullptr;
+}
+
+bool PairReports(const ColliderRecord& a, const ColliderRecord& b) {
+    if (!a.owner && !b.owner) return false;
+    if (a.owner == b.owner) return false;
+    if (!Physics::LayersMeet(a.layer, b.layer)) return false;
+    const bool solid = !a.trigger && !b.trigger;
+    return !(solid && a.owner && b.owner && a.owner->root == b.owner->root);
+}
+
+// ---- the world ----
+
+BulletWorld::BulletWorld(Scene& scene)
+    : scene_(scene), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    gCompoundChildShapePairCallback = ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
+    // Sleeping things keep their boxes; whatever the sync moves gets its box updated there.
+    world_.setForceUpdateAllAabbs(false);
+    world_.setGravity(btVector3(0, 0, 0)); // each body gets its own, see ApplyGravity
+}
+
+BulletWorld::~BulletWorld() {
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_.removeRigidBody(b->rb.get());
+        b->body->record_ = nullptr;
+    }
+    for (auto& c : colliders_) {
+        if (c->objectInWorld) world_.removeCollisionObject(c->object.get());
+        c->collider->record_ = nullptr;
+    }
+    bodies_.clear();
+    colliders_.clear();
+}
+
+void BulletWorld::Add(Collider& collider) {
+    if (collider.record_) return;
+    auto record = std::make_unique<ColliderRecord>();
+    record->world = this;
+    record->collider = &collider;
+    record->order = nextOrder_++;
+    collider.record_ = record.get();
+    colliders_.push_back(std::move(record));
+}
+
+void BulletWorld::Remove(Collider& collider) {
+    ColliderRecord* c = collider.record_;
+    if (!c) return;
+    Forget(*c);
+    DetachObject(*c);
+    if (c->mode == ColliderMode::BodyChild && c->owner) c->owner->dirty = true;
+    if (c->shape) retired_.push_back(std::move(c->shape));
+    collider.record_ = nullptr;
+    auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == c; });
+    colliders_.erase(it);
+}
+
+void BulletWorld::Add(Rigidbody& body) {
+    if (body.record_) return;
+    auto record = std::make_unique<BodyRecord>();
+    record->world = this;
+    record->body = &body;
+    record->order = nextOrder_++;
+    record->root = record.get();
+    record->compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass(), nullptr, record->compound.get());
+    record->rb = std::make_unique<btRigidBody>(info);
+    record->rb->setUserIndex(kBodyObject);
+    record->rb->setUserPointer(record.get());
+    record->rb->setFlags(record->rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    record->rb->setLinearVelocity(ToBt(body.velocity_));
+    record->rb->setAngularVelocity(ToBt(body.angularVelocity_));
+    record->read = {body.node().position(), body.node().rotation()};
+    body.record_ = record.get();
+    bodyByNode_.try_emplace(&body.node(), record.get());
+    bodies_.push_back(std::move(record));
+}
+
+void BulletWorld::Remove(Rigidbody& body) {
+    BodyRecord* b = body.record_;
+    if (!b) return;
+    body.velocity_ = b->riding ? Vector3::zero() : FromBt(b->rb->getLinearVelocity());
+    body.angularVelocity_ = b->riding ? Vector3::zero() : FromBt(b->rb->getAngularVelocity());
+    if (b->inWorld) world_.removeRigidBody(b->rb.get());
+    for (auto& c : colliders_) {
+        if (c->owner != b) continue;
+        DetachObject(*c);
+        c->mode = ColliderMode::None;
+        c->owner = nullptr;
+        c->childIndex = -1;
+    }
+    for (auto& other : bodies_) {
+        if (other->carrier == b) other->carrier = nullptr;
+        if (other->root == b) other->root = other.get();
+    }
+    if (auto it = bodyByNode_.find(&body.node()); it != bodyByNode_.end() && it->second == b) {
+        bodyByNode_.erase(it);
+        for (auto& other : bodies_)
+            if (other.get() != b && &other->body->node() == &body.node()) {
+                bodyByNode_.emplace(&body.node(), other.get());
+                break;
+            }
+    }
+    body.record_ = nullptr;
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& r) { return r.get() == b; });
+    bodies_.erase(it);
+}
+
+// Pairs with a collider that leaves end silently: no Exit for a disabled or destroyed collider.
+void BulletWorld::Forget(ColliderRecord& c) {
+    std::erase_if(previous_, [&](const ContactPair& p) { return p.a == &c || p.b == &c; });
+}
+
+void BulletWorld::DetachObject(ColliderRecord& c) {
+    if (!c.objectInWorld) return;
+    world_.removeCollisionObject(c.object.get());
+    c.objectInWorld = false;
+}
+
+} // namespace engine

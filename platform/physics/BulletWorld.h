@@ -1,0 +1,214 @@
+#pragma once
+// Inside the physics world: the Bullet objects behind every collider and body, and the books
+// that tie them to the scene. Used only by platform/physics.
+//
+// How the scene maps onto Bullet:
+//  - a body is a btRigidBody whose shape is a compound of the solid colliders that belong to it;
+//    its Bullet frame sits at the centre of mass, the node's frame is offset from it;
+//  - a static collider (no body above it) and a trigger that belongs to a body each have a plain
+//    collision object of their own; a body's triggers follow their nodes every step;
+//  - which collider belongs to which body is found again at every sync, so reparenting, adding
+//    or removing a body takes effect before the next step.
+#include "platform/core/Ref.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class BulletWorld;
+class Component;
+class Node;
+class Rigidbody;
+class Scene;
+struct RaycastHit;
+
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+// Exactly the same floats: "has code moved this node since we last looked".
+bool SamePose(const Pose& a, const Pose& b);
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(const Pose& p) {
+    return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+
+enum class ColliderMode { None, Static, BodyChild, BodyTrigger };
+
+// What a collider's Bullet shape is built from; a change rebuilds the shape.
+struct ShapeParams {
+    ColliderShape kind = ColliderShape::Box;
+    Vector3 size;   // box: full size; sphere: x is the radius
+    Vector3 center; // in the node's axes, scaled
+    Vector3 scale;  // the node's world scale
+    bool operator==(const ShapeParams& o) const;
+};
+
+// Tags stored in btCollisionObject::getUserIndex() so a Bullet object leads back to its record.
+enum ObjectKind : int { kNoObject = 0, kColliderObject = 1, kBodyObject = 2 };
+
+struct BodyRecord;
+
+struct ColliderRecord {
+    BulletWorld* world = nullptr;
+    Collider* collider = nullptr;
+    std::uint64_t order = 0; // registration order: the sort key of contact pairs
+    ColliderMode mode = ColliderMode::None;
+    BodyRecord* owner = nullptr;
+    int childIndex = -1; // in the owner's compound, while solid
+    bool trigger = false;
+    int layer = 0;
+    ShapeParams params;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object; // static colliders and body triggers
+    bool objectInWorld = false;
+    Pose placed;        // own object: world pose last given to Bullet; child: pose in the body
+    bool moved = false; // own object placed anew by this sync
+    bool fresh = false; // own object just added to the world
+};
+
+struct BodyRecord {
+    BulletWorld* world = nullptr;
+    Rigidbody* body = nullptr;
+    std::uint64_t order = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    bool inWorld = false;
+    std::vector<ColliderRecord*> children; // the compound's children, in its order
+    BodyRecord* carrier = nullptr;         // nearest body above, while riding
+    BodyRecord* root = nullptr;            // topmost carrier, or itself
+    bool riding = false;
+    bool kinematic = false; // Bullet flags as last applied: kinematic or riding
+    bool dirty = true;      // compound, mass or mode must be rebuilt at the next sync
+    Vector3 com;            // centre of mass in the node's axes, as applied
+    Pose read;              // node pose as the world last left or found it
+    Vector3 velocityBefore; // at the start of the step, for contact reports
+    bool awakeBefore = false;
+};
+
+struct ContactPair {
+    ColliderRecord* a = nullptr; // a->order < b->order
+    ColliderRecord* b = nullptr;
+    bool trigger = false;
+    Vector3 point;
+    Vector3 normal; // from b toward a
+    bool operator<(const ContactPair& o) const {
+        return a->order != o.a->order ? a->order < o.a->order : b->order < o.b->order;
+    }
+    bool SameColliders(const ContactPair& o) const { return a == o.a && b == o.b; }
+};
+
+enum class ContactKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+
+struct ContactEvent {
+    ContactKind kind;
+    Ref<Collider> self;
+    Ref<Collider> other;
+    Ref<Rigidbody> selfBody;
+    Collision collision; // as seen from self
+};
+
+// Filters pairs by the scene's rules before Bullet spends time on them.
+class FilteringDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+class BulletWorld {
+public:
+    explicit BulletWorld(Scene& scene);
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+
+    void Sync();
+    void Step(float step);
+    void WriteBack();
+    void GatherContacts();
+    void Deliver();
+    bool Cast(Vector3 from, Vector3 to, RaycastHit* hit, int layerMask);
+
+    Vector3 AutoCenterOfMass(const BodyRecord& body) const;
+    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    int colliderCount() const { return static_cast<int>(colliders_.size()); }
+    int contactCount() const { return static_cast<int>(previous_.size()); }
+
+private:
+    // sync
+    BodyRecord* FindBody(const Node* from) const;
+    void UpdateCarrier(BodyRecord& body);
+    void UpdateCollider(ColliderRecord& c);
+    void Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* owner, const ShapeParams& p);
+    void DetachObject(ColliderRecord& c);
+    void AttachObject(ColliderRecord& c);
+    void SyncBody(BodyRecord& body);
+    void Rebuild(BodyRecord& body);
+    void ApplyMass(BodyRecord& body);
+    void ApplyGravity(BodyRecord& body);
+    void FollowNode(BodyRecord& body, const Pose& node);
+    void UpdateChildPoses(BodyRecord& body);
+    void PlaceObject(ColliderRecord& c);
+    Pose ChildPose(const ColliderRecord& c, const BodyRecord& body) const;
+    // contacts
+    void ScanManifold(const btPersistentManifold& manifold);
+    void AddPair(ColliderRecord* c0, ColliderRecord* c1, const btManifoldPoint& pt);
+    void MakeEvents(const ContactPair& pair, ContactKind kind);
+    void PushEvent(ContactKind kind, ColliderRecord& self, ColliderRecord& other, Vector3 point,
+                   Vector3 normal);
+    void DeliverEvent(const ContactEvent& e);
+    void DeliverToNode(Node& node, const ContactEvent& e);
+    void Forget(ColliderRecord& c);
+
+    Scene& scene_;
+    btDefaultCollisionConfiguration config_;
+    FilteringDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    std::unordered_map<const Node*, BodyRecord*> bodyByNode_;
+    std::vector<std::unique_ptr<btCollisionShape>> retired_; // shapes a compound may still name
+    std::uint64_t nextOrder_ = 1;
+
+    std::vector<ContactPair> previous_;
+    std::vector<ContactPair> current_;
+    std::vector<ContactEvent> events_;
+    std::vector<Ref<Component>> targets_;
+};
+
+// The scene's pair rules, shared by Bullet's filter, the contact scan and the queries.
+ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);
+bool PairReports(const ColliderRecord& a, const ColliderRecord& b);
+
+} // namespace engine

@@ -1,0 +1,154 @@
+// Contact reactions: Bullet's manifolds are read after the step, compared with the previous
+// step's pairs, and turned into events that are delivered once Bullet is done.
+#include "platform/physics/BulletWorld.h"
+
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// A trigger reports only a true overlap; solids count as touching from a hair's breadth apart,
+// so a body resting on the ground does not start a new contact whenever it lifts by a rounding
+// error.
+constexpr float kTouchDistance = 0.005f;
+
+} // namespace
+
+void BulletWorld::GatherContacts() {
+    current_.clear();
+    const int count = dispatcher_.getNumManifolds();
+    for (int i = 0; i < count; ++i) ScanManifold(*dispatcher_.getManifoldByIndexInternal(i));
+    std::sort(current_.begin(), current_.end());
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const ContactPair& x, const ContactPair& y) { return x.SameColliders(y); }),
+                   current_.end());
+
+    events_.clear();
+    // Ended overlaps first, so leaving one zone and entering the next in one step ends in the next.
+    std::size_t j = 0;
+    for (const ContactPair& old : previous_) {
+        while (j < current_.size() && current_[j] < old) ++j;
+        const bool kept =
+            j < current_.size() && current_[j].SameColliders(old) && current_[j].trigger == old.trigger;
+        if (!kept && old.trigger) MakeEvents(old, ContactKind::TriggerExit);
+    }
+    j = 0;
+    for (const ContactPair& pair : current_) {
+        while (j < previous_.size() && previous_[j] < pair) ++j;
+        const bool known =
+            j < previous_.size() && previous_[j].SameColliders(pair) && previous_[j].trigger == pair.trigger;
+        if (pair.trigger) {
+            if (!known) MakeEvents(pair, ContactKind::TriggerEnter);
+            MakeEvents(pair, ContactKind::TriggerStay);
+        } else if (!known) {
+            MakeEvents(pair, ContactKind::CollisionEnter);
+        }
+    }
+    // From here on a collider that leaves (disabled in a reaction) is forgotten from this list.
+    previous_.swap(current_);
+}
+
+void BulletWorld::ScanManifold(const btPersistentManifold& manifold) {
+    const int points = manifold.getNumContacts();
+    if (points == 0) return;
+    const btCollisionObject* o0 = manifold.getBody0();
+    const btCollisionObject* o1 = manifold.getBody1();
+    for (int k = 0; k < points; ++k) {
+        const btManifoldPoint& pt = manifold.getContactPoint(k);
+        ColliderRecord* c0 = ColliderOf(o0, pt.m_index0);
+        ColliderRecord* c1 = ColliderOf(o1, pt.m_index1);
+        if (!c0 || !c1 || !PairReports(*c0, *c1)) continue;
+        const bool trigger = c0->trigger || c1->trigger;
+        if (pt.getDistance() >= (trigger ? 0.0f : kTouchDistance)) continue;
+        AddPair(c0, c1, pt);
+        // A static solid moved onto a sleeping body wakes it.
+        if (!trigger && (c0->moved || c1->moved)) {
+            if (c0->owner) c0->owner->rb->activate(true);
+            if (c1->owner) c1->owner->rb->activate(true);
+        }
+    }
+}
+
+void BulletWorld::AddPair(ColliderRecord* c0, ColliderRecord* c1, const btManifoldPoint& pt) {
+    ContactPair pair;
+    pair.trigger = c0->trigger || c1->trigger;
+    pair.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+    // Bullet's normal points from the second object toward the first.
+    Vector3 normal = FromBt(pt.m_normalWorldOnB);
+    if (c0->order > c1->order) {
+        std::swap(c0, c1);
+        normal = -normal;
+    }
+    pair.a = c0;
+    pair.b = c1;
+    pair.normal = normal;
+    current_.push_back(pair);
+}
+
+void BulletWorld::MakeEvents(const ContactPair& pair, ContactKind kind) {
+    PushEvent(kind, *pair.a, *pair.b, pair.point, pair.normal);
+    PushEvent(kind, *pair.b, *pair.a, pair.point, -pair.normal);
+}
+
+void BulletWorld::PushEvent(ContactKind kind, ColliderRecord& self, ColliderRecord& other, Vector3 point,
+                            Vector3 normal) {
+    ContactEvent& e = events_.emplace_back();
+    e.kind = kind;
+    e.self = self.collider;
+    e.other = other.collider;
+    e.selfBody = self.owner ? self.owner->body : nullptr;
+    e.collision.collider = other.collider;
+    e.collision.rigidbody = other.owner ? other.owner->body : nullptr;
+    e.collision.point = point;
+    e.collision.normal = normal;
+    const Vector3 mine = self.owner ? self.owner->velocityBefore : Vector3::zero();
+    const Vector3 theirs = other.owner ? other.owner->velocityBefore : Vector3::zero();
+    e.collision.relativeVelocity = mine - theirs;
+}
+
+void BulletWorld::Deliver() {
+    // A reaction may not start another step, so events_ stays put while it is walked.
+    for (std::size_t i = 0; i < events_.size(); ++i) DeliverEvent(events_[i]);
+    events_.clear();
+}
+
+void BulletWorld::DeliverEvent(const ContactEvent& e) {
+    Collider* self = e.self.get();
+    Collider* other = e.other.get();
+    // Disabled, deactivated or destroyed by an earlier reaction: its overlap has ended silently.
+    if (!self || !other || !self->registered() || !other->registered()) return;
+    DeliverToNode(self->node(), e);
+    Rigidbody* body = e.selfBody.get();
+    if (body && &body->node() != &self->node()) DeliverToNode(body->node(), e);
+}
+
+void BulletWorld::DeliverToNode(Node& node, const ContactEvent& e) {
+    targets_.clear();
+    for (const auto& component : node.components()) targets_.emplace_back(component.get());
+    for (const Ref<Component>& ref : targets_) {
+        Component* target = ref.get();
+        Collider* other = e.other.get();
+        if (!target || !other || !target->isActiveAndEnabled()) continue;
+        switch (e.kind) {
+        case ContactKind::TriggerEnter:
+            scene_.Invoke(*target, "OnTriggerEnter", [&] { target->OnTriggerEnter(*other); });
+            break;
+        case ContactKind::TriggerStay:
+            scene_.Invoke(*target, "OnTriggerStay", [&] { target->OnTriggerStay(*other); });
+            break;
+        case ContactKind::TriggerExit:
+            scene_.Invoke(*target, "OnTriggerExit", [&] { target->OnTriggerExit(*other); });
+            break;
+        case ContactKind::CollisionEnter:
+            scene_.Invoke(*target, "OnCollisionEnter", [&] { target->OnCollisionEnter(e.collision); });
+            break;
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,323 @@
+// Bringing the scene into Bullet before a step, and Bullet's results back into the scene after.
+#include "platform/physics/BulletWorld.h"
+
+#include "platform/core/Node.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kBoxMargin = 0.04f;
+
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float MaxAxis(Vector3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+ShapeParams ParamsOf(const Collider& collider) {
+    ShapeParams p;
+    p.kind = collider.shape();
+    p.scale = collider.node().lossyScale();
+    p.center = Vector3::Scale(collider.center(), p.scale);
+    if (p.kind == ColliderShape::Box)
+        p.size = static_cast<const BoxCollider&>(collider).size();
+    else
+        p.size = {static_cast<const SphereCollider&>(collider).radius(), 0, 0};
+    return p;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& p, ColliderRecord* record) {
+    std::unique_ptr<btCollisionShape> shape;
+    if (p.kind == ColliderShape::Box) {
+        const Vector3 half = Vector3::Max(Abs(Vector3::Scale(p.size, p.scale)) * 0.5f,
+                                          Vector3(kMinExtent, kMinExtent, kMinExtent));
+        auto box = std::make_unique<btBoxShape>(ToBt(half));
+        // Bullet keeps the margin inside the box; a thin box needs a thinner one.
+        box->setMargin(std::min(kBoxMargin, std::min({half.x, half.y, half.z}) * 0.5f));
+        shape = std::move(box);
+    } else {
+        shape = std::make_unique<btSphereShape>(std::max(std::fabs(p.size.x) * MaxAxis(p.scale), kMinExtent));
+    }
+    shape->setUserPointer(record);
+    return shape;
+}
+
+float Volume(const ShapeParams& p) {
+    if (p.kind == ColliderShape::Box) {
+        const Vector3 s = Abs(Vector3::Scale(p.size, p.scale));
+        return s.x * s.y * s.z;
+    }
+    const float r = std::fabs(p.size.x) * MaxAxis(p.scale);
+    return 4.18879f * r * r * r;
+}
+
+Pose NodePose(const Node& node) {
+    return {node.position(), node.rotation()};
+}
+
+// The shape's own frame in world space: the node's frame moved to the collider's centre.
+Pose ShapePose(const ColliderRecord& c) {
+    const Node& node = c.collider->node();
+    const Quaternion rotation = node.rotation();
+    return {node.position() + rotation * c.params.center, rotation};
+}
+
+btTransform BodyFrame(const Pose& node, Vector3 com) {
+    return btTransform(ToBt(node.rotation), ToBt(node.position + node.rotation * com));
+}
+
+} // namespace
+
+BodyRecord* BulletWorld::FindBody(const Node* from) const {
+    for (const Node* n = from; n; n = n->parent())
+        if (auto it = bodyByNode_.find(n); it != bodyByNode_.end()) return it->second;
+    return nullptr;
+}
+
+void BulletWorld::Sync() {
+    for (auto& b : bodies_) UpdateCarrier(*b);
+    for (auto& b : bodies_) {
+        BodyRecord* top = b.get();
+        while (top->carrier) top = top->carrier;
+        b->root = top;
+    }
+    for (auto& c : colliders_) UpdateCollider(*c);
+    for (auto& b : bodies_) SyncBody(*b);
+    for (auto& c : colliders_)
+        if (c->objectInWorld) PlaceObject(*c);
+    retired_.clear();
+}
+
+void BulletWorld::UpdateCarrier(BodyRecord& body) {
+    body.carrier = FindBody(body.body->node().parent());
+    body.riding = body.carrier != nullptr;
+}
+
+void BulletWorld::UpdateCollider(ColliderRecord& c) {
+    const Collider& collider = *c.collider;
+    BodyRecord* owner = FindBody(&collider.node());
+    const bool trigger = collider.isTrigger();
+    const ColliderMode mode =
+        owner ? (trigger ? ColliderMode::BodyTrigger : ColliderMode::BodyChild) : ColliderMode::Static;
+    const ShapeParams params = ParamsOf(collider);
+    const int layer = collider.node().layer();
+    if (mode != c.mode || owner != c.owner || trigger != c.trigger || !(params == c.params) || !c.shape) {
+        c.layer = layer;
+        Reconfigure(c, mode, owner, params);
+    } else if (layer != c.layer) {
+        c.layer = layer;
+        // A compound keeps per-child pair caches; rebuilding the body drops them.
+        if (mode == ColliderMode::BodyChild) owner->dirty = true;
+    }
+}
+
+void BulletWorld::Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* owner, const ShapeParams& p) {
+    DetachObject(c);
+    if (c.mode == ColliderMode::BodyChild && c.owner) c.owner->dirty = true;
+    c.mode = mode;
+    c.owner = owner;
+    c.trigger = c.collider->isTrigger();
+    c.childIndex = -1;
+    if (!(p == c.params) || !c.shape) {
+        if (c.shape) retired_.push_back(std::move(c.shape));
+        c.params = p;
+        c.shape = MakeShape(p, &c);
+    }
+    if (mode == ColliderMode::BodyChild)
+        owner->dirty = true;
+    else
+        AttachObject(c);
+}
+
+void BulletWorld::AttachObject(ColliderRecord& c) {
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserIndex(kColliderObject);
+        c.object->setUserPointer(&c);
+    }
+    c.object->setCollisionShape(c.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    c.placed = ShapePose(c);
+    c.object->setWorldTransform(ToBt(c.placed));
+    c.fresh = true;
+    world_.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.objectInWorld = true;
+}
+
+void BulletWorld::SyncBody(BodyRecord& b) {
+    const bool wantKinematic = b.body->isKinematic() || b.riding;
+    if (b.dirty || wantKinematic != b.kinematic) Rebuild(b);
+    const Pose node = NodePose(b.body->node());
+    if (b.kinematic)
+        FollowNode(b, node);
+    else if (!SamePose(node, b.read)) {
+        // Moved by code: placed where it now stands, keeping its velocity.
+        b.rb->setCenterOfMassTransform(BodyFrame(node, b.com));
+        b.rb->activate(true);
+        world_.updateSingleAabb(b.rb.get());
+    }
+    b.read = node;
+    UpdateChildPoses(b);
+    ApplyGravity(b);
+    b.velocityBefore = b.riding ? Vector3::zero() : FromBt(b.rb->getLinearVelocity());
+    b.awakeBefore = b.rb->isActive();
+}
+
+void BulletWorld::FollowNode(BodyRecord& b, const Pose& node) {
+    // Bullet derives the kinematic velocity from the previous frame, so what it pushes moves on.
+    b.rb->setWorldTransform(BodyFrame(node, b.com));
+    world_.updateSingleAabb(b.rb.get());
+}
+
+void BulletWorld::Rebuild(BodyRecord& b) {
+    if (b.inWorld) world_.removeRigidBody(b.rb.get());
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    b.children.clear();
+    for (auto& c : colliders_)
+        if (c->owner == &b && c->mode == ColliderMode::BodyChild) b.children.push_back(c.get());
+    b.com = b.body->customCenter_ ? b.body->centerOfMass_ : AutoCenterOfMass(b);
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+        ColliderRecord& c = *b.children[i];
+        c.childIndex = static_cast<int>(i);
+        c.placed = ChildPose(c, b);
+        compound.addChildShape(btTransform(ToBt(c.placed.rotation), ToBt(c.placed.position - b.com)),
+                               c.shape.get());
+    }
+    const bool wasKinematic = b.kinematic;
+    b.kinematic = b.body->isKinematic() || b.riding;
+    ApplyMass(b);
+    const Pose node = NodePose(b.body->node());
+    const btTransform frame = BodyFrame(node, b.com);
+    b.rb->setWorldTransform(frame);
+    b.rb->setInterpolationWorldTransform(frame);
+    if (b.kinematic != wasKinematic || b.riding) {
+        b.rb->setLinearVelocity(btVector3(0, 0, 0));
+        b.rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.read = node;
+    world_.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.dirty = false;
+}
+
+void BulletWorld::ApplyMass(BodyRecord& b) {
+    btRigidBody& rb = *b.rb;
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float mass = std::max(b.body->mass(), 1e-6f);
+        btVector3 inertia(0, 0, 0);
+        if (!b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
+        rb.setMassProps(mass, inertia);
+        rb.setCollisionFlags(flags);
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    }
+    rb.updateInertiaTensor();
+    // No solid collider: nothing to touch, but triggers of the body still ride on it.
+    if (b.children.empty())
+        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    else
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+void BulletWorld::ApplyGravity(BodyRecord& b) {
+    const btVector3 wanted =
+        b.body->useGravity() && !b.kinematic ? ToBt(Physics::gravity()) : btVector3(0, 0, 0);
+    if (b.rb->getGravity() == wanted) return;
+    b.rb->setGravity(wanted);
+    if (!b.kinematic) b.rb->activate(true);
+}
+
+Pose BulletWorld::ChildPose(const ColliderRecord& c, const BodyRecord& body) const {
+    const Node& node = c.collider->node();
+    const Node& bodyNode = body.body->node();
+    if (&node == &bodyNode) return {c.params.center, Quaternion::identity()};
+    const Quaternion inverse = Quaternion::Inverse(bodyNode.rotation());
+    const Quaternion rotation = node.rotation();
+    return {inverse * (node.position() + rotation * c.params.center - bodyNode.position()),
+            inverse * rotation};
+}
+
+void BulletWorld::UpdateChildPoses(BodyRecord& b) {
+    bool changed = false;
+    for (ColliderRecord* c : b.children) {
+        if (&c->collider->node() == &b.body->node()) continue;
+        const Pose pose = ChildPose(*c, b);
+        if (SamePose(pose, c->placed)) continue;
+        c->placed = pose;
+        b.compound->updateChildTransform(
+            c->childIndex, btTransform(ToBt(pose.rotation), ToBt(pose.position - b.com)), false);
+        changed = true;
+    }
+    if (!changed) return;
+    b.compound->recalculateLocalAabb();
+    if (!b.kinematic) b.rb->activate(true);
+    world_.updateSingleAabb(b.rb.get());
+}
+
+Vector3 BulletWorld::AutoCenterOfMass(const BodyRecord& b) const {
+    Vector3 sum;
+    float total = 0.0f;
+    for (const auto& c : colliders_) {
+        if (c->collider->isTrigger() || FindBody(&c->collider->node()) != &b) continue;
+        const ShapeParams p = c->shape ? c->params : ParamsOf(*c->collider);
+        ColliderRecord probe;
+        probe.collider = c->collider;
+        probe.params = p;
+        const float volume = Volume(p);
+        sum += ChildPose(probe, b).position * volume;
+        total += volume;
+    }
+    return total > 0.0f ? sum / total : Vector3::zero();
+}
+
+void BulletWorld::PlaceObject(ColliderRecord& c) {
+    const Pose pose = ShapePose(c);
+    const bool changed = !SamePose(pose, c.placed);
+    c.moved = changed || c.fresh;
+    c.fresh = false;
+    if (changed) {
+        c.placed = pose;
+        c.object->setWorldTransform(ToBt(pose));
+        world_.updateSingleAabb(c.object.get());
+    }
+    // A static collider is asleep unless it was just moved; a body's trigger sleeps with its body.
+    const bool awake = c.moved || (c.owner && c.owner->rb->isActive());
+    c.object->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+}
+
+void BulletWorld::Step(float step) {
+    world_.stepSimulation(step, 0);
+}
+
+void BulletWorld::WriteBack() {
+    for (auto& b : bodies_) {
+        if (b->kinematic || !(b->awakeBefore || b->rb->isActive())) continue;
+        Node& node = b->body->node();
+        const btTransform& t = b->rb->getWorldTransform();
+        const Quaternion rotation = FromBt(t.getRotation());
+        node.SetPositionAndRotation(FromBt(t.getOrigin()) - rotation * b->com, rotation);
+        b->read = NodePose(node);
+    }
+}
+
+} // namespace engine
