@@ -1,0 +1,253 @@
+#include "platform/render/UiRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/graphics/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiDrawList.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine::render {
+namespace {
+
+const char* const kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aEdge;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out float vEdge;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vEdge = aEdge;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// Glyphs are distance fields: the edge runs where the field crosses vEdge, softened by one
+// screen pixel's worth of the field so letters stay crisp at every size.
+const char* const kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vEdge;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    if (vEdge < 0.0) {
+        fragColor = texel * vColor;
+    } else {
+        float d = texel.r;
+        float w = max(fwidth(d) * 0.75, 0.002);
+        fragColor = vec4(vColor.rgb, vColor.a * smoothstep(vEdge - w, vEdge + w, d));
+    }
+    if (fragColor.a <= 0.0) discard;
+}
+)";
+
+struct Texture {
+    GLuint name = 0;
+    std::uint32_t version = 0;
+};
+
+struct Gpu {
+    GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+    GLint viewProjection = -1, texture = -1;
+    std::unordered_map<std::uint64_t, Texture> textures;
+    bool failed = false;
+};
+
+GLuint CompileStage(GLenum kind, const std::string& source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool BuildProgram(Gpu& gpu) {
+    const bool gles = !epoxy_is_desktop_gl();
+    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    std::string error;
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header + kVertex, error);
+    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, header + kFragment, error) : 0;
+    if (!vs || !fs) {
+        Log::Error("ui renderer: shader does not compile: " + error);
+        return false;
+    }
+    gpu.program = glCreateProgram();
+    glAttachShader(gpu.program, vs);
+    glAttachShader(gpu.program, fs);
+    glLinkProgram(gpu.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(gpu.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Log::Error("ui renderer: shader does not link");
+        return false;
+    }
+    gpu.viewProjection = glGetUniformLocation(gpu.program, "uViewProjection");
+    gpu.texture = glGetUniformLocation(gpu.program, "uTexture");
+    return true;
+}
+
+void BuildBuffers(Gpu& gpu) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, edge)));
+    glBindVertexArray(0);
+}
+
+// The GPU objects of the current context; a new context (a reopened window) starts afresh.
+Gpu* CurrentGpu() {
+    static void* context = nullptr;
+    static std::unique_ptr<Gpu> gpu;
+    void* now = SDL_GL_GetCurrentContext();
+    if (!now) return nullptr;
+    if (now != context || !gpu) {
+        context = now;
+        gpu = std::make_unique<Gpu>();
+        if (BuildProgram(*gpu))
+            BuildBuffers(*gpu);
+        else
+            gpu->failed = true;
+    }
+    return gpu->failed ? nullptr : gpu.get();
+}
+
+void Upload(Texture& t, const TextureData& data) {
+    if (!t.name) glGenTextures(1, &t.name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool rgba = data.channels == 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, data.width, data.height, 0,
+                 rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, data.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Icons are drawn much smaller than they are made: mipmaps keep them smooth. Glyph fields
+    // must not be averaged across letters, so the atlas gets none.
+    if (rgba) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rgba ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    t.version = data.version;
+}
+
+void Bind(Gpu& gpu, const TextureData& data) {
+    Texture& t = gpu.textures[data.id];
+    if (t.version != data.version) Upload(t, data);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+}
+
+struct SavedState {
+    GLboolean depthTest, blend, cull, depthMask;
+    SavedState() {
+        depthTest = glIsEnabled(GL_DEPTH_TEST);
+        blend = glIsEnabled(GL_BLEND);
+        cull = glIsEnabled(GL_CULL_FACE);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    }
+    ~SavedState() {
+        depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        glDepthMask(depthMask);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+};
+
+UiDrawList& List() {
+    static UiDrawList list;
+    return list;
+}
+
+int drawCalls = 0;
+
+void DrawPass(Gpu& gpu, const UiDrawList& list, const UiPass& pass, const glm::mat4& viewProjection) {
+    // World labels hide behind what stands in front of them but never write depth themselves.
+    pass.screenSpace ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+    glUniformMatrix4fv(gpu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    for (std::uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
+        const UiBatch& batch = list.batches()[b];
+        Bind(gpu, *batch.texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(batch.firstIndex) *
+                                                     sizeof(std::uint32_t)));
+        ++drawCalls;
+    }
+}
+
+} // namespace
+
+int UiRenderer::lastDrawCalls() {
+    return drawCalls;
+}
+
+void UiRenderer::Draw(engine::Scene& scene, int framebufferWidth, int framebufferHeight) {
+    drawCalls = 0;
+    Gpu* gpu = CurrentGpu();
+    if (!gpu) return;
+    UiDrawList& list = List();
+    list.Build();
+    if (list.passes().empty()) return;
+    Camera* camera = Camera::main();
+    if (camera && &camera->scene() != &scene) camera = nullptr;
+
+    SavedState saved;
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(gpu->program);
+    glUniform1i(gpu->texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
+                 list.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
+                 list.indices().data(), GL_STREAM_DRAW);
+    const glm::mat4 screen = Canvas::ScreenProjection(Screen::width(), Screen::height());
+    for (const UiPass& pass : list.passes()) {
+        if (pass.screenSpace)
+            DrawPass(*gpu, list, pass, screen);
+        else if (camera)
+            DrawPass(*gpu, list, pass, camera->projectionMatrix() * camera->viewMatrix());
+    }
+}
+
+} // namespace engine::render
