@@ -10,12 +10,12 @@ namespace engine {
 struct SceneLight {
     // The direction the sunlight travels in: from high up, behind the camera's left shoulder.
     Vector3 direction{0.35f, -0.85f, 0.4f};
-    Color color{0.80f, 0.76f, 0.68f, 1};
+    Color color{0.62f, 0.59f, 0.53f, 1};
     // Ambient from above and from below; faces in between blend the two.
-    Color ambientSky{0.56f, 0.60f, 0.66f, 1};
-    Color ambientGround{0.42f, 0.38f, 0.34f, 1};
+    Color ambientSky{0.50f, 0.53f, 0.58f, 1};
+    Color ambientGround{0.36f, 0.33f, 0.30f, 1};
     // Darkness at the middle of a blob shadow, and the height of the ground they lie on.
-    float shadowStrength = 0.38f;
+    float shadowStrength = 0.45f;
     float shadowPlaneHeight = 0.0f;
     // Distance haze toward the camera's background colour; fogEnd 0 for none.
     float fogStart = 70.0f;

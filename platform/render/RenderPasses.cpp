@@ -178,7 +178,7 @@ void RenderPasses::DrawShadows() {
             std::max(local.extents.x * glm::length(glm::vec3(item.model[0])), 0.05f) * kShadowSpread;
         const float rz = std::max(local.extents.z * glm::length(forward), 0.05f) * kShadowSpread;
         // Nudged away from the sun, more for taller things, so the blob peeks out on the shady side.
-        const Vector3 away = SunLean(light.direction) * (size.y * 0.25f);
+        const Vector3 away = SunLean(light.direction) * (size.y * 0.45f);
         glm::mat4 m = glm::translate(
             glm::mat4(1.0f),
             glm::vec3(world.center.x + away.x, light.shadowPlaneHeight + 0.01f, world.center.z + away.z));
