@@ -13,8 +13,8 @@ namespace {
 
 struct StringOut {
     using Ch = char;
-    std::string& text;
-    void Put(char c) { text.push_back(c); }
+    std::string* text = nullptr;
+    void Put(char c) { text->push_back(c); }
     void Flush() {}
 };
 
@@ -350,8 +350,12 @@ private:
 
 void GameDataJson::Write(const GameData& data, std::string& out) {
     out.clear();
-    StringOut stream{out};
-    JsonWriter w(stream);
+    // One writer for the run: it keeps its nesting stack, so a save in every physics step
+    // allocates nothing once `out` has grown to a record's size.
+    static StringOut stream;
+    static JsonWriter w(stream);
+    stream.text = &out;
+    w.Reset(stream);
     w.StartObject();
     Key(w, "money");
     w.Int(data.money);
