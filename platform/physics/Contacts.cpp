@@ -58,14 +58,19 @@ void BulletWorld::ScanManifold(const btPersistentManifold& manifold) {
     if (points == 0) return;
     const btCollisionObject* o0 = manifold.getBody0();
     const btCollisionObject* o1 = manifold.getBody1();
+    // A manifold mostly holds several points of one pair; the pair is wanted once.
+    const ColliderRecord* last0 = nullptr;
+    const ColliderRecord* last1 = nullptr;
     for (int k = 0; k < points; ++k) {
         const btManifoldPoint& pt = manifold.getContactPoint(k);
         ColliderRecord* c0 = ColliderOf(o0, pt.m_index0);
         ColliderRecord* c1 = ColliderOf(o1, pt.m_index1);
-        if (!c0 || !c1 || !PairReports(*c0, *c1)) continue;
+        if (!c0 || !c1 || (c0 == last0 && c1 == last1) || !PairReports(*c0, *c1)) continue;
         const bool trigger = c0->trigger || c1->trigger;
         if (pt.getDistance() >= (trigger ? 0.0f : kTouchDistance)) continue;
         AddPair(c0, c1, pt);
+        last0 = c0;
+        last1 = c1;
         // A static solid moved onto a sleeping body wakes it.
         if (!trigger && (c0->moved || c1->moved)) {
             if (c0->owner) c0->owner->rb->activate(true);

@@ -193,3 +193,41 @@ TEST(PhysicsDeterminism, AFixedSceneSteppedTwoHundredTimesHashesToTheRecordedVal
 }
 
 } // namespace
+
+namespace {
+
+// The way cargo lives: it falls as a body, settles, loses its body and becomes a trigger on the
+// default layer, is met by the loader's trigger, rides on the loader, and is dropped again.
+TEST_F(BodyTest, CargoPieceSettlesBecomesATriggerAndRidesOnTheLoader) {
+    Ground();
+    engine::Node* piece = Box("piece", {0, 1, 0});
+    piece->setLayer(11);
+    piece->AddComponent<Recorder>(&log, "piece");
+    auto* body = piece->GetComponent<Rigidbody>();
+    Steps(200);
+    ASSERT_EQ(body->velocity(), Vector3::zero());
+    scene().Destroy(body);
+    piece->GetComponent<BoxCollider>()->setIsTrigger(true);
+    piece->setLayer(0);
+    Steps(2); // the body goes at the end of the first frame
+    log.clear();
+
+    engine::Node* loader = Box("loader", {-5, 0.6f, 0}, {.isKinematic = true});
+    engine::Node* sensor = Node("sensor", loader);
+    sensor->AddComponent<BoxCollider>(BoxCollider::Def{.size = {2, 1, 2}, .isTrigger = true});
+    loader->setPosition({-1.2f, 0.6f, 0});
+    Steps(1);
+    EXPECT_EQ(Drain(log), "piece:Enter:sensor piece:Stay:sensor");
+
+    piece->SetParent(loader);
+    piece->setLocalPosition({0, 2, 0});
+    Steps(1);
+    EXPECT_EQ(piece->GetComponent<BoxCollider>()->attachedRigidbody(), loader->GetComponent<Rigidbody>());
+    for (int i = 0; i < 10; ++i) {
+        loader->Translate({0.1f, 0, 0}, true);
+        Steps(1);
+    }
+    EXPECT_EQ(piece->position(), loader->position() + Vector3(0, 2, 0));
+}
+
+} // namespace
