@@ -1,8 +1,8 @@
 #include "vehicle/PlayerController.h"
 
 #include "foundation/BridgeRotate.h"
-#include "vehicle/LoadCarManager.h"
 #include "tests/vehicle/VehicleScene.h"
+#include "vehicle/LoadCarManager.h"
 
 #include <cmath>
 
@@ -39,9 +39,10 @@ TEST(CalculaAngle, HeadingsOfTheStick) {
         double heading;
     };
     const Case cases[] = {
-        {0, 1, 0},        {1, 0, -90},   {0, -1, 180},     {-1, 0, 90},
-        {1, 1, -45},      {-1, 1, 45},   {1, -1, 225},     {-1, -1, 135},
-        {0.3f, 0, -90},   {0, 0, -90},   {-1, -0.0f, -270}, // atan2 gives exactly -pi there, kept as it is
+        {0, 1, 0},    {1, 0, -90},   {0, -1, 180},   {-1, 0, 90}, {1, 1, -45},       {-1, 1, 45},
+        {1, -1, 225}, {-1, -1, 135}, {0.3f, 0, -90}, {0, 0, -90}, {-1, -0.0f, -270}, // atan2 gives exactly
+                                                                                     // -pi there, kept as it
+                                                                                     // is
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PlayerController::CalculaAngle(c.x, c.y), c.heading, 1e-9) << c.x << ", " << c.y;
@@ -93,7 +94,8 @@ TEST_F(PlayerControllerTest, LoaderHeadsWhereTheStickPointsOnScreen) {
         float x, y;
         Vector3 heading;
     };
-    const Case cases[] = {{1, 0, {1, 0, 0}}, {0, 1, {0, 0, 1}}, {-1, 0, {-1, 0, 0}}, {0.7f, 0.7f, {0.7071f, 0, 0.7071f}}};
+    const Case cases[] = {
+        {1, 0, {1, 0, 0}}, {0, 1, {0, 0, 1}}, {-1, 0, {-1, 0, 0}}, {0.7f, 0.7f, {0.7071f, 0, 0.7071f}}};
     for (const Case& c : cases) {
         vehicle->SetPositionAndRotation({}, engine::Quaternion::identity());
         Stick(c.x, c.y);
@@ -112,8 +114,9 @@ TEST_F(PlayerControllerTest, SteeringFadesOutTiltAndMovesAlongTheOwnForwardAxis)
     frameTime = 0.02f;
     Frames(1);
     // One frame moves 0.02 x 8 along the forward axis it had, then turns by 0.2 of the way.
-    EXPECT_LT(Vector3::Distance(vehicle->position(), engine::Quaternion::Euler(20, 0, 10) * Vector3(0, 0, 0.16f)),
-              1e-4f);
+    EXPECT_LT(
+        Vector3::Distance(vehicle->position(), engine::Quaternion::Euler(20, 0, 10) * Vector3(0, 0, 0.16f)),
+        1e-4f);
     Frames(150);
     EXPECT_LT(engine::Quaternion::Angle(vehicle->rotation(), engine::Quaternion::identity()), 0.01f);
 }
@@ -136,7 +139,8 @@ TEST_F(PlayerControllerTest, RunningIntoACarDropsToTheCrawlingSpeed) {
         const char* tag;
         bool slows;
     };
-    const Case cases[] = {{"carJC", true}, {"carJeep", true}, {"carCom", true}, {"Car", false}, {"carjeep", false}};
+    const Case cases[] = {
+        {"carJC", true}, {"carJeep", true}, {"carCom", true}, {"Car", false}, {"carjeep", false}};
     for (const Case& c : cases) {
         data().maxSpeed = 10;
         data().speed = 10;

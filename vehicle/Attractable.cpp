@@ -1,0 +1,81 @@
+#include "vehicle/Attractable.h"
+
+#include "foundation/AudioManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/FuncManager.h"
+#include "foundation/NameManager.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/graphics/MeshFilter.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
+#include "vehicle/LoadCarManager.h"
+
+using engine::Vector3;
+
+void Attractable::Awake() {
+    player = scene().Find(NameManager::Player);
+    const auto* filter = GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->mesh()) throw engine::MissingObject("mesh of car piece " + node().path());
+    size = filter->mesh()->bounds().size();
+    if (!CheckSize()) scene().Destroy(&node());
+}
+
+bool Attractable::CheckSize() const {
+    // Widened before comparing: an extent stored as the float nearest 0.6 lies just above it.
+    return static_cast<double>(size.x) > kSmallestExtent || static_cast<double>(size.y) > kSmallestExtent ||
+           static_cast<double>(size.z) > kSmallestExtent;
+}
+
+void Attractable::Update() {
+    time -= engine::Time::deltaTime();
+    if (time < 0.0f && isCollect) Settle();
+}
+
+void Attractable::Settle() {
+    engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
+    if (body && !(body->velocity() == Vector3::zero())) return;
+    isCollect = false;
+    if (body) scene().Destroy(body);
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->setIsTrigger(true);
+    node().setLayer(engine::LayerMask::kDefault);
+}
+
+void Attractable::OnTriggerEnter(engine::Collider& other) {
+    if (!other.node().CompareTag(NameManager::Player)) return;
+    if (LoadCarManager::carCount >= DataManager::gameData->loadCarCount) return;
+    PickUp();
+}
+
+std::vector<Vector3> Attractable::FlightPath(Vector3 start, Vector3 slot) const {
+    const Vector3 control{(start.x + slot.x) * 0.5f, (start.y + slot.y) * 0.5f + kArcHeight,
+                          (start.z + slot.z) * 0.5f};
+    return bezier_.Bezier2Path(start, control, slot);
+}
+
+void Attractable::PickUp() {
+    engine::Node* loader = player.get();
+    if (!loader) throw engine::MissingObject(NameManager::Player);
+    engine::Node& self = node();
+    self.SetParent(loader, true);
+    const Vector3 slot = LoadCarManager::GetPos();
+    const std::vector<Vector3> path = FlightPath(self.localPosition(), slot);
+    FuncManager::GetManager<AudioManager>()->PlaySound(NameManager::SoundPickup, false, false);
+    const engine::PathOptions options{
+        .type = engine::PathType::Linear, .mode = engine::PathMode::Full3D, .resolution = 10};
+    engine::Tweens::LocalPath(self, path, kFlightSeconds, options)
+        ->OnComplete([this] {
+            engine::Tweens::LocalRotate(node(), Vector3::zero(), kSquareUpSeconds,
+                                        engine::RotateMode::Shortest)
+                ->SetLink(this);
+        })
+        ->SetLink(this);
+}
+
+void Attractable::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.collider && collision.collider->node().CompareTag(NameManager::Ground)) touchGround = true;
+}
