@@ -30,8 +30,10 @@ TEST_F(Shake, StepsStayWithinTheDistanceAndEndAtTheRestPosition) {
     }
     EXPECT_FALSE(shake->shaking());
     EXPECT_TRUE(shake->node().position() == rest);
-    // One step per frame: 0.1 s of 1/60 s frames is 6 steps, the last frame puts the node back.
-    EXPECT_EQ(frames, 6);
+    // One step per frame, each adding its frame's time: 0.1 s of 1/60 s frames takes six or seven
+    // steps (float sums land either side of 0.1), and a last frame puts the node back.
+    EXPECT_GE(frames, 6);
+    EXPECT_LE(frames, 8);
 }
 
 TEST_F(Shake, APauseBetweenStepsSpacesThemOut) {
