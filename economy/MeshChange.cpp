@@ -6,6 +6,7 @@
 #include "foundation/LPoolManager.h"
 #include "foundation/NameManager.h"
 #include "foundation/VibratorManager.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
 #include "vehicle/Attractable.h"
@@ -42,6 +43,11 @@ void MeshChange::CrushStep() {
         return;
     }
     isPressed = true;
+}
+
+float MeshChange::Weight() {
+    if (!DataManager::gameData) throw engine::MissingObject("DataManager.gameData");
+    return DataManager::gameData->weight.ToFloat();
 }
 
 void MeshChange::Update() {

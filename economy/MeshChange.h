@@ -34,6 +34,8 @@ public:
 
 private:
     void CrushStep();
+    // The vehicle's weight rating, as the melt amount counts it.
+    static float Weight();
     void Swap();
     void TurnIntoCargo(engine::Node& piece) const;
 
