@@ -220,7 +220,7 @@ void UiRenderer::Draw(engine::Scene& scene, int framebufferWidth, int framebuffe
     Gpu* gpu = CurrentGpu();
     if (!gpu) return;
     UiDrawList& list = List();
-    list.Build();
+    list.Build(&scene);
     if (list.passes().empty()) return;
     Camera* camera = Camera::main();
     if (camera && &camera->scene() != &scene) camera = nullptr;

@@ -25,10 +25,11 @@ void UiDrawList::Clear() {
     passes_.clear();
 }
 
-void UiDrawList::Build() {
+void UiDrawList::Build(const Scene* scene) {
     Clear();
     Canvas::Collect(canvases_);
     for (Canvas* canvas : canvases_) {
+        if (scene && &canvas->scene() != scene) continue;
         if (canvas->isScreenSpace()) canvas->FitToScreen();
         const auto first = static_cast<std::uint32_t>(batches_.size());
         passStart_ = batches_.size();

@@ -15,6 +15,7 @@ namespace engine {
 class Canvas;
 class Image;
 class Node;
+class Scene;
 class Text;
 
 struct UiVertex {
@@ -40,7 +41,8 @@ struct UiPass {
 
 class UiDrawList {
 public:
-    void Build();
+    // Every canvas, or only those of one scene.
+    void Build(const Scene* scene = nullptr);
     void Clear();
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
