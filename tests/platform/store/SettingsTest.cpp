@@ -15,6 +15,10 @@ using test::RawDb;
 using test::TempFolder;
 
 enum class Backend { Memory, File, FileReopened };
+const char* const backendNames[] = {"Memory", "File", "FileReopened"};
+void PrintTo(Backend b, std::ostream* out) {
+    *out << backendNames[static_cast<int>(b)];
+}
 
 // The same behaviour on every backend; FileReopened closes and reopens the file before looking, so
 // what is checked is what reached the disk.
