@@ -63,8 +63,9 @@ protected:
             pools->pools.emplace_back(BrokenCar("carJeepShatter"), 1);
             Node("Haptics")->AddComponent<VibratorManager>();
 
+            // Named after its kind, tagged as a level spawner tags it: the pool follows the name.
             car = Node("carJeep");
-            car->setTag("carJeep");
+            car->setTag("Car");
             car->setPosition({5, 0, 5});
             car->setEulerAngles({0, 40, 0});
             car->AddComponent<engine::MeshFilter>(BoxMesh({2, 1, 4}));
@@ -156,7 +157,7 @@ TEST_F(Crushing, TheBrokenVersionTakesTheCarsPlaceAndItsPiecesBecomeCargo) {
         EXPECT_EQ(piece->layer(), 11);
         auto* cargo = piece->GetComponent<Attractable>();
         ASSERT_NE(cargo, nullptr);
-        EXPECT_EQ(cargo->originTag, "carJeep");
+        EXPECT_EQ(cargo->originTag, "Car");
         EXPECT_EQ(cargo->coinCount, 4);
         EXPECT_EQ(cargo->partCount, 2);
     }
