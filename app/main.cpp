@@ -1,14 +1,43 @@
 // scrapyard: the game in a window, headless for tests and bots, and the settings command.
 #include "app/CommandLine.h"
+#include "app/GameRun.h"
+#include "app/SettingsCommand.h"
 
-#include "platform/core/Core.h"
-#include "platform/core/HeadlessLoop.h"
-
-#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
+#if SCRAPYARD_HAS_WINDOW
+#include "platform/render/WindowLoop.h"
+#endif
+
+namespace {
+
+bool DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true; // offscreen, kmsdrm, ...: the caller chose
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+WindowRunner MakeWindowRunner() {
+#if SCRAPYARD_HAS_WINDOW
+    return [](engine::Scene& scene, const WindowRequest& request) {
+        engine::render::WindowOptions options;
+        options.seconds = request.seconds;
+        options.frames = request.frames;
+        options.screenshot = request.screenshot;
+        return engine::render::RunWindowed(scene, options);
+    };
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!cl.error.empty()) {
         std::cerr << "scrapyard: " << cl.error << "\n" << UsageText();
         return 2;
@@ -17,15 +46,15 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
-    engine::Scene scene;
-    if (cl.seed) engine::Random::InitState(*cl.seed);
-    engine::HeadlessOptions options;
-    options.frameTime = 1.0 / cl.fps;
-    options.frames = cl.frames;
-    options.seconds = cl.seconds >= 0 ? cl.seconds : (cl.frames >= 0 ? -1.0 : 10.0);
-    const engine::LoopStats stats = engine::RunHeadless(scene, options);
-    std::printf("ran %lld frames and %lld physics steps (%.2f s simulated, %.3f s wall)\n",
-                static_cast<long long>(stats.frames), static_cast<long long>(stats.physicsSteps),
-                stats.simulatedSeconds, stats.wallSeconds);
-    return 0;
+    if (cl.settingsCommand) return RunSettingsCommand(cl.settingsArgs, std::cout, std::cerr);
+
+    WindowRunner window = MakeWindowRunner();
+    if (!cl.headless && (!window || !DisplayAvailable())) {
+        std::cout << "No display found: running a short headless autoplay instead "
+                     "(use --headless to choose this yourself).\n";
+        cl.headless = true;
+        cl.autoplay = true;
+        if (cl.seconds < 0 && cl.frames < 0) cl.seconds = 30;
+    }
+    return RunGame(cl, window);
 }

@@ -118,9 +118,13 @@ std::vector<Node*> Scene::FindNodesWithTag(std::string_view tag) const {
 
 void Scene::EndBuild() {
     if (--suspended_ > 0) return;
-    const std::vector<Node*> roots = roots_;
-    for (Node* r : roots)
-        if (r->parent_ == nullptr && !r->pendingDestroy_) RefreshActive(r);
+    // Every root wakes at once: all flags first, then the hooks in hierarchy order.
+    std::vector<Node*> changed;
+    for (Node* r : roots_) {
+        const bool active = !r->building_ && r->activeSelf_ && !r->pendingDestroy_;
+        if (active && !r->activeInHierarchy_) FlipSubtree(r, true, changed);
+    }
+    RunActivationHooks(changed, true);
 }
 
 // ---- lifecycle ----
@@ -134,21 +138,35 @@ void Scene::RefreshActive(Node* node) {
     const bool parentActive = node->parent_ ? node->parent_->activeInHierarchy_ : true;
     const bool active = !Suspended() && !node->building_ && node->activeSelf_ && parentActive;
     if (active == node->activeInHierarchy_) return;
-    node->activeInHierarchy_ = active;
-    // Hooks may add components, reparent children or flip this node again: walk by index and
-    // re-check the node's state before every step.
-    for (std::size_t i = 0; i < node->components_.size(); ++i) {
-        if (node->activeInHierarchy_ != active) return;
-        Component* c = node->components_[i].get();
-        if (active)
-            Activate(c);
-        else
-            Deactivate(c);
+    // The whole subtree changes state first, so every hook below sees the hierarchy as it now
+    // stands (an Awake finds the nodes that wake after it already active).
+    std::vector<Node*> changed;
+    FlipSubtree(node, active, changed);
+    RunActivationHooks(changed, active);
+}
+
+void Scene::RunActivationHooks(const std::vector<Node*>& changed, bool active) {
+    // Hooks may add components, reparent nodes or flip them again: walk by index and re-check
+    // each node's state before every step.
+    for (Node* n : changed) {
+        for (std::size_t i = 0; i < n->components_.size(); ++i) {
+            if (n->activeInHierarchy_ != active) break;
+            Component* c = n->components_[i].get();
+            if (active)
+                Activate(c);
+            else
+                Deactivate(c);
+        }
     }
-    if (node->activeInHierarchy_ != active) return;
-    const std::vector<Node*> children = node->children_;
-    for (Node* child : children)
-        if (child->parent_ == node) RefreshActive(child);
+}
+
+void Scene::FlipSubtree(Node* node, bool active, std::vector<Node*>& changed) {
+    node->activeInHierarchy_ = active;
+    changed.push_back(node);
+    for (Node* child : node->children_) {
+        const bool childActive = active && child->activeSelf_ && !child->building_;
+        if (child->activeInHierarchy_ != childActive) FlipSubtree(child, childActive, changed);
+    }
 }
 
 void Scene::Activate(Component* c) {

@@ -90,6 +90,8 @@ private:
 
     void RegisterComponent(Component* c);
     void RefreshActive(Node* node);
+    void FlipSubtree(Node* node, bool active, std::vector<Node*>& changed);
+    void RunActivationHooks(const std::vector<Node*>& changed, bool active);
     void Activate(Component* c);
     void Deactivate(Component* c);
     void RunStarts();

@@ -36,6 +36,16 @@ struct Needy : Component {
     void Awake() override { sawPartner = GetComponent<Recorder>() != nullptr; }
 };
 
+// Looks, while waking, at a node made after it.
+struct Peeker : Component {
+    ENGINE_COMPONENT(Peeker)
+    bool sawLaterNodeActive = false;
+    void Awake() override {
+        engine::Node* later = scene().Find("Other");
+        sawLaterNodeActive = later && later->activeInHierarchy();
+    }
+};
+
 struct Thrower : Component {
     ENGINE_COMPONENT(Thrower)
     void Update() override { throw std::runtime_error("boom"); }
@@ -119,14 +129,17 @@ TEST_F(Lifecycle, TemplateCopiesWakeOnlyWhenComplete) {
 
 TEST_F(Lifecycle, BuildScopeWakesTheWholeSceneInHierarchyOrder) {
     calls.clear();
+    Peeker* peeker = nullptr;
     {
         Scene::BuildScope scope(scene());
         engine::Node* root = Node("Root");
         root->AddComponent<Recorder>("root");
+        peeker = root->AddComponent<Peeker>();
         Node("Child", root)->AddComponent<Recorder>("child");
         Node("Other")->AddComponent<Recorder>("other");
         EXPECT_TRUE(calls.empty());
     }
+    EXPECT_TRUE(peeker->sawLaterNodeActive);
     EXPECT_EQ(Take(), (List{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable", "other.Awake",
                             "other.OnEnable"}));
 }

@@ -1,0 +1,104 @@
+#include "app/RunReport.h"
+
+#include "foundation/DataManager.h"
+#include "foundation/GameDataJson.h"
+#include "foundation/LPoolManager.h"
+#include "foundation/NameManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/store/Settings.h"
+#include "vehicle/Attractable.h"
+#include "vehicle/LoadCarManager.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstdio>
+
+int RunStats::carsCrushed() const {
+    // Every crush takes one broken car from a "...Shatter" pool, and pools keep all they hand out.
+    int crushed = 0;
+    const std::string& suffix = NameManager::SShatter;
+    for (const auto& [name, pool] : LPoolManager::dic) {
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        crushed += std::max(0, pool->runTimeSize() - std::max(0, pool->size));
+    }
+    return crushed;
+}
+
+int RunStats::cargo() const { return LoadCarManager::carCount; }
+
+void RunStats::LateUpdate() {
+    engine::Node* p = player.get();
+    if (!p) return;
+    for (engine::Node* child : p->children()) {
+        if (!child->GetComponent<Attractable>()) continue;
+        const std::uint64_t key = (std::uint64_t{child->handleSlot()} << 32) | child->handleGeneration();
+        const auto it = std::lower_bound(seen_.begin(), seen_.end(), key);
+        if (it != seen_.end() && *it == key) continue;
+        seen_.insert(it, key);
+        ++piecesCollected_;
+    }
+}
+
+std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("frames");
+    w.Int64(stats.frames);
+    w.Key("physicsSteps");
+    w.Int64(stats.physicsSteps);
+    w.Key("simulatedSeconds");
+    w.Double(stats.simulatedSeconds);
+    w.Key("wallSeconds");
+    w.Double(stats.wallSeconds);
+    w.Key("carsCrushed");
+    w.Int(runStats.carsCrushed());
+    w.Key("piecesCollected");
+    w.Int(runStats.piecesCollected());
+    w.Key("cargo");
+    w.Int(runStats.cargo());
+    w.Key("level");
+    w.Int(engine::Settings::GetInt(NameManager::PreleveNo, 1));
+    w.Key("record");
+    if (DataManager::gameData) {
+        const std::string record = GameDataJson::Write(*DataManager::gameData);
+        w.RawValue(record.c_str(), record.size(), rapidjson::kObjectType);
+    } else {
+        w.Null();
+    }
+    w.Key("vehicle");
+    w.StartObject();
+    if (engine::Node* p = runStats.player.get()) {
+        const engine::Vector3 pos = p->position();
+        w.Key("position");
+        w.StartArray();
+        w.Double(pos.x);
+        w.Double(pos.y);
+        w.Double(pos.z);
+        w.EndArray();
+        w.Key("yaw");
+        w.Double(p->eulerAngles().y);
+    }
+    if (DataManager::gameData) {
+        const std::string speed = DataManager::gameData->speed.ToString();
+        w.Key("speed");
+        w.String(speed.c_str(), static_cast<rapidjson::SizeType>(speed.size()));
+    }
+    w.EndObject();
+    w.Key("errors");
+    w.Int(errors);
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames, const RunStats& runStats) {
+    char line[160];
+    const double fps = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0.0;
+    std::snprintf(line, sizeof line, "t=%6.1fs  crushed %3d  aboard %3d  collected %4d  %8.0f fps", simulatedSeconds,
+                  runStats.carsCrushed(), runStats.cargo(), runStats.piecesCollected(), fps);
+    return line;
+}

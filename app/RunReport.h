@@ -1,0 +1,32 @@
+#pragma once
+// What a run did, gathered while it runs and written as one JSON object at the end.
+#include "platform/core/Component.h"
+#include "platform/core/HeadlessLoop.h"
+#include "platform/core/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Watches the scene for what a player would see: cars crushed, pieces collected, pieces aboard.
+class RunStats : public engine::Component {
+    ENGINE_COMPONENT(RunStats)
+public:
+    engine::Ref<engine::Node> player;
+
+    int carsCrushed() const;
+    int piecesCollected() const { return piecesCollected_; }
+    int cargo() const;
+
+    void LateUpdate() override;
+
+private:
+    std::vector<std::uint64_t> seen_; // handles of pieces that have been aboard, sorted
+    int piecesCollected_ = 0;
+};
+
+// The report's JSON text.
+std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors);
+
+// One progress line: time, cars crushed, pieces aboard, frame rate.
+std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames, const RunStats& runStats);

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers the scene builders share: a node showing a mesh, a collider box, a zone.
+#include "content/Models.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Template.h"
+#include "platform/graphics/Material.h"
+#include "platform/math/Color.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Joystick;
+}
+
+namespace content {
+
+// A child node drawing `mesh` with its own lit material (the mesh's vertex colours show through).
+engine::Node* AddMesh(engine::Node& parent, std::string name, const MeshPtr& mesh, engine::Vector3 position = {},
+                      engine::Quaternion rotation = {});
+// Gives `node` a mesh filter and renderer of its own.
+void ShowMesh(engine::Node& node, const MeshPtr& mesh, engine::ShaderKind shader = engine::ShaderKind::Lit);
+
+// A solid or trigger box on `node`, sized to `size` around `center`.
+void AddBox(engine::Node& node, engine::Vector3 size, engine::Vector3 center, bool trigger, int layer);
+
+// The pool templates: cars, broken cars, coins, parts, iron, the bridge price label.
+engine::Template CarMeltTemplate(CarKind kind);
+engine::Template CarShatterTemplate(CarKind kind);
+engine::Template CoinTemplate();
+engine::Template PartTemplate();
+engine::Template IronTemplate();
+engine::Template BridgeCostTemplate();
+
+// The loader named and tagged "Player", standing at `position`.
+engine::Node* BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick);
+
+// The first level: ground, pads, machinery, fences, water and bridge, spawn targets, its LevelInit.
+engine::Node* BuildFirstLevel(engine::Scene& scene);
+
+// Synthesised sounds under the audio manager, one node a sound, named after it.
+void AddSounds(engine::Node& audioManager);
+
+} // namespace content

@@ -1,0 +1,152 @@
+#include "content/Game.h"
+
+#include "content/Build.h"
+#include "content/Layers.h"
+#include "content/Palette.h"
+
+#include "devtools/Autopilot.h"
+#include "foundation/AnalyticsStarter.h"
+#include "foundation/AudioManager.h"
+#include "foundation/BridgeRotate.h"
+#include "foundation/DataManager.h"
+#include "foundation/FuncManager.h"
+#include "foundation/GCClear.h"
+#include "foundation/LPoolManager.h"
+#include "foundation/LevelInit.h"
+#include "foundation/NameManager.h"
+#include "foundation/VibratorManager.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/VirtualCamera.h"
+#include "platform/input/Joystick.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIManager.h"
+#include "vehicle/CameraControl.h"
+
+#include <utility>
+
+using engine::Node;
+using engine::Vector3;
+
+namespace content {
+namespace {
+
+void NameLayers() {
+    using engine::LayerMask;
+    LayerMask::SetLayerName(layers::Player, "Player");
+    LayerMask::SetLayerName(layers::Zone, "Zone");
+    LayerMask::SetLayerName(layers::Ground, "Ground");
+    LayerMask::SetLayerName(layers::Car, "Car");
+    LayerMask::SetLayerName(layers::Wall, "Wall");
+    LayerMask::SetLayerName(layers::CarBody, "CarBody");
+    LayerMask::SetLayerName(layers::Wheel, "Wheel");
+    LayerMask::SetLayerName(layers::PlayerBody, "PlayerBody");
+}
+
+// Only these pairs meet; every other pair of layers passes through each other unheard.
+constexpr std::pair<int, int> kMeetings[] = {
+    {layers::Player, layers::Default},  {layers::Player, layers::Zone},    {layers::Player, layers::Car},
+    {layers::Player, layers::Wall},     {layers::Player, layers::CarBody}, {layers::PlayerBody, layers::Ground},
+    {layers::PlayerBody, layers::Wall}, {layers::Wheel, layers::Default},  {layers::Wheel, layers::Car},
+    {layers::Wheel, layers::CarBody},   {layers::Car, layers::Ground},     {layers::Car, layers::Car},
+    {layers::Car, layers::Wall},        {layers::Default, layers::Ground}, {layers::Default, layers::Default},
+};
+
+Node* BuildManagers(engine::Scene& scene) {
+    Node* registry = scene.CreateNode("[FuncManager]");
+    registry->AddComponent<FuncManager>();
+    scene.CreateNode("DataManager", registry)->AddComponent<DataManager>();
+    auto* pools = scene.CreateNode("LPoolManager", registry)->AddComponent<LPoolManager>();
+    auto pool = [&](engine::Template t, int size, PoolType type = PoolType::Obj) {
+        Pool p;
+        p.size = size;
+        p.poolType = type;
+        p.template_ = std::move(t);
+        pools->pools.push_back(std::move(p));
+    };
+    pool(CoinTemplate(), 8);
+    pool(PartTemplate(), 4);
+    pool(IronTemplate(), 4);
+    pool(BridgeCostTemplate(), 1, PoolType::UI);
+    for (CarKind kind : kCarKinds) {
+        pool(CarMeltTemplate(kind), 1);
+        pool(CarShatterTemplate(kind), 1);
+    }
+    Node* audio = scene.CreateNode("AudioManager", registry);
+    AddSounds(*audio);
+    audio->AddComponent<AudioManager>();
+
+    scene.CreateNode("[NameManager]")->AddComponent<NameManager>();
+    scene.CreateNode("[BridgeRotate]")->AddComponent<BridgeRotate>();
+    scene.CreateNode("[VibratorManager]")->AddComponent<VibratorManager>();
+    scene.CreateNode("[Analytics]")->AddComponent<AnalyticsStarter>();
+    scene.CreateNode("[GCClear]")->AddComponent<GCClear>();
+    return registry;
+}
+
+engine::Joystick* BuildUi(engine::Scene& scene) {
+    Node* root = scene.CreateNode("[UIManager]");
+    root->AddComponent<engine::Canvas>();
+    root->AddComponent<UIManager>();
+    Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
+    auto* joystick = stick->AddComponent<engine::Joystick>();
+
+    // Labels and price tags that stand in the world live on a world-space canvas.
+    Node* world = scene.CreateNode("[WorldCanvas]");
+    world->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    return joystick;
+}
+
+void BuildCamera(engine::Scene& scene, Node* player) {
+    Node* main = scene.CreateNode("Main Camera");
+    main->setTag("MainCamera");
+    auto* camera = main->AddComponent<engine::Camera>();
+    camera->setBackgroundColor(palette::water.Shade(1.35f));
+    camera->setFarClipPlane(300.0f);
+
+    Node* rig = scene.CreateNode("CM vcam");
+    rig->setPosition(player->position() + Vector3{0, 14, -10});
+    rig->setRotation(engine::Quaternion::Euler(50, 0, 0));
+    auto* vcam = rig->AddComponent<engine::VirtualCamera>();
+    vcam->setFollow(player);
+    vcam->setFollowOffset({0, 14, -10});
+    auto* control = rig->AddComponent<CameraControl>();
+    control->cmCamera = vcam;
+}
+
+} // namespace
+
+void SetUpLayers() {
+    NameLayers();
+    for (int a = 0; a < 32; ++a)
+        for (int b = a; b < 32; ++b) engine::Physics::IgnoreLayerCollision(a, b, true);
+    for (auto [a, b] : kMeetings) engine::Physics::IgnoreLayerCollision(a, b, false);
+}
+
+GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
+    SetUpLayers();
+    GameHandles handles;
+    Node* level = nullptr;
+    {
+        engine::Scene::BuildScope scope(scene);
+        BuildManagers(scene);
+        engine::Joystick* joystick = BuildUi(scene);
+        Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
+        BuildCamera(scene, player);
+        level = BuildFirstLevel(scene);
+        if (options.autoplay) {
+            auto* pilot = scene.CreateNode("[Autopilot]")->AddComponent<Autopilot>();
+            pilot->player = player;
+            pilot->joystick = joystick;
+        }
+        handles.player = player;
+        handles.level = level;
+    }
+    // Until levels come and go through the level flow, the first level fills itself at once.
+    level->GetComponent<LevelInit>()->CreateCars();
+    return handles;
+}
+
+} // namespace content

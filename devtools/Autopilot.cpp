@@ -1,0 +1,134 @@
+#include "devtools/Autopilot.h"
+
+#include "economy/MeshChange.h"
+#include "foundation/DataManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Joystick.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "vehicle/Attractable.h"
+#include "vehicle/LoadCarManager.h"
+
+#include <cmath>
+#include <limits>
+
+using engine::Vector3;
+
+namespace {
+
+Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+Vector3 Turn(Vector3 v, float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    // A positive turn goes from forward (+Z) toward right (+X), as the world's yaw does.
+    return {v.x * c + v.z * s, 0.0f, -v.x * s + v.z * c};
+}
+
+bool CargoFull() {
+    return DataManager::gameData && LoadCarManager::carCount >= DataManager::gameData->loadCarCount;
+}
+
+} // namespace
+
+void Autopilot::Update() {
+    engine::Node* p = player.get();
+    engine::Joystick* stick = joystick.get();
+    if (!p || !stick) return;
+    const float dt = engine::Time::deltaTime();
+    const Vector3 at = p->position();
+
+    retargetTimer_ -= dt;
+    if (retargetTimer_ <= 0.0f || !targetNode_ || !targetNode_->activeInHierarchy()) {
+        ChooseTarget(at);
+        retargetTimer_ = retargetInterval;
+    }
+    if (targetNode_) target_ = targetNode_->position();
+
+    Vector3 desired = Flat(target_ - at);
+    const float distance = desired.magnitude();
+    if (goal_ == Goal::Car && distance < 2.5f) {
+        // On the car: keep driving in a tight circle so it is crushed, drifting back to its middle.
+        desired = Turn(desired.normalized(), 90.0f * orbitSign_) + desired.normalized() * (distance / 2.5f);
+    }
+    WatchForStuck(at, dt);
+    if (escapeTimer_ > 0.0f) desired = escapeDirection_;
+    if (desired.sqrMagnitude() < 1e-6f) desired = Flat(p->forward());
+    const Vector3 go = Steer(at, desired.normalized());
+    stick->SetScriptedAxes(go.x, go.z);
+}
+
+void Autopilot::ChooseTarget(Vector3 from) {
+    engine::Node* p = player.get();
+    float bestFragment = std::numeric_limits<float>::max();
+    engine::Node* fragment = nullptr;
+    if (!CargoFull()) {
+        for (Attractable* a : scene().FindObjectsOfType<Attractable>()) {
+            engine::Node& n = a->node();
+            if (n.IsChildOf(p)) continue;
+            const float d = Flat(n.position() - from).magnitude();
+            if (d < bestFragment) bestFragment = d, fragment = &n;
+        }
+    }
+    float bestCar = std::numeric_limits<float>::max();
+    engine::Node* car = nullptr;
+    for (MeshChange* m : scene().FindObjectsOfType<MeshChange>()) {
+        if (m->isPressed) continue;
+        const float d = Flat(m->node().position() - from).magnitude();
+        if (d < bestCar) bestCar = d, car = &m->node();
+    }
+    // Fragments lying about are swept up first unless a car is much closer.
+    if (fragment && bestFragment < bestCar + 6.0f) {
+        goal_ = Goal::Fragment;
+        targetNode_ = fragment;
+    } else if (car) {
+        if (goal_ != Goal::Car || targetNode_ != car) orbitSign_ = engine::Random::value() < 0.5f ? -1.0f : 1.0f;
+        goal_ = Goal::Car;
+        targetNode_ = car;
+    } else {
+        // Nothing to do: roam toward the yard's middle and wait for more cars.
+        goal_ = Goal::Wander;
+        targetNode_ = nullptr;
+        target_ = Vector3{0, 0, 20};
+    }
+}
+
+bool Autopilot::Blocked(Vector3 from, Vector3 direction) const {
+    const int walls = engine::LayerMask::GetMask("Wall");
+    const Vector3 eye = from + Vector3{0, 0.8f, 0};
+    return engine::Physics::Linecast(eye, eye + direction * lookAhead, walls);
+}
+
+Vector3 Autopilot::Steer(Vector3 from, Vector3 desired) const {
+    if (!Blocked(from, desired)) return desired;
+    // Try ever wider turns, alternating sides, until the way ahead is clear.
+    for (float turn : {35.0f, -35.0f, 70.0f, -70.0f, 110.0f, -110.0f, 150.0f, -150.0f}) {
+        const Vector3 option = Turn(desired, turn * orbitSign_);
+        if (!Blocked(from, option)) return option;
+    }
+    return -desired;
+}
+
+void Autopilot::WatchForStuck(Vector3 at, float dt) {
+    if (escapeTimer_ > 0.0f) {
+        escapeTimer_ -= dt;
+        return;
+    }
+    sampleTimer_ += dt;
+    if (sampleTimer_ < 0.5f) return;
+    const float moved = Flat(at - lastSample_).magnitude();
+    lastSample_ = at;
+    sampleTimer_ = 0.0f;
+    // Circling on a car moves little on purpose; elsewhere standing still means stuck.
+    const bool crushing = goal_ == Goal::Car && Flat(target_ - at).magnitude() < 3.0f;
+    stuckFor_ = (moved < 0.4f && !crushing) ? stuckFor_ + 0.5f : 0.0f;
+    if (stuckFor_ >= 1.5f) {
+        stuckFor_ = 0.0f;
+        escapeTimer_ = 1.2f;
+        escapeDirection_ = Turn(Flat(player->forward()).normalized(), 180.0f + engine::Random::Range(-60.0f, 60.0f));
+        retargetTimer_ = 0.0f;
+    }
+}
