@@ -66,11 +66,14 @@ void Canvas::Collect(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : enabled_)
         if (RootCanvasOf(c->node()) == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    const auto before = [](const Canvas* a, const Canvas* b) {
         if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
         if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
         return a->serial_ < b->serial_;
-    });
+    };
+    // Insertion sort: a handful of canvases, and unlike std::stable_sort it allocates nothing.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 glm::mat4 Canvas::ScreenProjection(int screenWidth, int screenHeight) {

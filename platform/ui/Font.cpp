@@ -37,11 +37,14 @@ struct Font::Impl {
 
 Font::~Font() = default;
 
+// Looked up once: every label asks for its face every frame.
 Font* Font::Regular() {
-    return Shipped(kRegularPath);
+    static Font* const face = Shipped(kRegularPath);
+    return face;
 }
 Font* Font::Bold() {
-    return Shipped(kBoldPath);
+    static Font* const face = Shipped(kBoldPath);
+    return face;
 }
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& path) {
