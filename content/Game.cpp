@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Build.h"
+#include "content/Hud.h"
 #include "content/Layers.h"
 #include "content/Palette.h"
 
@@ -88,8 +89,10 @@ Node* BuildManagers(engine::Scene& scene) {
 
 engine::Joystick* BuildUi(engine::Scene& scene) {
     Node* root = scene.CreateNode("[UIManager]");
-    root->AddComponent<engine::Canvas>();
+    // Laid out at the reference size now; the canvas keeps fitting the screen from then on.
+    root->AddComponent<engine::Canvas>()->FitToScreen();
     root->AddComponent<UIManager>();
+    content::BuildHud(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     auto* joystick = stick->AddComponent<engine::Joystick>();
 

@@ -1,0 +1,95 @@
+#include "content/Hud.h"
+
+#include "content/Palette.h"
+#include "foundation/DataManager.h"
+#include "foundation/NameManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+using engine::Node;
+using engine::Vector2;
+
+namespace {
+
+void Show(engine::Text* label, std::int64_t value, std::int64_t& shown, const char* prefix = "") {
+    if (!label || value == shown) return;
+    shown = value;
+    label->setText(prefix + std::to_string(value));
+}
+
+engine::RectTransform* Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* rect = &engine::EnsureRectTransform(n);
+    rect->SetAnchors(anchor, anchor);
+    rect->setSizeDelta(size);
+    rect->setAnchoredPosition(position);
+    return rect;
+}
+
+engine::Text* AddLabel(Node& parent, const char* name, Vector2 position, Vector2 size, float fontSize,
+                       engine::TextAnchor align) {
+    Node* n = parent.scene().CreateNode(name, &parent);
+    Place(*n, {0.5f, 0.5f}, position, size);
+    auto* text = n->AddComponent<engine::Text>();
+    text->setFontSize(fontSize);
+    text->setBold(true);
+    text->setAlignment(align);
+    text->setColor(palette::text);
+    text->SetOutline(palette::loaderTrim, 3.0f);
+    text->setRaycastTarget(false);
+    return text;
+}
+
+// A pill with an icon at its left and a number: the icon is where flying items land.
+engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIcon icon, engine::Color iconColor) {
+    engine::Scene& scene = bar.scene();
+    Node* pill = scene.CreateNode(name, &bar);
+    Place(*pill, {0.5f, 1.0f}, {x - 540.0f, -100.0f}, {300, 92});
+    auto* back = pill->AddComponent<engine::Image>();
+    back->setSprite(engine::Sprites::RoundedRect(46));
+    back->setColor(palette::panel);
+    back->setRaycastTarget(false);
+    Node* iconNode = scene.CreateNode(std::string(name) + "Icon", pill);
+    Place(*iconNode, {0.5f, 0.5f}, {-105, 0}, {84, 84});
+    auto* image = iconNode->AddComponent<engine::Image>();
+    image->setSprite(engine::Sprites::Icon(icon));
+    image->setColor(iconColor);
+    image->setRaycastTarget(false);
+    return AddLabel(*pill, "Count", {35, 0}, {200, 80}, 52, engine::TextAnchor::MiddleCenter);
+}
+
+} // namespace
+
+void HudBar::LateUpdate() {
+    const auto* record = DataManager::gameData.get();
+    if (record) {
+        Show(coinLabel.get(), record->money, shown_[0]);
+        Show(ironLabel.get(), record->iron, shown_[1]);
+        Show(partLabel.get(), record->part, shown_[2]);
+    }
+    Show(levelLabel.get(), engine::Settings::GetInt(NameManager::PreleveNo, 1), shown_[3], "Level ");
+}
+
+namespace content {
+
+HudBar* BuildHud(Node& canvas) {
+    engine::Scene& scene = canvas.scene();
+    Node* bar = scene.CreateNode("HUD", &canvas);
+    engine::EnsureRectTransform(*bar).Stretch();
+    auto* hud = bar->AddComponent<HudBar>();
+    hud->coinLabel = AddCounter(*bar, "Coins", 180, engine::SpriteIcon::Coin, palette::coin);
+    hud->ironLabel = AddCounter(*bar, "Iron", 540, engine::SpriteIcon::Ingot, palette::iron);
+    hud->partLabel = AddCounter(*bar, "Parts", 900, engine::SpriteIcon::Gear, palette::part);
+    Node* level = scene.CreateNode("Level", bar);
+    Place(*level, {0.5f, 1.0f}, {0, -205}, {500, 80});
+    hud->levelLabel = AddLabel(*level, "LevelLabel", {0, 0}, {500, 80}, 56, engine::TextAnchor::MiddleCenter);
+    return hud;
+}
+
+} // namespace content
