@@ -39,6 +39,15 @@ engine::Node* BuildLoader(engine::Scene& scene, engine::Vector3 position, engine
 // The first level: ground, pads, machinery, fences, water and bridge, spawn targets, its LevelInit.
 engine::Node* BuildFirstLevel(engine::Scene& scene);
 
+// The machinery beside the start (recycler, factories, sell point, upgrade pad) with its zones.
+void AddMachinery(engine::Node& level);
+// What the economy puts on the loader itself (the recycler's unloading).
+void EquipLoader(engine::Node& player);
+// The panels under the UI root: upgrade panel, settings button, effects.
+void BuildPanels(engine::Node& uiRoot);
+// The level flow's manager and panels; `registry` is the manager registry's node.
+void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level);
+
 // Synthesised sounds under the audio manager, one node a sound, named after it.
 void AddSounds(engine::Node& audioManager);
 

@@ -87,12 +87,14 @@ Node* BuildManagers(engine::Scene& scene) {
     return registry;
 }
 
-engine::Joystick* BuildUi(engine::Scene& scene) {
+engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot) {
     Node* root = scene.CreateNode("[UIManager]");
+    uiRoot = root;
     // Laid out at the reference size now; the canvas keeps fitting the screen from then on.
     root->AddComponent<engine::Canvas>()->FitToScreen();
     root->AddComponent<UIManager>();
     content::BuildHud(*root);
+    BuildPanels(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     auto* joystick = stick->AddComponent<engine::Joystick>();
 
@@ -134,11 +136,13 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
     Node* level = nullptr;
     {
         engine::Scene::BuildScope scope(scene);
-        BuildManagers(scene);
-        engine::Joystick* joystick = BuildUi(scene);
+        Node* registry = BuildManagers(scene);
+        Node* uiRoot = nullptr;
+        engine::Joystick* joystick = BuildUi(scene, uiRoot);
         Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
         BuildCamera(scene, player);
         level = BuildFirstLevel(scene);
+        BuildLevelFlow(*registry, *uiRoot, *level);
         if (options.autoplay) {
             auto* pilot = scene.CreateNode("[Autopilot]")->AddComponent<Autopilot>();
             pilot->player = player;

@@ -2,10 +2,8 @@
 
 #include "content/Palette.h"
 #include "foundation/DataManager.h"
-#include "foundation/NameManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/store/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -18,10 +16,10 @@ using engine::Vector2;
 
 namespace {
 
-void Show(engine::Text* label, std::int64_t value, std::int64_t& shown, const char* prefix = "") {
+void Show(engine::Text* label, std::int64_t value, std::int64_t& shown) {
     if (!label || value == shown) return;
     shown = value;
-    label->setText(prefix + std::to_string(value));
+    label->setText(std::to_string(value));
 }
 
 engine::RectTransform* Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -73,7 +71,6 @@ void HudBar::LateUpdate() {
         Show(ironLabel.get(), record->iron, shown_[1]);
         Show(partLabel.get(), record->part, shown_[2]);
     }
-    Show(levelLabel.get(), engine::Settings::GetInt(NameManager::PreleveNo, 1), shown_[3], "Level ");
 }
 
 namespace content {
@@ -86,9 +83,6 @@ HudBar* BuildHud(Node& canvas) {
     hud->coinLabel = AddCounter(*bar, "Coins", 180, engine::SpriteIcon::Coin, palette::coin);
     hud->ironLabel = AddCounter(*bar, "Iron", 540, engine::SpriteIcon::Ingot, palette::iron);
     hud->partLabel = AddCounter(*bar, "Parts", 900, engine::SpriteIcon::Gear, palette::part);
-    Node* level = scene.CreateNode("Level", bar);
-    Place(*level, {0.5f, 1.0f}, {0, -205}, {500, 80});
-    hud->levelLabel = AddLabel(*level, "LevelLabel", {0, 0}, {500, 80}, 56, engine::TextAnchor::MiddleCenter);
     return hud;
 }
 

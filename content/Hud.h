@@ -1,6 +1,5 @@
 #pragma once
-// The top bar: coins, iron and parts with their icons, and the level under it. Labels change only
-// when the counts do.
+// The top bar: coins, iron and parts with their icons. Labels change only when the counts do.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -16,12 +15,11 @@ public:
     engine::Ref<engine::Text> coinLabel;
     engine::Ref<engine::Text> ironLabel;
     engine::Ref<engine::Text> partLabel;
-    engine::Ref<engine::Text> levelLabel;
 
     void LateUpdate() override;
 
 private:
-    std::int64_t shown_[4] = {-1, -1, -1, -1};
+    std::int64_t shown_[3] = {-1, -1, -1};
 };
 
 namespace content {

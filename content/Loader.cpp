@@ -99,6 +99,7 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     driver->joystick = joystick;
     player->AddComponent<MoveLimit>();
     player->AddComponent<CarUserControl>();
+    EquipLoader(*player);
     return player;
 }
 
