@@ -163,8 +163,11 @@ TEST_F(UiTest, ClickNeedsReleaseOverTheSameButtonAndAnInteractableButton) {
     events.ProcessPointer({{150, 150}, true, true, false});
     EXPECT_TRUE(b->pressed());
     EXPECT_TRUE(events.pressOnButton());
+    EXPECT_EQ(b->targetGraphic()->tint(), b->pressedTint); // the pressed look, the game's colour untouched
+    EXPECT_EQ(b->targetGraphic()->color(), Color::white());
     events.ProcessPointer({{800, 800}, false, false, true}); // dragged off, then let go
     EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(b->targetGraphic()->tint(), b->normalTint);
     b->setInteractable(false);
     Tap({150, 150});
     EXPECT_TRUE(log.empty());

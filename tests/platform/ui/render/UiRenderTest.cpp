@@ -1,5 +1,6 @@
 // Draws the screen UI into real frames through SDL's offscreen video driver and looks at the
 // pixels. Skips where no GL context can be made.
+#include "platform/graphics/Camera.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
@@ -109,6 +110,28 @@ TEST_F(UiRenderTest, ImagesFillsGroupsAndTextShowWhereTheyShould) {
     for (float x = 520; x < 980; x += 4) bright += At(x, 1150).r > 200;
     EXPECT_GT(bright, 10);
     EXPECT_GT(render::UiRenderer::lastDrawCalls(), 0);
+}
+
+TEST_F(UiRenderTest, WorldCanvasDrawsWhereTheCameraSeesIt) {
+    engine::Node* eye = Node("Main Camera");
+    eye->setTag("MainCamera");
+    auto* camera = eye->AddComponent<Camera>();
+    camera->setBackgroundColor(Color::black());
+    // A label one unit wide, 10 units ahead and 2 to the right, facing the camera.
+    engine::Node* label = Node("Label");
+    label->AddComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+    label->setPosition({2, 0, 10});
+    label->setLocalScale({0.01f, 0.01f, 0.01f});
+    auto& rt = EnsureRectTransform(*label);
+    rt.setSizeDelta({100, 100});
+    label->AddComponent<Image>()->setColor(Color::red());
+    Draw();
+    const Vector3 seen = camera->WorldToScreenPoint({2, 0, 10});
+    const Rgb centre = At(seen.x / width * 1080.0f, seen.y / height * 1920.0f);
+    EXPECT_GT(centre.r, 200) << centre;
+    const Vector3 aside = camera->WorldToScreenPoint({-2, 0, 10});
+    const Rgb other = At(aside.x / width * 1080.0f, aside.y / height * 1920.0f);
+    EXPECT_LT(other.r, 40) << "nothing on the left " << other;
 }
 
 } // namespace
