@@ -92,7 +92,7 @@ void Sequence::GotoLocal(double local) {
 
 void Sequence::StartPass(long long) {
     if (loopType_ == LoopType::Restart) {
-        Rewind();
+        RewindMembers();
         return;
     }
     for (Member& m : members_) m.done = false;
@@ -100,6 +100,10 @@ void Sequence::StartPass(long long) {
 
 void Sequence::Rewind() {
     pass_ = 0;
+    RewindMembers();
+}
+
+void Sequence::RewindMembers() {
     // Latest first, so where members share a value the earliest one's starting state wins.
     for (std::size_t i = members_.size(); i-- > 0;) {
         members_[i].done = false;

@@ -117,7 +117,7 @@ void Tween::Reset() {
     setColor_ = nullptr;
     getFloat_ = nullptr;
     setFloat_ = nullptr;
-    path_.Clear();
+    path_ = nullptr;
 }
 
 Tween* Tween::Root() {
@@ -214,7 +214,7 @@ void Tween::Begin() {
         else
             fromVector_ = local_ ? node->localEulerAngles() : node->eulerAngles();
         break;
-    case Channel::Path: path_.Begin(local_ ? node->localPosition() : node->position()); break;
+    case Channel::Path: path_->Begin(local_ ? node->localPosition() : node->position()); break;
     case Channel::Color: fromColor_ = getColor_(object_); break;
     case Channel::Float:
         if (!runner().Call(CallbackOwner(), "Tween", [this] { fromFloat_ = getFloat_(); })) Root()->killed_ = true;
@@ -258,7 +258,7 @@ void Tween::ApplyRotation(Node& node, float eased) {
 }
 
 void Tween::ApplyPath(Node& node, float eased) {
-    const Vector3 p = path_.PointAt(eased);
+    const Vector3 p = path_->PointAt(eased);
     if (local_)
         node.setLocalPosition(p);
     else

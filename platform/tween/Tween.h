@@ -180,7 +180,7 @@ protected:
     Quaternion fromRotation_, toRotation_;
     float fromFloat_ = 0.0f, toFloat_ = 0.0f;
     engine::Color fromColor_, toColor_;
-    TweenPath path_;
+    TweenPath* path_ = nullptr; // borrowed from the runner's path pool
 };
 
 // A time line of tweens and callbacks. Members are placed at times from the sequence's start; the
@@ -226,6 +226,7 @@ private:
     bool TargetsAlive() const override;
     void Place(double start, Tween* tween, TweenCallback callback);
     void StartPass(long long pass);
+    void RewindMembers();
     void Play(double position, bool forward);
     void PlayForward(double position);
     void PlayBackward(double position);

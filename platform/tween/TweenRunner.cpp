@@ -65,7 +65,21 @@ Sequence* TweenRunner::MakeSequence() {
     return s;
 }
 
+TweenPath* TweenRunner::BorrowPath() {
+    if (freePaths_.empty()) {
+        paths_.push_back(std::make_unique<TweenPath>());
+        return paths_.back().get();
+    }
+    TweenPath* p = freePaths_.back();
+    freePaths_.pop_back();
+    return p;
+}
+
 void TweenRunner::Release(Tween* tween) {
+    if (tween->path_) {
+        tween->path_->Clear();
+        freePaths_.push_back(tween->path_);
+    }
     if (tween->isSequence_) {
         auto* s = static_cast<Sequence*>(tween);
         for (Sequence::Member& m : s->members_)

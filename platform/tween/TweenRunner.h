@@ -28,6 +28,8 @@ public:
 
     Tween* MakeTween();
     Sequence* MakeSequence();
+    // Path storage is pooled apart from tweens, so a path tween reuses the capacity of an earlier path.
+    TweenPath* BorrowPath();
     // Kills every outermost tween that drives or is linked to `target`; returns how many.
     int KillTweensOf(const Object& target, bool complete);
 
@@ -68,6 +70,8 @@ private:
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<Tween*> freeTweens_;
     std::vector<Sequence*> freeSequences_;
+    std::vector<std::unique_ptr<TweenPath>> paths_;
+    std::vector<TweenPath*> freePaths_;
     std::vector<Tween*> active_; // outermost tweens in the order they were made
     DelayedCallQueue delayed_;
 };

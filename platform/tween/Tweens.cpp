@@ -65,7 +65,8 @@ Tween* Tweens::MakePath(Node& node, std::span<const Vector3> points, float durat
     Tween* t = MakeNodeTween(node, duration);
     t->channel_ = Tween::Channel::Path;
     t->local_ = local;
-    t->path_.SetPoints(points, options);
+    t->path_ = TweenRunner::Current().BorrowPath();
+    t->path_->SetPoints(points, options);
     return t;
 }
 
