@@ -13,6 +13,7 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+uniform int uMode;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
@@ -22,7 +23,8 @@ void main() {
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
-    vLocal = aPosition.xz;
+    // Blob shadows come batched in world space and carry their own footprint in the normal.
+    vLocal = uMode == 3 ? aNormal.xz : aPosition.xz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -58,7 +60,7 @@ vec3 Shade(vec3 albedo) {
 void main() {
     if (uMode == 3) {
         float r = length(vLocal);
-        float a = uColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+        float a = vColor.a * uColor.a * (1.0 - smoothstep(0.45, 1.0, r));
         fragColor = vec4(0.0, 0.0, 0.0, a);
         return;
     }

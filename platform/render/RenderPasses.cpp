@@ -70,8 +70,7 @@ GpuVertex StreamVertex(Vector3 p, Color c) {
 
 } // namespace
 
-RenderPasses::RenderPasses(bool gles)
-    : shader_(gles), blob_(Shapes::Plane({2, 2})), ball_(Shapes::Sphere(1.0f, 6, 10)) {
+RenderPasses::RenderPasses(bool gles) : shader_(gles), ball_(Shapes::Sphere(1.0f, 6, 10)) {
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
     glBindVertexArray(streamVao_);
@@ -102,6 +101,10 @@ void RenderPasses::Collect(const Scene& scene) {
         else
             opaque_.push_back(item);
     }
+    // Uploads first, while nothing of this frame is queued: rewriting a buffer after draws have
+    // been queued makes a software rasteriser flush the frame so far.
+    for (const auto* list : {&opaque_, &seeThrough_, &canvas_})
+        for (const DrawItem& item : *list) meshes_.Get(*item.renderer->filter()->mesh(), frame);
     for (const LineRenderer* l : LineRenderer::all())
         if (&l->scene() == &scene && l->positionCount() > 1) lines_.push_back(l);
     // A handful of lines: an insertion sort keeps equal layers in order and allocates nothing.
@@ -156,52 +159,68 @@ void RenderPasses::DrawItems(const std::vector<DrawItem>& items) {
     }
 }
 
+bool RenderPasses::AddShadow(const DrawItem& item) {
+    const SceneLight& light = RenderSettings::light;
+    const Bounds local = item.renderer->filter()->mesh()->bounds();
+    const Bounds world = WorldBounds(local, item.model);
+    const Vector3 size = world.size();
+    // Flat things (ground, pads, roads) lie on the ground: nothing to cast.
+    if (size.y < 0.05f || size.y < 0.02f * std::max(size.x, size.z)) return false;
+    const float height = world.min().y - light.shadowPlaneHeight;
+    if (height > kShadowReach || height < -0.5f * size.y) return false;
+    const float fade = 1.0f - std::max(height, 0.0f) / kShadowReach;
+    // The footprint turns with the object's heading and reaches past it.
+    glm::vec2 ax(item.model[0][0], item.model[0][2]), az(item.model[2][0], item.model[2][2]);
+    ax = glm::length(ax) > 1e-6f ? glm::normalize(ax) : glm::vec2(1, 0);
+    az = glm::length(az) > 1e-6f ? glm::normalize(az) : glm::vec2(0, 1);
+    const float rx = std::max(local.extents.x * glm::length(glm::vec3(item.model[0])), 0.05f) * kShadowSpread;
+    const float rz = std::max(local.extents.z * glm::length(glm::vec3(item.model[2])), 0.05f) * kShadowSpread;
+    // Nudged away from the sun, more for taller things, so the blob peeks out on the shady side.
+    const Vector3 away = SunLean(light.direction) * (size.y * 0.45f);
+    const glm::vec2 c(world.center.x + away.x, world.center.z + away.z);
+    const float y = light.shadowPlaneHeight + 0.01f;
+    const Color tone(0, 0, 0, fade);
+    auto corner = [&](float u, float v) {
+        const glm::vec2 p = c + ax * (u * rx) + az * (v * rz);
+        GpuVertex out = StreamVertex({p.x, y, p.y}, tone);
+        out.normal[0] = u;
+        out.normal[2] = v;
+        return out;
+    };
+    // Clockwise seen from above, like every upward face.
+    for (auto [u, v] :
+         {std::pair{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}})
+        stream_.push_back(corner(u, v));
+    return true;
+}
+
 void RenderPasses::DrawShadows() {
     const SceneLight& light = RenderSettings::light;
     if (light.shadowStrength <= 0.0f) return;
+    stream_.clear();
+    for (const DrawItem& item : opaque_)
+        if (item.renderer->castShadows && AddShadow(item)) ++shadows;
     BlendState(false);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    for (const DrawItem& item : opaque_) {
-        if (!item.renderer->castShadows) continue;
-        const Bounds local = item.renderer->filter()->mesh()->bounds();
-        const Bounds world = WorldBounds(local, item.model);
-        const Vector3 size = world.size();
-        // Flat things (ground, pads, roads) lie on the ground: nothing to cast.
-        if (size.y < 0.05f || size.y < 0.02f * std::max(size.x, size.z)) continue;
-        const float height = world.min().y - light.shadowPlaneHeight;
-        if (height > kShadowReach || height < -0.5f * size.y) continue;
-        const float fade = 1.0f - std::max(height, 0.0f) / kShadowReach;
-        const glm::vec3 forward = glm::vec3(item.model[2]);
-        const float yaw = std::atan2(forward.x, forward.z);
-        const float rx =
-            std::max(local.extents.x * glm::length(glm::vec3(item.model[0])), 0.05f) * kShadowSpread;
-        const float rz = std::max(local.extents.z * glm::length(forward), 0.05f) * kShadowSpread;
-        // Nudged away from the sun, more for taller things, so the blob peeks out on the shady side.
-        const Vector3 away = SunLean(light.direction) * (size.y * 0.45f);
-        glm::mat4 m = glm::translate(
-            glm::mat4(1.0f),
-            glm::vec3(world.center.x + away.x, light.shadowPlaneHeight + 0.01f, world.center.z + away.z));
-        m = glm::scale(glm::rotate(m, yaw, glm::vec3(0, 1, 0)), glm::vec3(rx, 1.0f, rz));
-        DrawMesh(blob_, m, kBlob, Color(0, 0, 0, light.shadowStrength * fade), Color::white(), 0.0f);
-        ++shadows;
-    }
+    StreamDraw(GL_TRIANGLES, kBlob, Color(0, 0, 0, light.shadowStrength));
     DefaultState();
 }
 
-void RenderPasses::StreamLines(GLenum primitive) {
+void RenderPasses::StreamDraw(GLenum primitive, int mode, Color color) {
     if (stream_.empty()) return;
     const glm::mat4 identity(1.0f);
     glUniformMatrix4fv(shader_.model, 1, GL_FALSE, glm::value_ptr(identity));
     const glm::mat3 normals(1.0f);
     glUniformMatrix3fv(shader_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-    glUniform1i(shader_.mode, kUnlit);
-    glUniform4f(shader_.color, 1, 1, 1, 1);
+    glUniform1i(shader_.mode, mode);
+    glUniform4f(shader_.color, color.r, color.g, color.b, color.a);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     const auto bytes = static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex));
     glBufferData(GL_ARRAY_BUFFER, bytes, stream_.data(), GL_STREAM_DRAW);
     glDrawArrays(primitive, 0, static_cast<GLsizei>(stream_.size()));
+    ++meshDraws;
 }
 
 void RenderPasses::DrawLines(const Camera& camera) {
@@ -222,7 +241,7 @@ void RenderPasses::DrawLines(const Camera& camera) {
     }
     BlendState(false);
     glDisable(GL_CULL_FACE);
-    StreamLines(GL_TRIANGLES);
+    StreamDraw(GL_TRIANGLES, kUnlit, Color::white());
     DefaultState();
 }
 
@@ -239,7 +258,7 @@ void RenderPasses::DrawMarkers() {
     }
     // Markers show through what stands in front of them.
     glDisable(GL_DEPTH_TEST);
-    StreamLines(GL_LINES);
+    StreamDraw(GL_LINES, kUnlit, Color::white());
     DefaultState();
 }
 

@@ -46,14 +46,16 @@ private:
     void BeginPass(const glm::mat4& viewProjection, Vector3 eye, bool fog, Color fogColor);
     void DrawItems(const std::vector<DrawItem>& items);
     void DrawMesh(const Mesh& mesh, const glm::mat4& model, int mode, Color color, Color light, float speed);
+    // Adds one blob to the stream; false when the object casts none.
+    bool AddShadow(const DrawItem& item);
     void DrawShadows();
     void DrawLines(const Camera& camera);
     void DrawMarkers();
-    void StreamLines(GLenum primitive);
+    // Draws what has been put in the stream, in world space.
+    void StreamDraw(GLenum primitive, int mode, Color color);
 
     GlShader shader_;
     GpuMeshCache meshes_;
-    Mesh blob_;
     Mesh ball_;
     GLuint streamVao_ = 0, streamVbo_ = 0;
     std::vector<GpuVertex> stream_;

@@ -6,11 +6,7 @@
 #include "platform/device/ScreenCapture.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/RenderPasses.h"
-
-#if __has_include("platform/render/UiRenderer.h")
 #include "platform/render/UiRenderer.h"
-#define SCRAPYARD_UI_RENDERER 1
-#endif
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -61,9 +57,7 @@ void Renderer::OnDraw(Scene& scene) {
     passes.meshDraws = passes.shadows = passes.canvasDraws = 0;
     passes.Collect(scene);
     if (camera) passes.DrawWorld(*camera);
-#ifdef SCRAPYARD_UI_RENDERER
     UiRenderer::Draw(scene, width, height);
-#endif
     passes.DrawCanvasObjects(Screen::width(), Screen::height());
     glBindVertexArray(0);
     if (passes.frame % 120 == 0) passes.meshes().Sweep(passes.frame);

@@ -7,11 +7,7 @@
 #include "platform/graphics/DebugDraw.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
-
-#if __has_include("platform/render/SdlInput.h")
 #include "platform/render/SdlInput.h"
-#define SCRAPYARD_SDL_INPUT 1
-#endif
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -63,9 +59,7 @@ bool PollEvents(const GlWindow& window) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-#ifdef SCRAPYARD_SDL_INPUT
         HandleInputEvent(e);
-#endif
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window);
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)

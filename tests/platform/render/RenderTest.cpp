@@ -5,6 +5,7 @@
 #include "platform/render/GlShader.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WindowLoop.h"
 #include "platform/ui/Canvas.h"
 #include "tests/support/TestScene.h"
 
@@ -185,4 +186,65 @@ TEST_F(RenderTest, TheShaderAlsoBuildsAsOpenGlEs) {
     EXPECT_TRUE(es.valid()) << es.error();
     const render::GlShader desktop(!epoxy_is_desktop_gl());
     EXPECT_TRUE(desktop.valid()) << desktop.error();
+}
+
+TEST_F(RenderTest, LinesAndShownMarkersDrawOverTheGround) {
+    auto* line = Node("curve")->AddComponent<LineRenderer>();
+    const Vector3 points[] = {{-6, 0.05f, 3}, {0, 0.05f, 3}, {6, 0.05f, 3}};
+    line->SetPositions(points);
+    line->setWidth(0.6f);
+    line->setColor(Color::green());
+    const Vector3 marker{-3, 0.5f, -3};
+    DebugDraw::setVisible(true);
+    DebugDraw::DrawSphere(marker, 0.5f, Color::blue(), 10.0f);
+    Draw();
+    EXPECT_TRUE(Greenish(Seen({3, 0.05f, 3}))) << Seen({3, 0.05f, 3});
+    EXPECT_TRUE(Bluish(Seen(marker))) << Seen(marker);
+    DebugDraw::setVisible(false);
+    Draw();
+    EXPECT_TRUE(Greyish(Seen(marker))) << "hidden again: " << Seen(marker);
+}
+
+namespace {
+
+// Asks the loop to stop from inside a frame, as a quit button would.
+class QuitAt : public Component {
+    ENGINE_COMPONENT(QuitAt)
+public:
+    int frame = 0;
+    void Update() override {
+        if (Time::frameCount() + 1 >= frame) Application::Quit();
+    }
+};
+
+} // namespace
+
+using WindowLoopTest = TestScene;
+
+TEST_F(WindowLoopTest, RunsToItsLimitOrAQuitAndShootsTheLastFrame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (auto probe = GlWindow::Open({.hidden = true}); !probe) GTEST_SKIP() << "no GL context";
+    const auto dir = std::filesystem::temp_directory_path() / ("scrapyard-loop-" + std::to_string(getpid()));
+    struct Case {
+        const char* what;
+        std::int64_t frames;
+        int quitAt;
+        std::int64_t ran;
+    };
+    const Case cases[] = {{"frame limit", 3, 0, 3}, {"quit", 50, 2, 2}};
+    for (const Case& c : cases) {
+        Scene scene;
+        if (c.quitAt) scene.CreateNode("quitter")->AddComponent<QuitAt>()->frame = c.quitAt;
+        const auto shot = dir / (std::string(c.what) + ".png");
+        const LoopStats stats = render::RunWindowed(
+            scene, {.frames = c.frames, .screenshot = shot, .fps = 0, .vsync = false, .hidden = true});
+        EXPECT_EQ(stats.frames, c.ran) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(shot)) << c.what;
+        EXPECT_EQ(Screen::width(), 540) << c.what;
+        EXPECT_EQ(Screen::height(), 960) << c.what;
+        EXPECT_FALSE(Application::isWindowed()) << c.what;
+    }
+    std::filesystem::remove_all(dir);
+    Application::ClearQuit();
+    Screen::SetSize(1080, 1920);
 }
