@@ -32,7 +32,9 @@ int RunStats::cargo() const { return LoadCarManager::carCount; }
 
 void RunStats::LateUpdate() {
     engine::Node* p = player.get();
-    if (!p) return;
+    // Pieces come aboard one count at a time; only a change of the count needs a look.
+    if (!p || LoadCarManager::carCount == lastCount_) return;
+    lastCount_ = LoadCarManager::carCount;
     for (engine::Node* child : p->children()) {
         if (!child->GetComponent<Attractable>()) continue;
         const std::uint64_t key = (std::uint64_t{child->handleSlot()} << 32) | child->handleGeneration();

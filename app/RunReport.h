@@ -23,6 +23,7 @@ public:
 private:
     std::vector<std::uint64_t> seen_; // handles of pieces that have been aboard, sorted
     int piecesCollected_ = 0;
+    int lastCount_ = 0;
 };
 
 // The report's JSON text.

@@ -57,8 +57,14 @@ void Autopilot::Update() {
     WatchForStuck(at, dt);
     if (escapeTimer_ > 0.0f) desired = escapeDirection_;
     if (desired.sqrMagnitude() < 1e-6f) desired = Flat(p->forward());
-    const Vector3 go = Steer(at, desired.normalized());
-    stick->SetScriptedAxes(go.x, go.z);
+    // Looking ahead for fences costs line casts; a few times a second is plenty at driving speed.
+    steerTimer_ -= dt;
+    if (steerTimer_ <= 0.0f || Vector3::Angle(desired, steerFor_) > 20.0f) {
+        steerTimer_ = steerInterval;
+        steerFor_ = desired.normalized();
+        steer_ = Steer(at, steerFor_);
+    }
+    stick->SetScriptedAxes(steer_.x, steer_.z);
 }
 
 void Autopilot::ChooseTarget(Vector3 from) {

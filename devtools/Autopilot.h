@@ -17,8 +17,9 @@ public:
     engine::Ref<engine::Joystick> joystick;
     // Seconds between two choices of target.
     float retargetInterval = 0.25f;
-    // How far ahead it looks for fences.
+    // How far ahead it looks for fences, and how often.
     float lookAhead = 4.0f;
+    float steerInterval = 0.1f;
 
     void Update() override;
 
@@ -44,4 +45,8 @@ private:
     float escapeTimer_ = 0.0f;
     engine::Vector3 escapeDirection_;
     float orbitSign_ = 1.0f;
+    // The last steering choice and the heading it was made for.
+    engine::Vector3 steer_{0, 0, 1};
+    engine::Vector3 steerFor_{0, 0, 1};
+    float steerTimer_ = 0.0f;
 };
