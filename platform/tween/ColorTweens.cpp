@@ -11,12 +11,10 @@
 namespace engine {
 namespace {
 
-template <class T>
-engine::Color ColorOf(void* target) {
+template <class T> engine::Color ColorOf(void* target) {
     return static_cast<T*>(target)->color();
 }
-template <class T>
-void SetColorOf(void* target, engine::Color c) {
+template <class T> void SetColorOf(void* target, engine::Color c) {
     static_cast<T*>(target)->setColor(c);
 }
 

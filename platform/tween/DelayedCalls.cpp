@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kTimeSlack = 1e-5;
 
-bool Gone(const Component* c) { return !c || c->destroyPending() || c->node().destroyPending(); }
+bool Gone(const Component* c) {
+    return !c || c->destroyPending() || c->node().destroyPending();
+}
 
 } // namespace
 
@@ -28,7 +30,9 @@ DelayedCall DelayedCalls::StartRoutine(Component& owner, RoutineStep step) {
     return TweenRunner::Current().delayedCalls().Start(owner, std::move(step));
 }
 
-int DelayedCalls::CancelAll(const Component& owner) { return TweenRunner::Current().delayedCalls().CancelAll(owner); }
+int DelayedCalls::CancelAll(const Component& owner) {
+    return TweenRunner::Current().delayedCalls().CancelAll(owner);
+}
 
 // ---- handle ----
 
@@ -90,7 +94,9 @@ const DelayedCallQueue::Entry* DelayedCallQueue::Find(const DelayedCall& call) c
     return e.generation == call.generation_ && e.live ? &e : nullptr;
 }
 
-bool DelayedCallQueue::IsPending(const DelayedCall& call) const { return Find(call) != nullptr; }
+bool DelayedCallQueue::IsPending(const DelayedCall& call) const {
+    return Find(call) != nullptr;
+}
 
 void DelayedCallQueue::Cancel(const DelayedCall& call) {
     if (Find(call)) slots_[call.slot_].live = false;

@@ -21,7 +21,7 @@ enum class Ease : std::uint8_t {
     InExpo,
     OutExpo,
     InOutExpo,
-    InBack, // pulls back below 0 before it goes
+    InBack,  // pulls back below 0 before it goes
     OutBack, // overshoots past 1 and settles
     InOutBack,
 };

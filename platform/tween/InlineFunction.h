@@ -9,18 +9,15 @@
 
 namespace engine {
 
-template <class Signature, std::size_t Capacity = 40>
-class InlineFunction;
+template <class Signature, std::size_t Capacity = 40> class InlineFunction;
 
-template <class R, class... Args, std::size_t Capacity>
-class InlineFunction<R(Args...), Capacity> {
+template <class R, class... Args, std::size_t Capacity> class InlineFunction<R(Args...), Capacity> {
 public:
     InlineFunction() = default;
     InlineFunction(std::nullptr_t) {}
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
-                 std::is_invocable_r_v<R, std::remove_cvref_t<F>&, Args...>)
-    InlineFunction(F&& f) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
+             std::is_invocable_r_v<R, std::remove_cvref_t<F>&, Args...>) InlineFunction(F&& f) {
         Emplace<std::remove_cvref_t<F>>(std::forward<F>(f));
     }
     InlineFunction(InlineFunction&& other) noexcept { TakeFrom(other); }
@@ -40,7 +37,9 @@ public:
     ~InlineFunction() { reset(); }
 
     explicit operator bool() const { return ops_ != nullptr; }
-    R operator()(Args... args) const { return ops_->call(const_cast<unsigned char*>(storage_), std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        return ops_->call(const_cast<unsigned char*>(storage_), std::forward<Args>(args)...);
+    }
     void reset() {
         if (!ops_) return;
         ops_->destroy(storage_);
@@ -55,39 +54,30 @@ private:
     };
 
     template <class F>
-    static constexpr bool kFitsInside =
-        sizeof(F) <= Capacity && alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
+    static constexpr bool
+        kFitsInside = sizeof(F) <= Capacity &&
+                      alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
 
-    template <class F>
-    static R CallInside(void* s, Args&&... args) {
+    template <class F> static R CallInside(void* s, Args&&... args) {
         return (*static_cast<F*>(s))(std::forward<Args>(args)...);
     }
-    template <class F>
-    static void MoveInside(void* to, void* from) noexcept {
+    template <class F> static void MoveInside(void* to, void* from) noexcept {
         ::new (to) F(std::move(*static_cast<F*>(from)));
         static_cast<F*>(from)->~F();
     }
-    template <class F>
-    static void DestroyInside(void* s) noexcept {
-        static_cast<F*>(s)->~F();
-    }
-    template <class F>
-    static R CallOnHeap(void* s, Args&&... args) {
+    template <class F> static void DestroyInside(void* s) noexcept { static_cast<F*>(s)->~F(); }
+    template <class F> static R CallOnHeap(void* s, Args&&... args) {
         return (**static_cast<F**>(s))(std::forward<Args>(args)...);
     }
-    static void MoveOnHeap(void* to, void* from) noexcept { *static_cast<void**>(to) = *static_cast<void**>(from); }
-    template <class F>
-    static void DestroyOnHeap(void* s) noexcept {
-        delete *static_cast<F**>(s);
+    static void MoveOnHeap(void* to, void* from) noexcept {
+        *static_cast<void**>(to) = *static_cast<void**>(from);
     }
+    template <class F> static void DestroyOnHeap(void* s) noexcept { delete *static_cast<F**>(s); }
 
-    template <class F>
-    static constexpr Ops kInsideOps{&CallInside<F>, &MoveInside<F>, &DestroyInside<F>};
-    template <class F>
-    static constexpr Ops kHeapOps{&CallOnHeap<F>, &MoveOnHeap, &DestroyOnHeap<F>};
+    template <class F> static constexpr Ops kInsideOps{&CallInside<F>, &MoveInside<F>, &DestroyInside<F>};
+    template <class F> static constexpr Ops kHeapOps{&CallOnHeap<F>, &MoveOnHeap, &DestroyOnHeap<F>};
 
-    template <class F, class G>
-    void Emplace(G&& f) {
+    template <class F, class G> void Emplace(G&& f) {
         if constexpr (kFitsInside<F>) {
             ::new (static_cast<void*>(storage_)) F(std::forward<G>(f));
             ops_ = &kInsideOps<F>;

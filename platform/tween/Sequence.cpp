@@ -68,9 +68,13 @@ void Sequence::Reset() {
     pass_ = 0;
 }
 
-bool Sequence::TargetsAlive() const { return link_.alive(); }
+bool Sequence::TargetsAlive() const {
+    return link_.alive();
+}
 
-bool Sequence::Stopped() const { return const_cast<Sequence*>(this)->Root()->killed_; }
+bool Sequence::Stopped() const {
+    return const_cast<Sequence*>(this)->Root()->killed_;
+}
 
 // ---- playing ----
 

@@ -13,14 +13,22 @@ namespace {
 // reached, so 102 frames of 0.01 s reach 1.02 s.
 constexpr double kTimeSlack = 1e-5;
 
-float Mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
-Vector3 Mix(Vector3 a, Vector3 b, float t) { return a * (1.0f - t) + b * t; }
+float Mix(float a, float b, float t) {
+    return a * (1.0f - t) + b * t;
+}
+Vector3 Mix(Vector3 a, Vector3 b, float t) {
+    return a * (1.0f - t) + b * t;
+}
 engine::Color Mix(engine::Color a, engine::Color b, float t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
 
-bool Gone(const Node* node) { return !node || node->destroyPending(); }
-bool Gone(const Component* c) { return !c || c->destroyPending() || c->node().destroyPending(); }
+bool Gone(const Node* node) {
+    return !node || node->destroyPending();
+}
+bool Gone(const Component* c) {
+    return !c || c->destroyPending() || c->node().destroyPending();
+}
 
 } // namespace
 
@@ -187,7 +195,9 @@ void Tween::Rewind() {
 
 // ---- targets ----
 
-Node* Tween::TargetNode() const { return node_.get(); }
+Node* Tween::TargetNode() const {
+    return node_.get();
+}
 
 bool Tween::TargetsAlive() const {
     if (!link_.alive()) return false;
@@ -195,10 +205,13 @@ bool Tween::TargetsAlive() const {
     case Channel::Vector:
     case Channel::Axis:
     case Channel::Rotation:
-    case Channel::Path: return !Gone(node_.get());
+    case Channel::Path:
+        return !Gone(node_.get());
     case Channel::Color:
-    case Channel::Float: return !componentTarget_ || !Gone(component_.get());
-    case Channel::None: return true;
+    case Channel::Float:
+        return !componentTarget_ || !Gone(component_.get());
+    case Channel::None:
+        return true;
     }
     return true;
 }
@@ -206,42 +219,61 @@ bool Tween::TargetsAlive() const {
 void Tween::Begin() {
     Node* node = TargetNode();
     switch (channel_) {
-    case Channel::Vector: fromVector_ = getVector_(*node); break;
-    case Channel::Axis: fromFloat_ = getVector_(*node)[axis_]; break;
+    case Channel::Vector:
+        fromVector_ = getVector_(*node);
+        break;
+    case Channel::Axis:
+        fromFloat_ = getVector_(*node)[axis_];
+        break;
     case Channel::Rotation:
         if (rotateMode_ == RotateMode::Shortest)
             fromRotation_ = local_ ? node->localRotation() : node->rotation();
         else
             fromVector_ = local_ ? node->localEulerAngles() : node->eulerAngles();
         break;
-    case Channel::Path: path_->Begin(local_ ? node->localPosition() : node->position()); break;
-    case Channel::Color: fromColor_ = getColor_(object_); break;
-    case Channel::Float:
-        if (!runner().Call(CallbackOwner(), "Tween", [this] { fromFloat_ = getFloat_(); })) Root()->killed_ = true;
+    case Channel::Path:
+        path_->Begin(local_ ? node->localPosition() : node->position());
         break;
-    case Channel::None: break;
+    case Channel::Color:
+        fromColor_ = getColor_(object_);
+        break;
+    case Channel::Float:
+        if (!runner().Call(CallbackOwner(), "Tween", [this] { fromFloat_ = getFloat_(); }))
+            Root()->killed_ = true;
+        break;
+    case Channel::None:
+        break;
     }
 }
 
 void Tween::Apply(float eased) {
     Node* node = TargetNode();
     switch (channel_) {
-    case Channel::Vector: setVector_(*node, Mix(fromVector_, toVector_, eased)); break;
+    case Channel::Vector:
+        setVector_(*node, Mix(fromVector_, toVector_, eased));
+        break;
     case Channel::Axis: {
         Vector3 v = getVector_(*node);
         v[axis_] = Mix(fromFloat_, toFloat_, eased);
         setVector_(*node, v);
         break;
     }
-    case Channel::Rotation: ApplyRotation(*node, eased); break;
-    case Channel::Path: ApplyPath(*node, eased); break;
-    case Channel::Color: setColor_(object_, Mix(fromColor_, toColor_, eased)); break;
+    case Channel::Rotation:
+        ApplyRotation(*node, eased);
+        break;
+    case Channel::Path:
+        ApplyPath(*node, eased);
+        break;
+    case Channel::Color:
+        setColor_(object_, Mix(fromColor_, toColor_, eased));
+        break;
     case Channel::Float: {
         const float value = Mix(fromFloat_, toFloat_, eased);
         if (!runner().Call(CallbackOwner(), "Tween", [&] { setFloat_(value); })) Root()->killed_ = true;
         break;
     }
-    case Channel::None: break;
+    case Channel::None:
+        break;
     }
 }
 

@@ -167,8 +167,8 @@ protected:
     int axis_ = 0;
     Ref<Node> node_;
     Ref<Component> component_;
-    bool componentTarget_ = false; // component_ was given: its loss stops the tween
-    void* object_ = nullptr;           // what the colour accessors work on
+    bool componentTarget_ = false;    // component_ was given: its loss stops the tween
+    void* object_ = nullptr;          // what the colour accessors work on
     std::shared_ptr<void> keepAlive_; // a material held for the tween's life
     VectorGetter getVector_ = nullptr;
     VectorSetter setVector_ = nullptr;
@@ -198,7 +198,9 @@ public:
     Sequence* AppendCallback(TweenCallback callback);
     Sequence* InsertCallback(float time, TweenCallback callback);
 
-    Sequence* SetLoops(int loops, LoopType type = LoopType::Restart) { return Self(Tween::SetLoops(loops, type)); }
+    Sequence* SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Self(Tween::SetLoops(loops, type));
+    }
     Sequence* SetDelay(float seconds) { return Self(Tween::SetDelay(seconds)); }
     Sequence* SetUnscaledTime(bool unscaled = true) { return Self(Tween::SetUnscaledTime(unscaled)); }
     Sequence* SetLink(TweenLink owner) { return Self(Tween::SetLink(std::move(owner))); }

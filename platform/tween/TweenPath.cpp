@@ -6,7 +6,9 @@ namespace engine {
 namespace {
 
 // a·(1−t) + b·t rather than a + (b−a)·t: it lands on b exactly at t = 1.
-Vector3 Mix(Vector3 a, Vector3 b, float t) { return a * (1.0f - t) + b * t; }
+Vector3 Mix(Vector3 a, Vector3 b, float t) {
+    return a * (1.0f - t) + b * t;
+}
 
 } // namespace
 
@@ -25,7 +27,9 @@ void TweenPath::Clear() {
     options_ = {};
 }
 
-int TweenPath::samplesPerSegment() const { return options_.type == PathType::Linear ? 1 : options_.resolution; }
+int TweenPath::samplesPerSegment() const {
+    return options_.type == PathType::Linear ? 1 : options_.resolution;
+}
 
 void TweenPath::Begin(Vector3 start) {
     if (points_.empty()) points_.push_back(start);
@@ -67,7 +71,8 @@ Vector3 TweenPath::CurvePoint(std::size_t segment, float u) const {
 
 Vector3 TweenPath::PointAt(float fraction) const {
     if (points_.empty()) return Vector3::zero();
-    if (fraction >= 1.0f || lengths_.size() < 2 || length() <= 0.0f) return fraction <= 0.0f ? points_[0] : points_.back();
+    if (fraction >= 1.0f || lengths_.size() < 2 || length() <= 0.0f)
+        return fraction <= 0.0f ? points_[0] : points_.back();
     if (fraction <= 0.0f) return points_[0];
     const float distance = fraction * length();
     const auto upper = std::upper_bound(lengths_.begin(), lengths_.end(), distance);

@@ -17,7 +17,9 @@ TweenRunner::TweenRunner(Scene& scene)
     live_.push_back(this);
 }
 
-TweenRunner::~TweenRunner() { live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end()); }
+TweenRunner::~TweenRunner() {
+    live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
+}
 
 TweenRunner& TweenRunner::Current() {
     Scene* scene = Scene::current();
@@ -96,13 +98,21 @@ void TweenRunner::Release(Tween* tween) {
 
 // ---- the frame ----
 
-void TweenRunner::OnInput(Scene&) { frameOpen_ = true; }
+void TweenRunner::OnInput(Scene&) {
+    frameOpen_ = true;
+}
 
-void TweenRunner::OnEndFrame(Scene&) { frameOpen_ = false; }
+void TweenRunner::OnEndFrame(Scene&) {
+    frameOpen_ = false;
+}
 
-std::int64_t TweenRunner::nextFrame() const { return Time::frameCount() + (frameOpen_ ? 1 : 0); }
+std::int64_t TweenRunner::nextFrame() const {
+    return Time::frameCount() + (frameOpen_ ? 1 : 0);
+}
 
-void TweenRunner::OnAfterUpdate(Scene&) { Step(Time::deltaTime(), Time::unscaledDeltaTime()); }
+void TweenRunner::OnAfterUpdate(Scene&) {
+    Step(Time::deltaTime(), Time::unscaledDeltaTime());
+}
 
 void TweenRunner::Step(float scaled, float unscaled) {
     // Tweens made while this runs (in a callback) begin in the next frame.
@@ -150,7 +160,8 @@ int TweenRunner::KillTweensOf(const Object& target, bool complete) {
     for (std::size_t i = 0; i < active_.size(); ++i) {
         Tween* t = active_[i];
         if (t->parent_ || !t->IsActive()) continue;
-        const Object* driven = t->node_.get() ? static_cast<const Object*>(t->node_.get()) : t->component_.get();
+        const Object* driven =
+            t->node_.get() ? static_cast<const Object*>(t->node_.get()) : t->component_.get();
         if (driven != &target && !t->link_.Refers(target)) continue;
         t->Kill(complete);
         ++n;

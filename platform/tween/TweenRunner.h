@@ -51,8 +51,7 @@ public:
 
     // Calls into game code: as a hook of `owner` when there is one, otherwise caught and logged
     // (and rethrown when the scene rethrows). Returns false when the call threw.
-    template <class F>
-    bool Call(Component* owner, const char* hook, F&& call);
+    template <class F> bool Call(Component* owner, const char* hook, F&& call);
 
 private:
     void RunTweens(std::size_t count, bool unscaled, float dt);
@@ -76,8 +75,7 @@ private:
     DelayedCallQueue delayed_;
 };
 
-template <class F>
-bool TweenRunner::Call(Component* owner, const char* hook, F&& call) {
+template <class F> bool TweenRunner::Call(Component* owner, const char* hook, F&& call) {
     if (owner) {
         bool finished = false;
         scene_.Invoke(*owner, hook, [&] {

@@ -12,12 +12,24 @@ ENGINE_REGISTER_RESET(Tweens, [] { Tweens::defaultEase = Ease::OutQuad; });
 
 namespace {
 
-Vector3 WorldPosition(const Node& n) { return n.position(); }
-void SetWorldPosition(Node& n, Vector3 v) { n.setPosition(v); }
-Vector3 LocalPosition(const Node& n) { return n.localPosition(); }
-void SetLocalPosition(Node& n, Vector3 v) { n.setLocalPosition(v); }
-Vector3 LocalScale(const Node& n) { return n.localScale(); }
-void SetLocalScale(Node& n, Vector3 v) { n.setLocalScale(v); }
+Vector3 WorldPosition(const Node& n) {
+    return n.position();
+}
+void SetWorldPosition(Node& n, Vector3 v) {
+    n.setPosition(v);
+}
+Vector3 LocalPosition(const Node& n) {
+    return n.localPosition();
+}
+void SetLocalPosition(Node& n, Vector3 v) {
+    n.setLocalPosition(v);
+}
+Vector3 LocalScale(const Node& n) {
+    return n.localScale();
+}
+void SetLocalScale(Node& n, Vector3 v) {
+    n.setLocalScale(v);
+}
 
 } // namespace
 
@@ -30,7 +42,8 @@ Tween* Tweens::MakeNodeTween(Node& node, float duration) {
     return t;
 }
 
-Tween* Tweens::Vector(Node& node, Tween::VectorGetter get, Tween::VectorSetter set, Vector3 to, float duration) {
+Tween* Tweens::Vector(Node& node, Tween::VectorGetter get, Tween::VectorSetter set, Vector3 to,
+                      float duration) {
     Tween* t = MakeNodeTween(node, duration);
     t->channel_ = Tween::Channel::Vector;
     t->getVector_ = get;
@@ -132,7 +145,8 @@ Tween* Tweens::LocalPath(Node& node, std::span<const Vector3> points, float dura
 
 // ---- anything else ----
 
-Tween* Tweens::To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration) {
+Tween* Tweens::To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to,
+                  float duration) {
     Tween* t = TweenRunner::Current().MakeTween();
     t->duration_ = std::max(0.0f, duration);
     t->channel_ = Tween::Channel::Float;
@@ -142,9 +156,13 @@ Tween* Tweens::To(InlineFunction<float()> getter, InlineFunction<void(float)> se
     return t;
 }
 
-Sequence* Tweens::NewSequence() { return TweenRunner::Current().MakeSequence(); }
+Sequence* Tweens::NewSequence() {
+    return TweenRunner::Current().MakeSequence();
+}
 
-int Tweens::Kill(const Node& target, bool complete) { return TweenRunner::Current().KillTweensOf(target, complete); }
+int Tweens::Kill(const Node& target, bool complete) {
+    return TweenRunner::Current().KillTweensOf(target, complete);
+}
 
 int Tweens::Kill(const Component& target, bool complete) {
     return TweenRunner::Current().KillTweensOf(target, complete);

@@ -70,7 +70,8 @@ public:
     static Tween* LocalMoveZ(Node& node, float to, float duration);
 
     // ---- rotation to Euler angles, in degrees ----
-    static Tween* Rotate(Node& node, Vector3 eulerAngles, float duration, RotateMode mode = RotateMode::Euler);
+    static Tween* Rotate(Node& node, Vector3 eulerAngles, float duration,
+                         RotateMode mode = RotateMode::Euler);
     static Tween* LocalRotate(Node& node, Vector3 eulerAngles, float duration,
                               RotateMode mode = RotateMode::Euler);
 
@@ -88,11 +89,13 @@ public:
     static Tween* Color(Image& image, engine::Color to, float duration);
     static Tween* Color(Text& text, engine::Color to, float duration);
     // A material is no scene object: the tween keeps it alive and lives as long as `owner`.
-    static Tween* Color(std::shared_ptr<Material> material, TweenLink owner, engine::Color to, float duration);
+    static Tween* Color(std::shared_ptr<Material> material, TweenLink owner, engine::Color to,
+                        float duration);
     static Tween* Fade(CanvasGroup& group, float alpha, float duration);
 
     // ---- any float, through a getter and a setter (link what they touch with SetLink) ----
-    static Tween* To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration);
+    static Tween* To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to,
+                     float duration);
 
     static Sequence* NewSequence();
 
@@ -102,7 +105,8 @@ public:
 
 private:
     static Tween* MakeNodeTween(Node& node, float duration);
-    static Tween* Vector(Node& node, Tween::VectorGetter get, Tween::VectorSetter set, Vector3 to, float duration);
+    static Tween* Vector(Node& node, Tween::VectorGetter get, Tween::VectorSetter set, Vector3 to,
+                         float duration);
     static Tween* Axis(Node& node, Tween::VectorGetter get, Tween::VectorSetter set, int axis, float to,
                        float duration);
     static Tween* Rotation(Node& node, Vector3 eulerAngles, float duration, RotateMode mode, bool local);
