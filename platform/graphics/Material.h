@@ -14,7 +14,9 @@ namespace engine {
 enum class ShaderKind {
     Lit,   // soft directional light over ambient, vertex colour times the material colour
     Unlit, // the colour as it is
-    Flash, // lit, pulsing between the colour and "_LightColor", "_Speed" pulses a second
+    // Lit, pulsing between the colour and "_LightColor"; "_Speed" is the pulse's rate in radians
+    // a second (5: one pulse every 1.26 s).
+    Flash,
 };
 
 class Material {

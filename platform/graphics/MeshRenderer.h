@@ -1,6 +1,7 @@
 #pragma once
-// Draws the mesh of the MeshFilter on its node with its own materials (one per mesh; the first
-// is used when there are fewer).
+// Draws the mesh of the MeshFilter on its node with its own materials. Meshes are single-part,
+// so the first material colours the whole mesh; the list is kept whole for code that walks
+// every material of a renderer.
 #include "platform/core/Component.h"
 #include "platform/graphics/Material.h"
 #include "platform/math/Bounds.h"
