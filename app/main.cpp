@@ -7,6 +7,8 @@
 #include <iostream>
 
 #if SCRAPYARD_HAS_WINDOW
+#include "platform/render/SdlAudio.h"
+#include "platform/render/SdlHaptics.h"
 #include "platform/render/WindowLoop.h"
 #endif
 
@@ -27,7 +29,12 @@ WindowRunner MakeWindowRunner() {
         options.seconds = request.seconds;
         options.frames = request.frames;
         options.screenshot = request.screenshot;
-        return engine::render::RunWindowed(scene, options);
+        // Sound and rumble where the machine has them; silence and nothing otherwise.
+        engine::render::StartSdlAudio();
+        engine::render::StartSdlHaptics();
+        const engine::LoopStats stats = engine::render::RunWindowed(scene, options);
+        engine::render::StopSdlAudio();
+        return stats;
     };
 #else
     return {};

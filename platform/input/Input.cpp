@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
@@ -165,10 +166,14 @@ void PlayScript(std::vector<Fed>& now) {
             now.push_back({Fed::Type::Mouse, e.button, true});
             s.nextFrame.push_back({Fed::Type::Mouse, e.button, false});
             break;
-        case InputScriptEvent::Kind::Tap:
-            now.push_back({Fed::Type::Touch, -1, true, TouchPhase::Began, e.value});
-            s.nextFrame.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, e.value});
+        case InputScriptEvent::Kind::Tap: {
+            // Scripts give taps on the 1080x1920 reference canvas, whatever the window's size.
+            const Vector2 at{e.value.x * static_cast<float>(Screen::width()) / 1080.0f,
+                             e.value.y * static_cast<float>(Screen::height()) / 1920.0f};
+            now.push_back({Fed::Type::Touch, -1, true, TouchPhase::Began, at});
+            s.nextFrame.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, at});
             break;
+        }
         }
     }
 }

@@ -4,7 +4,7 @@
 //     1.5 stick 0.3 1      the stick held at (0.3, 1) from 1.5 s on ("stick 0 0" lets go)
 //     2 key Space          Space pressed at 2 s and released a frame later
 //     3 mouse left         a click of the left button (left, right, middle or 0, 1, 2)
-//     4 tap 540 300        a tap at that screen pixel (origin bottom-left)
+//     4 tap 540 300        a tap at that point of the 1080x1920 reference canvas (origin bottom-left)
 // Times are seconds of unscaled scene time and never go backwards; "#" starts a comment.
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vector.h"
@@ -20,7 +20,7 @@ struct InputScriptEvent {
     enum class Kind { Stick, Key, Mouse, Tap };
     double time = 0.0;
     Kind kind = Kind::Stick;
-    Vector2 value;               // stick axes, or tap position in screen pixels
+    Vector2 value;               // stick axes, or tap position on the reference canvas
     KeyCode key = KeyCode::None; // Key
     int button = 0;              // Mouse
 };
