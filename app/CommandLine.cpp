@@ -29,7 +29,7 @@ std::string UsageText() {
            "       scrapyard settings list|get KEY|set KEY TEXT|set-int KEY N|delete KEY|reset [--data-dir DIR]\n"
            "options:\n"
            "  --headless         run without a window, as fast as the CPU allows\n"
-           "  --seconds S        stop after S simulated seconds\n"
+           "  --seconds S        stop after S seconds (headless: simulated, 60 unless --frames is given)\n"
            "  --frames N         stop after N frames\n"
            "  --fps F            frame rate of the headless loop (default 60)\n"
            "  --seed N           seed the game's random numbers\n"

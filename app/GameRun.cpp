@@ -52,6 +52,7 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
     if (!OpenStore(cl)) return 1;
 
     int exitCode = 0;
+    const bool windowed = window && !cl.headless;
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
@@ -63,8 +64,8 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         RunStats* stats = scene.CreateNode("[RunStats]")->AddComponent<RunStats>();
         stats->player = game.player;
 
-        const bool windowed = window && !cl.headless;
-        const double limit = cl.seconds;
+        // A headless run with no limit of its own plays one simulated minute.
+    const double limit = (!windowed && cl.seconds < 0 && cl.frames < 0) ? 60.0 : cl.seconds;
         double nextProgress = 10.0;
         const double wallStart = engine::Time::realtimeSinceStartup();
         auto afterFrame = [&] {
