@@ -1,0 +1,102 @@
+// The executable's options and a short headless run through the same path as the game's.
+#include "app/CommandLine.h"
+#include "app/GameRun.h"
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+CommandLine Parse(std::initializer_list<const char*> words) {
+    return ParseCommandLine(std::vector<std::string>(words.begin(), words.end()));
+}
+
+std::filesystem::path FreshDir(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("scrapyard-app-" + std::string(name));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(CommandLineTests, GoodOptionsAreTaken) {
+    const CommandLine cl = Parse({"--headless", "--seconds", "2.5", "--frames", "10", "--fps", "30", "--seed",
+                                  "42", "--data-dir", "/tmp/x", "--autoplay", "--input", "in.txt", "--report",
+                                  "r.json", "--screenshot", "s.png", "--log"});
+    EXPECT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog);
+    EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
+    EXPECT_EQ(cl.frames, 10);
+    EXPECT_DOUBLE_EQ(cl.fps, 30);
+    EXPECT_EQ(cl.seed.value_or(0), 42u);
+    EXPECT_EQ(cl.dataDir, "/tmp/x");
+    EXPECT_EQ(cl.inputFile, "in.txt");
+    EXPECT_EQ(cl.reportFile, "r.json");
+    EXPECT_EQ(cl.screenshotFile, "s.png");
+
+    const CommandLine settings = Parse({"settings", "get", "CarData", "--data-dir", "d"});
+    EXPECT_TRUE(settings.settingsCommand);
+    EXPECT_EQ(settings.settingsArgs, (std::vector<std::string>{"get", "CarData", "--data-dir", "d"}));
+}
+
+TEST(CommandLineTests, BadOptionsSayWhat) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option"},     {{"--seconds"}, "needs a value"},
+        {{"--seconds", "-1"}, "--seconds"},  {{"--seconds", "abc"}, "--seconds"},
+        {{"--fps", "0"}, "--fps"},           {{"--frames", "1.5"}, "--frames"},
+        {{"--seed", "-3"}, "--seed"},        {{"--frames", "-2"}, "--frames"},
+        {{"--headless", "extra"}, "unknown"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = ParseCommandLine(std::vector<std::string>(c.words.begin(), c.words.end()));
+        EXPECT_NE(cl.error.find(c.fragment), std::string::npos) << c.words[0] << ": " << cl.error;
+    }
+}
+
+TEST(GameRunTests, ABadInputFileStopsTheRunWithItsLineNumber) {
+    const auto dir = FreshDir("badinput");
+    std::ofstream(dir / "in.txt") << "0.5 stick 0 1\n1 jump high\n";
+    CommandLine cl = Parse({"--headless", "--frames", "5"});
+    cl.inputFile = (dir / "in.txt").string();
+    cl.dataDir = dir.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGame(cl, {}), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.db")); // the run never started
+}
+
+TEST(GameRunTests, AScriptedRunDrivesTheLoaderAndWritesItsReport) {
+    const auto dir = FreshDir("report");
+    std::ofstream(dir / "in.txt") << "# straight up, then right\n0 stick 0 1\n2 stick 1 0\n3 stick 0 0\n";
+    CommandLine cl = Parse({"--headless", "--seconds", "4", "--seed", "1"});
+    cl.inputFile = (dir / "in.txt").string();
+    cl.dataDir = dir.string();
+    cl.reportFile = (dir / "r.json").string();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunGame(cl, {}), 0);
+    testing::internal::GetCapturedStdout();
+    std::stringstream text;
+    text << std::ifstream(dir / "r.json").rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    ASSERT_FALSE(doc.HasParseError()) << text.str();
+    EXPECT_EQ(doc["frames"].GetInt(), 240);
+    EXPECT_EQ(doc["physicsSteps"].GetInt(), 200);
+    EXPECT_EQ(doc["errors"].GetInt(), 0);
+    EXPECT_EQ(doc["level"].GetInt(), 1);
+    const auto& pos = doc["vehicle"]["position"];
+    EXPECT_GT(pos[2].GetDouble(), 5.0); // went up the screen (+Z) ...
+    EXPECT_GT(pos[0].GetDouble(), 1.0); // ... then to the right (+X)
+    EXPECT_TRUE(doc["record"]["speed"].IsNumber());
+    EXPECT_TRUE(std::filesystem::exists(dir / "settings.db"));
+}
