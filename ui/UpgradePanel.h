@@ -1,0 +1,84 @@
+#pragma once
+// Where money is spent: three rows (top speed, load capacity, weight), each with a bar and a buy
+// button carrying its price. It slides up while the loader stands in the upgrade zone and away
+// when it leaves or the close button is pressed. The same component drives the head-up counters of
+// money, iron and parts, which count one unit per physics step toward the record's values.
+#include "platform/core/Node.h"
+#include "platform/core/Ref.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/BaseUI.h"
+
+#include <cstdint>
+#include <string>
+
+class UpgradePanel : public BaseUI {
+    ENGINE_COMPONENT(UpgradePanel)
+public:
+    // Head-up counters, set in the scene.
+    engine::Ref<engine::Text> CoinCount;
+    engine::Ref<engine::Text> IronCount;
+    engine::Ref<engine::Text> PartCount;
+    // Marker whose local height is the panel's shown position.
+    engine::Ref<engine::Node> target;
+    // Carries the loader's wheel-set switcher, told after every weight purchase.
+    engine::Ref<engine::Node> wheel;
+
+    // Slides the panel up to the marker's height over a second. Not the base Show: the node stays
+    // active and ShowIng is left alone.
+    void Show();
+    // Slides the panel down to the hidden height over a second. Not the base Hide.
+    void Hide();
+    // One purchase of a row; bound to the rows' buy buttons. Beyond the limit or without the
+    // money nothing changes.
+    void AddSpeed();
+    void AddCapacity();
+    void AddWeight();
+    // Saves the game record and redraws the three bars.
+    void ReflashData();
+
+    // Local height of the panel while out of view.
+    static constexpr float kHiddenHeight = -1800.0f;
+
+    // Replaces the base collection: finds the rows, binds the buttons, saves and draws.
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    struct Row {
+        engine::Ref<engine::Image> process;
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Text> price;
+    };
+    Row FindRow(int childIndex, void (UpgradePanel::*purchase)());
+    void Slide(float height);
+    // Payment, the money counter's instant drop, and the doubled price on the row's label.
+    void Charge(std::int32_t& cost, engine::Text* priceLabel);
+    static void SetPrice(engine::Text* priceLabel, std::string text);
+    static void CountToward(engine::Text* counter, std::int32_t value);
+
+    engine::Ref<engine::Node> speed;
+    engine::Ref<engine::Node> weight;
+    engine::Ref<engine::Node> capacity;
+    engine::Ref<engine::Image> speedProcess;
+    engine::Ref<engine::Image> capacityProcess;
+    engine::Ref<engine::Image> weightProcess;
+    engine::Ref<engine::Button> speedBtn;
+    engine::Ref<engine::Button> capacityBtn;
+    engine::Ref<engine::Button> weightBtn;
+    engine::Ref<engine::Text> speedText;
+    engine::Ref<engine::Text> capacityText;
+    engine::Ref<engine::Text> weightText;
+    std::int32_t speedCost = 200;
+    std::int32_t weghtCost = 200;
+    std::int32_t capacityCost = 200;
+    engine::Decimal addSpeed = engine::Decimal::Parse("0.5");
+    engine::Decimal addWeight = 1;
+    std::int32_t addCapacity = 60;
+    // The slide under way; a new slide replaces it so the later call decides where the panel ends.
+    engine::TweenHandle slide_;
+};
