@@ -64,8 +64,9 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     Node* player = scene.CreateNode(NameManager::Player);
     player->setTag(NameManager::Player);
     player->setPosition(position);
-    // The loader's trigger: it meets cars, pieces, zones and walls.
-    AddBox(*player, {2.7f, 2.2f, 5.6f}, {0, 1.3f, 0.4f}, true, layers::Player);
+    // The loader's trigger: it meets cars, pieces, zones and walls. Its top stays below the
+    // lowest cargo layer, so a piece landing in its slot never touches it again.
+    AddBox(*player, {2.7f, 1.2f, 5.6f}, {0, 0.7f, 0.4f}, true, layers::Player);
     player->AddComponent<engine::Rigidbody>(engine::Rigidbody::Def{.mass = 20.0f});
 
     Node* body = AddMesh(*player, "Body", LoaderBodyMesh());
