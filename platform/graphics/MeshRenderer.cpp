@@ -9,11 +9,31 @@ namespace engine {
 // Lives here because every drawn scene links this file.
 ENGINE_REGISTER_RESET(RenderSettings, [] { RenderSettings::light = SceneLight{}; });
 
+void MeshRenderer::TakeOwnership() {
+    if (owned_) return;
+    for (auto& m : materials_)
+        if (m) m = std::make_shared<Material>(*m);
+    owned_ = true;
+}
+
+Material* MeshRenderer::material() {
+    TakeOwnership();
+    return sharedMaterial();
+}
+
+const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
+    TakeOwnership();
+    return materials_;
+}
+
 void MeshRenderer::setMaterial(std::shared_ptr<Material> material) {
-    if (materials_.empty())
-        materials_.push_back(std::move(material));
-    else
-        materials_.front() = std::move(material);
+    materials_.assign(1, std::move(material));
+    owned_ = false;
+}
+
+void MeshRenderer::setMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    materials_ = std::move(materials);
+    owned_ = false;
 }
 
 MeshFilter* MeshRenderer::filter() const {

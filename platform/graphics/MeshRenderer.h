@@ -19,11 +19,18 @@ public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<Material> material) { materials_.push_back(std::move(material)); }
 
-    // The first material; nullptr when there is none.
-    Material* material() const { return materials_.empty() ? nullptr : materials_.front().get(); }
+    // The renderer's own materials: the first time they are asked for, any material handed in
+    // (and perhaps shared with other renderers) is replaced by a copy, so changing one flashes
+    // this renderer alone. nullptr when there is none.
+    Material* material();
+    const std::vector<std::shared_ptr<Material>>& materials();
+    // The materials as handed in, without copying (drawing reads these).
+    Material* sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front().get(); }
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    // Makes this the only material.
     void setMaterial(std::shared_ptr<Material> material);
-    const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
-    void setMaterials(std::vector<std::shared_ptr<Material>> materials) { materials_ = std::move(materials); }
+    void setMaterials(std::vector<std::shared_ptr<Material>> materials);
+    void setSharedMaterial(std::shared_ptr<Material> material) { setMaterial(std::move(material)); }
 
     // A soft blob on the ground under the object. Flat things (ground, pads) never cast one.
     bool castShadows = true;
@@ -39,7 +46,10 @@ public:
     void OnDisable() override;
 
 private:
+    void TakeOwnership();
+
     std::vector<std::shared_ptr<Material>> materials_;
+    bool owned_ = false; // materials_ are copies made for this renderer
     std::size_t slot_ = 0;
     static inline std::vector<MeshRenderer*> all_;
 };

@@ -96,7 +96,7 @@ void RenderPasses::Collect(const Scene& scene) {
         const DrawItem item{r, WorldMatrix(r->node())};
         if (Canvas::ScreenCanvasOf(r->node()))
             canvas_.push_back(item);
-        else if (r->material() && r->material()->transparent())
+        else if (r->sharedMaterial() && r->sharedMaterial()->transparent())
             seeThrough_.push_back(item);
         else
             opaque_.push_back(item);
@@ -150,7 +150,7 @@ void RenderPasses::DrawMesh(const Mesh& mesh, const glm::mat4& model, int mode, 
 
 void RenderPasses::DrawItems(const std::vector<DrawItem>& items) {
     for (const DrawItem& item : items) {
-        const Material* m = item.renderer->material();
+        const Material* m = item.renderer->sharedMaterial();
         const Mesh& mesh = *item.renderer->filter()->mesh();
         if (m)
             DrawMesh(mesh, item.model, ModeOf(m->shader()), m->color(), m->lightColor(), m->speed());

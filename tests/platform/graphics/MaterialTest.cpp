@@ -1,4 +1,6 @@
 #include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +48,30 @@ TEST(MaterialTest, SharedPointersShareAndSeparateMaterialsDoNot) {
     alias->setShader(ShaderKind::Flash);
     EXPECT_EQ(a->shader(), ShaderKind::Flash);
     EXPECT_EQ(other->shader(), ShaderKind::Lit);
+}
+
+namespace {
+using RendererMaterials = TestScene;
+}
+
+TEST_F(RendererMaterials, ChangingOneRenderersMaterialsLeavesTheOthersThatShareThem) {
+    auto handedIn = Material::Create(ShaderKind::Lit, Color::Hex(0xD64545));
+    auto* carried = Node("piece")->AddComponent<MeshRenderer>(handedIn);
+    auto* waiting = Node("piece")->AddComponent<MeshRenderer>(handedIn);
+
+    for (const auto& m : carried->materials()) {
+        m->setShader(ShaderKind::Flash);
+        m->SetColor("_LightColor", Color(1, 0, 0, 1));
+    }
+    EXPECT_EQ(carried->material()->shader(), ShaderKind::Flash);
+    EXPECT_EQ(carried->sharedMaterial(), carried->material()) << "the copy is made once and kept";
+    EXPECT_EQ(waiting->sharedMaterial(), handedIn.get());
+    EXPECT_EQ(handedIn->shader(), ShaderKind::Lit);
+
+    // A material handed in later is copied afresh on first use.
+    auto flash = Material::Create(ShaderKind::Flash);
+    carried->setMaterial(flash);
+    EXPECT_EQ(carried->sharedMaterial(), flash.get());
+    EXPECT_NE(carried->material(), flash.get());
+    EXPECT_EQ(carried->material()->shader(), ShaderKind::Flash);
 }
