@@ -21,14 +21,16 @@ template <class T> void SetColorOf(void* target, engine::Color c) {
 } // namespace
 
 Tween* Tweens::Color(Image& image, engine::Color to, float duration) {
-    Tween* t = MakeColor(&image, &ColorOf<Image>, &SetColorOf<Image>, to, duration);
+    Tween* t =
+        MakeColor(TweenRunner::Of(image.scene()), &image, &ColorOf<Image>, &SetColorOf<Image>, to, duration);
     t->component_ = Ref<Component>(&image);
     t->componentTarget_ = true;
     return t;
 }
 
 Tween* Tweens::Color(Text& text, engine::Color to, float duration) {
-    Tween* t = MakeColor(&text, &ColorOf<Text>, &SetColorOf<Text>, to, duration);
+    Tween* t =
+        MakeColor(TweenRunner::Of(text.scene()), &text, &ColorOf<Text>, &SetColorOf<Text>, to, duration);
     t->component_ = Ref<Component>(&text);
     t->componentTarget_ = true;
     return t;
@@ -36,7 +38,8 @@ Tween* Tweens::Color(Text& text, engine::Color to, float duration) {
 
 Tween* Tweens::Color(std::shared_ptr<Material> material, TweenLink owner, engine::Color to, float duration) {
     if (!material) throw MissingObject("material to tween");
-    Tween* t = MakeColor(material.get(), &ColorOf<Material>, &SetColorOf<Material>, to, duration);
+    Tween* t = MakeColor(TweenRunner::Current(), material.get(), &ColorOf<Material>, &SetColorOf<Material>,
+                         to, duration);
     t->keepAlive_ = std::move(material);
     t->link_ = std::move(owner);
     return t;
@@ -44,7 +47,9 @@ Tween* Tweens::Color(std::shared_ptr<Material> material, TweenLink owner, engine
 
 Tween* Tweens::Fade(CanvasGroup& group, float alpha, float duration) {
     CanvasGroup* g = &group;
-    Tween* t = To([g] { return g->alpha(); }, [g](float a) { g->setAlpha(a); }, alpha, duration);
+    Tween* t = MakeFloat(
+        TweenRunner::Of(group.scene()), [g] { return g->alpha(); }, [g](float a) { g->setAlpha(a); }, alpha,
+        duration);
     t->component_ = Ref<Component>(&group);
     t->componentTarget_ = true;
     return t;

@@ -23,15 +23,15 @@ DelayedCall DelayedCalls::After(float seconds, TweenCallback call) {
 }
 
 DelayedCall DelayedCalls::After(Component& owner, float seconds, TweenCallback call) {
-    return TweenRunner::Current().delayedCalls().Schedule(&owner, seconds, std::move(call));
+    return TweenRunner::Of(owner.scene()).delayedCalls().Schedule(&owner, seconds, std::move(call));
 }
 
 DelayedCall DelayedCalls::StartRoutine(Component& owner, RoutineStep step) {
-    return TweenRunner::Current().delayedCalls().Start(owner, std::move(step));
+    return TweenRunner::Of(owner.scene()).delayedCalls().Start(owner, std::move(step));
 }
 
 int DelayedCalls::CancelAll(const Component& owner) {
-    return TweenRunner::Current().delayedCalls().CancelAll(owner);
+    return TweenRunner::Of(owner.scene()).delayedCalls().CancelAll(owner);
 }
 
 // ---- handle ----

@@ -81,11 +81,6 @@ Tween* Tween::OnComplete(TweenCallback callback) {
     return this;
 }
 
-bool Tween::IsActive() const {
-    if (parent_) return static_cast<const Tween*>(parent_)->IsActive();
-    return inUse_ && !killed_ && !complete_;
-}
-
 float Tween::Duration(bool includeLoops) const {
     if (!includeLoops) return static_cast<float>(duration_);
     if (loops_ < 0) return std::numeric_limits<float>::infinity();
@@ -108,6 +103,7 @@ void Tween::Reset() {
     loopType_ = LoopType::Restart;
     loops_ = 1;
     duration_ = delay_ = elapsed_ = 0.0;
+    lastPass_ = 0;
     link_ = TweenLink();
     onComplete_ = nullptr;
     channel_ = Channel::None;
@@ -147,8 +143,11 @@ double Tween::FullDuration() const {
 Tween::PassPoint Tween::Split(double t) const {
     if (duration_ <= kTimeSlack) return {0, duration_};
     if (loops_ > 0 && t >= duration_ * loops_ - kTimeSlack) return {loops_ - 1, duration_};
-    const auto pass = static_cast<long long>(std::floor(t / duration_));
-    return {pass, std::clamp(t - static_cast<double>(pass) * duration_, 0.0, duration_)};
+    // Most calls land in the pass of the call before: spare the division.
+    const double passStart = static_cast<double>(lastPass_) * duration_;
+    if (t >= passStart && t < passStart + duration_) return {lastPass_, t - passStart};
+    lastPass_ = static_cast<long long>(std::floor(t / duration_));
+    return {lastPass_, std::clamp(t - static_cast<double>(lastPass_) * duration_, 0.0, duration_)};
 }
 
 void Tween::Advance(double dt) {

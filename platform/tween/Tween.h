@@ -157,6 +157,7 @@ protected:
     double duration_ = 0.0;
     double delay_ = 0.0;
     double elapsed_ = 0.0;
+    mutable long long lastPass_ = 0; // where Split found the time line last
     TweenLink link_;
     TweenCallback onComplete_;
 
@@ -239,6 +240,10 @@ private:
     double lastAppended_ = 0.0;
     long long pass_ = 0;
 };
+
+inline bool Tween::IsActive() const {
+    return parent_ ? static_cast<const Tween*>(parent_)->IsActive() : inUse_ && !killed_ && !complete_;
+}
 
 // A handle that stays safe after its tween finished and the pooled tween was reused for another:
 // it then reports the tween as gone, and Kill does nothing.

@@ -23,6 +23,8 @@ public:
 
     // The runner of Scene::current(), made on first use. Throws MissingObject when there is no scene.
     static TweenRunner& Current();
+    // The runner of this scene, made on first use. Tweens of a node play in the node's own scene.
+    static TweenRunner& Of(Scene& scene) { return scene.System<TweenRunner>(); }
     // The live runner with this serial number, or nullptr (a handle from a scene that is gone).
     static TweenRunner* Find(std::uint32_t serial);
 

@@ -36,7 +36,7 @@ void SetLocalScale(Node& n, Vector3 v) {
 // ---- building blocks ----
 
 Tween* Tweens::MakeNodeTween(Node& node, float duration) {
-    Tween* t = TweenRunner::Current().MakeTween();
+    Tween* t = TweenRunner::Of(node.scene()).MakeTween();
     t->node_ = Ref<Node>(&node);
     t->duration_ = std::max(0.0f, duration);
     return t;
@@ -78,14 +78,14 @@ Tween* Tweens::MakePath(Node& node, std::span<const Vector3> points, float durat
     Tween* t = MakeNodeTween(node, duration);
     t->channel_ = Tween::Channel::Path;
     t->local_ = local;
-    t->path_ = TweenRunner::Current().BorrowPath();
+    t->path_ = t->runner().BorrowPath();
     t->path_->SetPoints(points, options);
     return t;
 }
 
-Tween* Tweens::MakeColor(void* object, Tween::ColorGetter get, Tween::ColorSetter set, engine::Color to,
-                         float duration) {
-    Tween* t = TweenRunner::Current().MakeTween();
+Tween* Tweens::MakeColor(TweenRunner& runner, void* object, Tween::ColorGetter get, Tween::ColorSetter set,
+                         engine::Color to, float duration) {
+    Tween* t = runner.MakeTween();
     t->duration_ = std::max(0.0f, duration);
     t->channel_ = Tween::Channel::Color;
     t->object_ = object;
@@ -147,7 +147,12 @@ Tween* Tweens::LocalPath(Node& node, std::span<const Vector3> points, float dura
 
 Tween* Tweens::To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to,
                   float duration) {
-    Tween* t = TweenRunner::Current().MakeTween();
+    return MakeFloat(TweenRunner::Current(), std::move(getter), std::move(setter), to, duration);
+}
+
+Tween* Tweens::MakeFloat(TweenRunner& runner, InlineFunction<float()> getter,
+                         InlineFunction<void(float)> setter, float to, float duration) {
+    Tween* t = runner.MakeTween();
     t->duration_ = std::max(0.0f, duration);
     t->channel_ = Tween::Channel::Float;
     t->getFloat_ = std::move(getter);
@@ -165,7 +170,7 @@ int Tweens::Kill(const Node& target, bool complete) {
 }
 
 int Tweens::Kill(const Component& target, bool complete) {
-    return TweenRunner::Current().KillTweensOf(target, complete);
+    return TweenRunner::Of(target.scene()).KillTweensOf(target, complete);
 }
 
 } // namespace engine

@@ -112,8 +112,10 @@ private:
     static Tween* Rotation(Node& node, Vector3 eulerAngles, float duration, RotateMode mode, bool local);
     static Tween* MakePath(Node& node, std::span<const Vector3> points, float duration, PathOptions options,
                            bool local);
-    static Tween* MakeColor(void* object, Tween::ColorGetter get, Tween::ColorSetter set, engine::Color to,
-                            float duration);
+    static Tween* MakeFloat(TweenRunner& runner, InlineFunction<float()> getter,
+                            InlineFunction<void(float)> setter, float to, float duration);
+    static Tween* MakeColor(TweenRunner& runner, void* object, Tween::ColorGetter get, Tween::ColorSetter set,
+                            engine::Color to, float duration);
 };
 
 } // namespace engine
