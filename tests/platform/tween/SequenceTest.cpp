@@ -170,3 +170,38 @@ TEST_F(SequenceTween, AMemberPlaysItsOwnLoopsInsideTheSequence) {
     Frames(8);
     EXPECT_TRUE(n->position() == Vector3(10, 5, 0));
 }
+
+TEST_F(SequenceTween, AYoyoSequencePlaysItsTimeLineBackToTheStart) {
+    Node* n = MakeNode("n");
+    bool completed = false;
+    Sequence* s = Tweens::NewSequence();
+    s->Append(Tweens::MoveX(*n, 10, 1))->Append(Tweens::MoveY(*n, 10, 1));
+    s->SetLoops(2, engine::LoopType::Yoyo)->OnComplete([&] { completed = true; });
+    struct Row {
+        int frames;
+        Vector3 position;
+    };
+    const Row rows[] = {{15, {10, 5, 0}}, {25, {10, 5, 0}}, {35, {5, 0, 0}}, {40, {0, 0, 0}}};
+    int played = 0;
+    for (const Row& r : rows) {
+        Frames(r.frames - played);
+        played = r.frames;
+        SCOPED_TRACE(r.frames);
+        EXPECT_LT(Vector3::Distance(n->position(), r.position), 1e-4f);
+    }
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(SequenceTween, ASequenceCanBeAMemberOfAnother) {
+    Node* n = MakeNode("n");
+    int innerCalls = 0;
+    Sequence* inner = Tweens::NewSequence();
+    inner->Append(Tweens::MoveX(*n, 10, 1))->AppendCallback([&] { ++innerCalls; });
+    Sequence* outer = Tweens::NewSequence();
+    outer->Append(inner)->Append(Tweens::MoveY(*n, 10, 1));
+    EXPECT_FLOAT_EQ(outer->Duration(), 2.0f);
+    Frames(15);
+    EXPECT_TRUE(n->position() == Vector3(10, 5, 0));
+    EXPECT_EQ(innerCalls, 1);
+    EXPECT_EQ(runner().playingCount(), 1);
+}
