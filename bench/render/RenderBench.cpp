@@ -55,8 +55,9 @@ struct Yard {
         std::shared_ptr<Mesh> cars[3];
         for (int k = 0; k < 3; ++k) cars[k] = Car(paints[k]);
         for (int i = 0; i < 40; ++i) {
-            Node* car = Solid(scene, cars[i % 3], {Random::Range(-15.0f, 15.0f), 0, Random::Range(-5.0f, 40.0f)},
-                              Random::Range(0.0f, 360.0f));
+            Node* car =
+                Solid(scene, cars[i % 3], {Random::Range(-15.0f, 15.0f), 0, Random::Range(-5.0f, 40.0f)},
+                      Random::Range(0.0f, 360.0f));
             melts.push_back(car->AddComponent<MeltDeformer>());
             melts.back()->TakeUpMesh(true);
         }
@@ -91,9 +92,8 @@ Setup& Shared() {
     static Setup s = [] {
         Setup out;
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        out.window = render::GlWindow::Open({.title = "bench", .width = 540, .height = 960, .vsync = false,
-                                             .hidden = true},
-                                            &out.error);
+        out.window = render::GlWindow::Open(
+            {.title = "bench", .width = 540, .height = 960, .vsync = false, .hidden = true}, &out.error);
         if (!out.window) return out;
         int w = 0, h = 0;
         out.window->DrawableSize(w, h);

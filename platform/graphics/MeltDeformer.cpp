@@ -44,11 +44,11 @@ void MeltDeformer::Deform(float t) {
     const Bounds b = original_->bounds();
     const float ground = b.min().y;
     const float height = b.size().y > 0.0f ? b.size().y : 1.0f;
-    const float keep = 1.0f - (1.0f - crushedHeight) * t;
+    const float keep = 1.0f - (1.0f - crushedHeight_) * t;
     for (std::size_t i = 0; i < from.size(); ++i) {
         const Vector3 p = from[i];
         const float up = (p.y - ground) / height;
-        const float widen = 1.0f + spread * t * (0.6f + 0.4f * up);
+        const float widen = 1.0f + spread_ * t * (0.6f + 0.4f * up);
         scratch_[i] = {b.center.x + (p.x - b.center.x) * widen, ground + (p.y - ground) * keep,
                        b.center.z + (p.z - b.center.z) * widen};
     }

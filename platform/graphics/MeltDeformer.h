@@ -31,8 +31,10 @@ public:
     const Mesh* original() const { return original_.get(); }
 
     // Share of the intact height left at full crush, and the sideways spread added at the top.
-    float crushedHeight = 0.22f;
-    float spread = 0.18f;
+    float crushedHeight() const { return crushedHeight_; }
+    void setCrushedHeight(float share) { crushedHeight_ = share; }
+    float spread() const { return spread_; }
+    void setSpread(float share) { spread_ = share; }
 
     // Marks the copy as rewritten often, so the renderer streams it.
     bool dynamicMesh() const { return dynamicMesh_; }
@@ -50,6 +52,8 @@ private:
     void Deform(float t);
 
     float amount_ = 0.0f;
+    float crushedHeight_ = 0.22f;
+    float spread_ = 0.18f;
     bool dirty_ = false;
     bool dynamicMesh_ = true;
     bool drawGizmos_ = false;

@@ -33,7 +33,8 @@ public:
     void setSharedMaterial(std::shared_ptr<Material> material) { setMaterial(std::move(material)); }
 
     // A soft blob on the ground under the object. Flat things (ground, pads) never cast one.
-    bool castShadows = true;
+    bool castShadows() const { return castShadows_; }
+    void setCastShadows(bool on) { castShadows_ = on; }
 
     MeshFilter* filter() const;
     // The mesh's bounds carried into the world: an axis-aligned box round the turned box.
@@ -49,6 +50,7 @@ private:
     void TakeOwnership();
 
     std::vector<std::shared_ptr<Material>> materials_;
+    bool castShadows_ = true;
     bool owned_ = false; // materials_ are copies made for this renderer
     std::size_t slot_ = 0;
     static inline std::vector<MeshRenderer*> all_;

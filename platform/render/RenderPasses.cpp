@@ -199,7 +199,7 @@ void RenderPasses::DrawShadows() {
     if (light.shadowStrength <= 0.0f) return;
     stream_.clear();
     for (const DrawItem& item : opaque_)
-        if (item.renderer->castShadows && AddShadow(item)) ++shadows;
+        if (item.renderer->castShadows() && AddShadow(item)) ++shadows;
     BlendState(false);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
