@@ -1,0 +1,41 @@
+#pragma once
+// The settings button: pressing it unfolds the sound and vibration switches below it, pressing it
+// again folds them away. Each switch flips its setting on the audio manager, which stores and
+// applies it, and shows the matching on or off picture.
+#include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Sprite.h"
+#include "ui/BaseUI.h"
+
+#include <cstdint>
+#include <vector>
+
+class AudioManager;
+
+class SettingBtn : public BaseUI {
+    ENGINE_COMPONENT(SettingBtn)
+public:
+    // Pictures of each switch by its value: 0 off, 1 on.
+    std::vector<engine::SpritePtr> soundSprites;
+    std::vector<engine::SpritePtr> vibratorSprites;
+    // The switches, found before the first frame.
+    engine::Ref<engine::Button> sound;
+    engine::Ref<engine::Button> vibrator;
+    // Whether the switches are unfolded.
+    bool isShow = false;
+    engine::Ref<AudioManager> audioManager;
+
+    // Folds or unfolds every element below the button but the button's own picture.
+    void ShowChildBtn();
+    void SoundSwitch();
+    void VibratorSwitch();
+
+    // Collects the elements, starts folded and binds the button's own click.
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Button* SwitchNamed(const std::string& name, void (SettingBtn::*flip)());
+    static void ShowPicture(engine::Button& button, const std::vector<engine::SpritePtr>& sprites,
+                            std::int32_t value);
+};
