@@ -89,6 +89,7 @@ void Sequence::GotoLocal(double local) {
         // A frame far longer than the sequence skips the passes in between.
         pass_ = at.pass - pass_ > 2 ? at.pass - 1 : pass_ + 1;
         StartPass(pass_);
+        if (Stopped()) return;
     }
     const bool forward = !(loopType_ == LoopType::Yoyo && pass_ % 2 == 1);
     Play(forward ? at.position : duration_ - at.position, forward);
@@ -108,6 +109,12 @@ void Sequence::Rewind() {
 }
 
 void Sequence::RewindMembers() {
+    // A member whose target went away stops the whole sequence, before anything moves.
+    for (const Member& m : members_)
+        if (m.tween && !m.tween->TargetsAlive()) {
+            Root()->killed_ = true;
+            return;
+        }
     // Latest first, so where members share a value the earliest one's starting state wins.
     for (std::size_t i = members_.size(); i-- > 0;) {
         members_[i].done = false;

@@ -164,14 +164,14 @@ void Tween::Finish() {
 }
 
 void Tween::CompleteNow() {
-    double end = FullDuration();
     if (loops_ < 0) {
         // An endless tween completes at the end of the pass it is in.
         const double played = std::max(0.0, elapsed_ - delay_);
-        end = delay_ + (duration_ > 0 ? (std::floor(played / duration_) + 1.0) * duration_ : 0.0);
+        const double passes = duration_ > kTimeSlack ? std::floor(played / duration_) + 1.0 : 1.0;
+        loops_ = static_cast<int>(std::min(passes, 1e9));
     }
-    elapsed_ = end;
-    GotoLocal(end);
+    elapsed_ = FullDuration();
+    GotoLocal(elapsed_);
     if (!killed_) Finish();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Tweens: values of scene objects moved over time, for the scene that is current.
+// Tweens: values of scene objects moved over time. A tween plays in its target's scene (a float
+// tween or a material's in the current one), run by that scene's TweenRunner.
 //
 //   engine::Tweens::LocalMoveY(panel, -1800, 1.0f);                           // default ease
 //   engine::Tweens::Move(platform, stop, 2.0f)->SetEase(engine::Ease::InOutSine)->OnComplete([this] {
@@ -34,7 +35,8 @@
 //   destroy is pending, the tween stops silently, calling nothing. Inactive nodes keep tweening.
 // - Callbacks run as hooks of the tween's linked component (SetLink), or of its target component;
 //   a tween with neither catches and logs what a callback throws.
-// - Kill(true) jumps to the end and runs what the end calls; Kill() just stops.
+// - Kill(true) jumps to the end and runs what the end calls; Kill() just stops. Tweens::Kill(target)
+//   stops the outermost tweens that drive or are linked to the target; a sequence counts by its link.
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 #include "platform/tween/DelayedCalls.h"

@@ -127,19 +127,38 @@ TEST_F(SequenceTween, AnEndlessRestartLoopJumpsBackToItsStart) {
 }
 
 TEST_F(SequenceTween, AMemberWhoseTargetIsDestroyedStopsTheSequenceSilently) {
-    Node* a = MakeNode("a");
-    Node* b = MakeNode("b");
-    bool called = false;
-    Sequence* s = Tweens::NewSequence();
-    s->Append(Tweens::MoveX(*a, 10, 1))->Append(Tweens::MoveX(*b, 10, 1));
-    s->InsertCallback(1.5f, [&] { called = true; })->OnComplete([&] { called = true; });
-    engine::TweenHandle h = s;
-    Frames(5);
-    scene.Destroy(a);
-    Frames(30);
-    EXPECT_FALSE(called);
-    EXPECT_FALSE(h.IsActive());
-    EXPECT_EQ(b->position().x, 0.0f);
+    struct Case {
+        const char* name;
+        int loops;
+        int destroyAfter; // frames of 0.1 s
+        int callbacks;    // the one at 1.9 s
+        float bEnd;
+    };
+    const Case cases[] = {
+        {"while it moves", 1, 5, 0, 0},
+        // The pass under way needs it no more; the restart does, and nothing jumps back.
+        {"once it is done, at the restart", -1, 15, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* a = MakeNode("a");
+        Node* b = MakeNode("b");
+        int callbacks = 0;
+        bool completed = false;
+        Sequence* s = Tweens::NewSequence();
+        s->Append(Tweens::MoveX(*a, 10, 1))->Append(Tweens::MoveX(*b, 10, 1));
+        s->InsertCallback(1.9f, [&] { ++callbacks; })->OnComplete([&] { completed = true; });
+        s->SetLoops(c.loops);
+        engine::TweenHandle h = s;
+        Frames(c.destroyAfter);
+        scene.Destroy(a);
+        Frames(30);
+        EXPECT_EQ(callbacks, c.callbacks);
+        EXPECT_FALSE(completed);
+        EXPECT_FALSE(h.IsActive());
+        EXPECT_NEAR(b->position().x, c.bEnd, 1e-4f);
+        scene.DestroyImmediate(b);
+    }
 }
 
 TEST_F(SequenceTween, KillCompletingPlaysTheRestAtOnce) {

@@ -279,17 +279,24 @@ TEST_F(NodeTween, LoopsReplayTheirPasses) {
 TEST_F(NodeTween, KillStopsWhereItIsOrCompletes) {
     struct Case {
         const char* name;
+        int loops;
+        int frames; // of 0.1 s before the kill
         bool complete;
         float x;
         int completions;
     };
-    const Case cases[] = {{"kill", false, 3, 0}, {"kill completing", true, 10, 1}};
+    const Case cases[] = {
+        {"kill", 1, 3, false, 3, 0},
+        {"kill completing", 1, 3, true, 10, 1},
+        {"kill completing an endless loop ends its pass", -1, 13, true, 10, 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Node* node = MakeNode("node");
         int completions = 0;
-        engine::TweenHandle h = Tweens::MoveX(*node, 10, 1)->OnComplete([&] { ++completions; });
-        Frames(3);
+        engine::TweenHandle h =
+            Tweens::MoveX(*node, 10, 1)->SetLoops(c.loops)->OnComplete([&] { ++completions; });
+        Frames(c.frames);
         h.Kill(c.complete);
         Frames(10);
         EXPECT_NEAR(node->position().x, c.x, 1e-4f);
