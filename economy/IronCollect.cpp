@@ -1,0 +1,85 @@
+#include "economy/IronCollect.h"
+
+#include "foundation/DataManager.h"
+#include "foundation/NameManager.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Node.h"
+#include "platform/core/Screen.h"
+#include "platform/graphics/Camera.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIManager.h"
+
+using engine::Node;
+using engine::Vector3;
+
+namespace {
+
+bool IsZero(Vector3 v) {
+    return v.magnitude() < 0.00001f;
+}
+
+engine::Node& HudRoot() {
+    UIManager* hud = UIManager::instance.get();
+    if (!hud) throw engine::MissingObject("UIManager");
+    return hud->node();
+}
+
+} // namespace
+
+Vector3 IronCollect::WorldToCanvas(Vector3 position) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) throw engine::MissingObject("main camera");
+    const Vector3 screen = camera->WorldToScreenPoint(position);
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    const engine::Vector2 size = engine::EnsureRectTransform(HudRoot()).size();
+    return {(screen.x - w * 0.5f) / w * size.x, (screen.y - h * 0.5f) / h * size.y, 0.0f};
+}
+
+void IronCollect::PlaceOnHud(Node& item, std::optional<Vector3> localScale, Vector3 eulerAngles) {
+    const Vector3 seenAt = WorldToCanvas(item.position());
+    item.SetParent(&HudRoot(), true);
+    item.setLayer(kUILayer);
+    if (localScale) item.setLocalScale(*localScale);
+    item.setRotation(engine::Quaternion::Euler(eulerAngles));
+    engine::EnsureRectTransform(item).setAnchoredPosition3D({seenAt.x, seenAt.y, 0.0f});
+}
+
+IronCollect& IronCollect::AttachTo(Node& item) {
+    if (IronCollect* flight = item.GetComponent<IronCollect>()) return *flight;
+    return *item.AddComponent<IronCollect>();
+}
+
+void IronCollect::MoveToUI() {
+    PlaceOnHud(node(), IsZero(scale) ? kDefaultScale : scale, IsZero(rotation) ? kDefaultRotation : rotation);
+    engine::Tweens::Move(node(), UIPos, time)
+        ->OnComplete([this] {
+            AddCount();
+            node().SetActive(false);
+        })
+        ->SetLink(this);
+}
+
+void IronCollect::AddCount() {
+    GameData* data = DataManager::gameData.get();
+    if (!data) data = DataManager::UpdateCarData().get();
+    switch (collectType) {
+    case CollectType::iron:
+        data->AddIron(1);
+        break;
+    case CollectType::part:
+        data->AddPart(1);
+        break;
+    case CollectType::coin:
+        data->AddMoney(1);
+        break;
+    }
+    DataManager::UpdateCarData(DataManager::gameData);
+}
+
+void IronCollect::OnTriggerEnter(engine::Collider& other) {
+    if (other.node().CompareTag(NameManager::Player)) MoveToUI();
+}

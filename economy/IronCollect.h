@@ -1,0 +1,57 @@
+#pragma once
+// The flight of an earned item (coin, part or iron piece) from where it is seen in the world to its
+// icon on the HUD, where it is counted into the game record on arrival. Any pooled object can be
+// given one; the attaching system sets the target, the look on the HUD and the kind.
+#include "economy/BezierPath.h"
+#include "economy/CollectType.h"
+#include "platform/core/Component.h"
+#include "platform/math/Vector.h"
+
+#include <optional>
+
+class IronCollect : public engine::Component {
+    ENGINE_COMPONENT(IronCollect)
+public:
+    // World position of the HUD icon to fly to.
+    engine::Vector3 UIPos;
+
+private:
+    // Seconds of flight.
+    float time = 1.0f;
+
+public:
+    // Local scale on the HUD; zero means kDefaultScale.
+    engine::Vector3 scale;
+    // Euler angles on the HUD; zero means kDefaultRotation.
+    engine::Vector3 rotation;
+    CollectType collectType = CollectType::iron;
+
+    static constexpr engine::Vector3 kDefaultScale{100, 100, 100};
+    static constexpr engine::Vector3 kDefaultRotation{33, 142, -19};
+    // The layer of everything drawn on the HUD.
+    static constexpr int kUILayer = 5;
+
+    // Moves the item onto the HUD where it is seen now and sends it to UIPos; counts on arrival.
+    void MoveToUI();
+    // Raises the counter of collectType by one, then saves the record.
+    void AddCount();
+    // The offset of a world point from the screen's centre, in HUD units.
+    static engine::Vector3 WorldToCanvas(engine::Vector3 position);
+
+    // Puts `item` under the HUD root where the world point it stood on is seen, on the HUD layer,
+    // with the given world rotation and local scale (none: the scale it has there). Shared with the
+    // sell point's own flight.
+    static void PlaceOnHud(engine::Node& item, std::optional<engine::Vector3> localScale,
+                           engine::Vector3 eulerAngles);
+    // The flight on `item`, added when it has none.
+    static IronCollect& AttachTo(engine::Node& item);
+
+    const BezierPath& bezier() const { return bezier_; }
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    // Carried like every flying thing's curve sampler, though this flight is straight.
+    BezierPath bezier_{15.0f};
+};

@@ -1,0 +1,242 @@
+#include "economy/RecycleCar.h"
+
+#include "economy/CollectType.h"
+#include "economy/IronCollect.h"
+#include "economy/MakeMoney.h"
+#include "foundation/AudioManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/FuncManager.h"
+#include "foundation/LPoolManager.h"
+#include "foundation/NameManager.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/tween/Tweens.h"
+#include "ui/UIManager.h"
+#include "vehicle/Attractable.h"
+#include "vehicle/LoadCarManager.h"
+
+#include <algorithm>
+#include <string>
+
+#if __has_include("ui/UpgradePanel.h")
+#include "ui/UpgradePanel.h"
+#define SCRAPYARD_HAS_UPGRADE_PANEL 1
+#endif
+
+using engine::Node;
+using engine::Vector3;
+
+struct RecycleCar::Payout {
+    const std::string& pool;
+    CollectType kind;
+    engine::Ref<Node> RecycleCar::*icon;
+    Vector3 scale;
+    Vector3 rotation;
+    std::int32_t every;
+};
+
+namespace {
+
+void Save() {
+    DataManager::UpdateCarData(DataManager::gameData);
+}
+
+} // namespace
+
+void RecycleCar::Awake() {
+    moveTime = 1.0f;
+}
+
+void RecycleCar::OnTriggerEnter(engine::Collider& other) {
+    if (other.node().CompareTag(NameManager::Upgrade)) ShowUpgradePanel(true);
+}
+
+void RecycleCar::OnTriggerStay(engine::Collider& other) {
+    const Node& zone = other.node();
+    if (zone.CompareTag(NameManager::Recycle)) IntakeStep();
+    if (zone.CompareTag(NameManager::Factory)) IronTransferStep();
+}
+
+void RecycleCar::OnTriggerExit(engine::Collider& other) {
+    const Node& zone = other.node();
+    if (zone.CompareTag(NameManager::Upgrade)) ShowUpgradePanel(false);
+    if (zone.CompareTag(NameManager::Recycle)) intervalTime = 0.0f;
+}
+
+void RecycleCar::ShowUpgradePanel([[maybe_unused]] bool show) {
+#ifdef SCRAPYARD_HAS_UPGRADE_PANEL
+    UpgradePanel* panel = UIManager::GetPanel<UpgradePanel>();
+    if (show)
+        panel->Show();
+    else
+        panel->Hide();
+#endif
+}
+
+void RecycleCar::IntakeStep() {
+    intervalTime -= engine::Time::fixedDeltaTime();
+    if (!(intervalTime < 0.0f)) return;
+    intervalTime = kIntakeInterval;
+    Node* car = HighestCar();
+    if (!car) return;
+    RecycleData& stock = *DataManager::gameData->RecycleData;
+    if (stock.CurrentCapacity >= stock.MaxCapacity) return;
+    if (--ratio <= 0) {
+        ratio = kCarsPerUnit;
+        ++stock.CurrentCapacity;
+    }
+    LoadCarManager::stack.push(car->localPosition());
+    car->SetParent(GC.get(), true);
+    if (auto* box = car->GetComponent<engine::BoxCollider>()) box->setEnabled(false);
+    car->setTag(NameManager::Rubbish);
+    --LoadCarManager::carCount;
+    // A piece without its worth (none should be) simply pays nothing.
+    const Attractable* worth = car->GetComponent<Attractable>();
+    CreateCoin(worth ? worth->coinCount : 0);
+    CreatePart(worth ? worth->partCount : 0);
+    StartIntakeFlight(*car);
+}
+
+void RecycleCar::StartIntakeFlight(Node& car) {
+    const auto path = PathToRecycler(car, kIntakeRise);
+    const float a = intervalTime, m = moveTime;
+    engine::Ref<Node> target = &car;
+    engine::Sequence* flight = engine::Tweens::NewSequence();
+    flight->Insert(a, engine::Tweens::Path(car, path, m));
+    flight->Insert(a + m, engine::Tweens::MoveY(car, kDropHeight, kDropSeconds)->OnComplete([target] {
+        Save();
+        if (Node* n = target.get()) n->SetActive(false);
+    }));
+    // Runs on the car already switched off; harmless, and the car ends below the floor.
+    flight->Insert(a + m + kDropSeconds, engine::Tweens::MoveY(car, kSinkHeight, kDropSeconds));
+    flight->SetLink(this);
+}
+
+std::array<Vector3, 15> RecycleCar::PathToRecycler(const Node& car, float rise) const {
+    const Vector3 from = car.position();
+    const Vector3 to = recyclePos->position();
+    const Vector3 control = (from + to) * 0.5f + Vector3{0, rise, 0};
+    std::array<Vector3, 15> path;
+    const float n = bezier_.pointCount();
+    for (std::size_t k = 1; k <= path.size(); ++k)
+        path[k - 1] = BezierPath::Bezier2(from, control, to, static_cast<float>(k) / n);
+    return path;
+}
+
+namespace {
+
+void Visit(const Node& node, Node*& best, float& bestHeight) {
+    if (!node.activeInHierarchy()) return;
+    if (node.CompareTag(NameManager::Car)) {
+        const float y = node.position().y;
+        if (!best || y > bestHeight) best = const_cast<Node*>(&node), bestHeight = y;
+    }
+    for (const Node* child : node.children()) Visit(*child, best, bestHeight);
+}
+
+} // namespace
+
+Node* RecycleCar::HighestCar() const {
+    Node* best = nullptr;
+    float height = 0.0f;
+    Visit(node(), best, height);
+    return best;
+}
+
+void RecycleCar::IronTransferStep() {
+    GameData& data = *DataManager::gameData;
+    FactoryData& stock = *data.FactoryData;
+    if (data.iron < 1 || stock.CurrentCapacity >= stock.MaxCapacity) return;
+    data.AddIron(-1);
+    ++stock.CurrentCapacity;
+    Save();
+}
+
+void RecycleCar::CreateCoin(std::int32_t count) {
+    static const Payout coin{NameManager::PoolCoin, CollectType::coin,    &RecycleCar::UICoinPos, kCoinScale,
+                             kCoinRotation,         kIntakesPerCoinPayout};
+    Pay(coin, coincount, count);
+}
+
+void RecycleCar::CreatePart(std::int32_t count) {
+    static const Payout part{NameManager::PoolPart, CollectType::part,    &RecycleCar::UIPartPos, kPartScale,
+                             kPartRotation,         kIntakesPerPartPayout};
+    Pay(part, partcount, count);
+}
+
+void RecycleCar::Pay(const Payout& payout, std::int32_t& counter, std::int32_t count) {
+    if (--counter > 0) return;
+    counter = payout.every;
+    if (count < 1) return;
+    Node& around = *start;
+    const Vector3 icon = (this->*payout.icon)->position();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const int dx = engine::Random::Range(-2, 2);
+        const float dz = engine::Random::Range(-2.5f, 2.5f);
+        Node* item = LPoolManager::Release(
+            payout.pool, around.position() + Vector3(static_cast<float>(dx), 0, dz), around.rotation());
+        IronCollect& flight = IronCollect::AttachTo(*item);
+        flight.collectType = payout.kind;
+        flight.UIPos = icon;
+        flight.scale = payout.scale;
+        flight.rotation = payout.rotation;
+        flight.MoveToUI();
+    }
+}
+
+void RecycleCar::DelayToInvoke(Node& trans, float delaySeconds) {
+    engine::Ref<Node> target = &trans;
+    engine::DelayedCalls::After(delaySeconds, [target] {
+        if (Node* n = target.get()) n->SetActive(false);
+    });
+}
+
+namespace {
+
+void CollectTagged(const Node& node, std::vector<Node*>& out) {
+    if (!node.activeInHierarchy()) return;
+    if (node.CompareTag(NameManager::Car)) out.push_back(const_cast<Node*>(&node));
+    for (const Node* child : node.children()) CollectTagged(*child, out);
+}
+
+} // namespace
+
+void RecycleCar::CollectCars(std::vector<Node*>& out) const {
+    out.clear();
+    CollectTagged(node(), out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Node* a, const Node* b) { return a->position().y > b->position().y; });
+}
+
+void RecycleCar::UloadCar() {
+    std::vector<Node*> cars;
+    CollectCars(cars);
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        Node& car = *cars[i];
+        car.SetParent(GC.get(), true);
+        car.setTag(NameManager::Rubbish);
+        --LoadCarManager::carCount;
+        StartUnloadFlight(car, 0.3f * static_cast<float>(i));
+        DelayToInvoke(car, 10.0f);
+    }
+}
+
+void RecycleCar::StartUnloadFlight(Node& car, float a) {
+    const auto path = PathToRecycler(car, kUnloadRise);
+    const float m = moveTime;
+    engine::Sequence* flight = engine::Tweens::NewSequence();
+    flight->Insert(a, engine::Tweens::Path(car, path, m));
+    flight->Insert(a + 0.5f, engine::Tweens::Rotate(car, {90, -90, 0}, 0.5f, engine::RotateMode::Shortest));
+    flight->Insert(a + m, engine::Tweens::MoveY(car, kDropHeight, kDropSeconds)->OnComplete([this] {
+        FuncManager::GetManager<AudioManager>()->PlaySound(NameManager::SoundRecycle, false, false);
+        MakeMoney* labels = GetComponent<MakeMoney>();
+        if (!labels) throw engine::MissingObject(node().name() + "/MakeMoney");
+        labels->CreateCoin(5);
+        DataManager::gameData->AddMoney(8);
+        Save();
+    }));
+    flight->Insert(a + m + kDropSeconds, engine::Tweens::MoveY(car, kSinkHeight, kDropSeconds));
+    flight->SetLink(this);
+}
