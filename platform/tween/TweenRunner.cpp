@@ -117,21 +117,29 @@ void TweenRunner::OnAfterUpdate(Scene&) {
 void TweenRunner::Step(float scaled, float unscaled) {
     // Tweens made while this runs (in a callback) begin in the next frame.
     const std::size_t count = active_.size();
+    finished_ = unscaledSeen_ = false;
     RunTweens(count, false, scaled);
-    RunTweens(count, true, unscaled);
+    if (unscaledSeen_) RunTweens(count, true, unscaled);
     delayed_.Run();
-    Compact();
+    if (finished_) Compact();
 }
 
 void TweenRunner::RunTweens(std::size_t count, bool unscaled, float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = active_[i];
-        if (t->parent_ || t->unscaled_ != unscaled || !t->IsActive()) continue;
-        if (!t->TargetsAlive()) {
-            t->killed_ = true; // its target went away: stop without calling back
+        if (t->parent_ || !t->IsActive()) {
+            finished_ = true; // joined a sequence, or ended since the last frame
             continue;
         }
-        t->Advance(dt);
+        if (t->unscaled_ != unscaled) {
+            unscaledSeen_ = true;
+            continue;
+        }
+        if (!t->TargetsAlive())
+            t->killed_ = true; // its target went away: stop without calling back
+        else
+            t->Advance(dt);
+        if (!t->IsActive()) finished_ = true;
     }
 }
 

@@ -67,6 +67,8 @@ private:
     Scene& scene_;
     std::uint32_t serial_;
     bool frameOpen_;
+    bool finished_ = false;     // a tween of this step ended or joined a sequence
+    bool unscaledSeen_ = false; // an unscaled tween waits for its pass
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<Tween*> freeTweens_;
