@@ -1,0 +1,57 @@
+#include "vehicle/BridgeManager.h"
+
+#include "foundation/NameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/StaticState.h"
+#include "platform/store/Settings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+ENGINE_REGISTER_RESET(BridgeManager, [] { BridgeManager::activeBridge.clear(); });
+
+void BridgeManager::Awake() {
+    activeBridge = ReadStored();
+}
+
+std::vector<std::string> BridgeManager::ReadStored() {
+    const std::string text = engine::Settings::GetString(NameManager::PreBridgeData);
+    std::vector<std::string> names;
+    if (text.empty() || text == "{}") return names;
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsArray()) {
+        // Kept aside first, so the next opening cannot overwrite the only copy.
+        engine::Settings::SetString(NameManager::PreBridgeData + ".unreadable", text);
+        engine::Log::Error("BridgeManager: \"" + NameManager::PreBridgeData +
+                           "\" is not a list of bridge names; no bridge counts as open");
+        return names;
+    }
+    for (const auto& item : doc.GetArray()) {
+        if (item.IsString())
+            names.emplace_back(item.GetString(), item.GetStringLength());
+        else
+            engine::Log::Error("BridgeManager: an entry of \"" + NameManager::PreBridgeData +
+                               "\" that is not a name is left out");
+    }
+    return names;
+}
+
+std::string BridgeManager::ToJson(const std::vector<std::string>& names) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const std::string& name : names)
+        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void BridgeManager::SetActiveBridge(std::string_view name) {
+    std::vector<std::string> names = ReadStored();
+    names.emplace_back(name);
+    const std::string json = ToJson(names);
+    engine::Log::Info("ActiveBridge:" + json);
+    engine::Settings::SetString(NameManager::PreBridgeData, json);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Owner of the list of opened bridges, kept under its own settings key as a JSON array of the
+// bridges' names in the order they were opened.
+#include "platform/core/Component.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BridgeManager : public engine::Component {
+    ENGINE_COMPONENT(BridgeManager)
+
+public:
+    // The opened bridges as stored when the manager was created; opening one later does not
+    // change it, so a bridge site reads the state the run started with.
+    static inline std::vector<std::string> activeBridge;
+
+    // Records a bridge as opened, appending it to what is stored.
+    static void SetActiveBridge(std::string_view name);
+
+    // The stored list; missing, empty or "{}" text means none is open. Text that is not an array
+    // of strings is copied to "bridgeData.unreadable", logged as an error and reads as none open;
+    // elements that are not strings are left out.
+    static std::vector<std::string> ReadStored();
+    // The compact JSON array of `names`.
+    static std::string ToJson(const std::vector<std::string>& names);
+
+protected:
+    void Awake() override;
+};
