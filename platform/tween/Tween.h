@@ -158,30 +158,29 @@ protected:
     double delay_ = 0.0;
     double elapsed_ = 0.0;
     mutable long long lastPass_ = 0; // where Split found the time line last
-    TweenLink link_;
-    TweenCallback onComplete_;
-
-    // ---- what a tweener drives ----
+    // ---- what a tweener drives; the fields read every frame come first ----
     Channel channel_ = Channel::None;
-    bool local_ = false; // rotation and path: local rather than world space
+    bool local_ = false;           // rotation and path: local rather than world space
+    bool componentTarget_ = false; // component_ was given: its loss stops the tween
     RotateMode rotateMode_ = RotateMode::Euler;
     int axis_ = 0;
+    float fromFloat_ = 0.0f, toFloat_ = 0.0f;
     Ref<Node> node_;
     Ref<Component> component_;
-    bool componentTarget_ = false;    // component_ was given: its loss stops the tween
-    void* object_ = nullptr;          // what the colour accessors work on
-    std::shared_ptr<void> keepAlive_; // a material held for the tween's life
+    TweenLink link_;
+    InlineFunction<void(float)> setFloat_;
     VectorGetter getVector_ = nullptr;
     VectorSetter setVector_ = nullptr;
-    ColorGetter getColor_ = nullptr;
-    ColorSetter setColor_ = nullptr;
-    InlineFunction<float()> getFloat_;
-    InlineFunction<void(float)> setFloat_;
     Vector3 fromVector_, toVector_;
     Quaternion fromRotation_, toRotation_;
-    float fromFloat_ = 0.0f, toFloat_ = 0.0f;
+    ColorGetter getColor_ = nullptr;
+    ColorSetter setColor_ = nullptr;
+    void* object_ = nullptr; // what the colour accessors work on
     engine::Color fromColor_, toColor_;
-    TweenPath* path_ = nullptr; // borrowed from the runner's path pool
+    InlineFunction<float()> getFloat_;
+    TweenCallback onComplete_;
+    std::shared_ptr<void> keepAlive_; // a material held for the tween's life
+    TweenPath* path_ = nullptr;       // borrowed from the runner's path pool
 };
 
 // A time line of tweens and callbacks. Members are placed at times from the sequence's start; the
