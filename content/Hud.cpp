@@ -1,7 +1,6 @@
 #include "content/Hud.h"
 
 #include "content/Palette.h"
-#include "foundation/DataManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
@@ -15,12 +14,6 @@ using engine::Node;
 using engine::Vector2;
 
 namespace {
-
-void Show(engine::Text* label, std::int64_t value, std::int64_t& shown) {
-    if (!label || value == shown) return;
-    shown = value;
-    label->setText(std::to_string(value));
-}
 
 engine::RectTransform* Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
     auto* rect = &engine::EnsureRectTransform(n);
@@ -45,7 +38,8 @@ engine::Text* AddLabel(Node& parent, const char* name, Vector2 position, Vector2
 }
 
 // A pill with an icon at its left and a number: the icon is where flying items land.
-engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIcon icon, engine::Color iconColor) {
+engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIcon icon,
+                         engine::Color iconColor) {
     engine::Scene& scene = bar.scene();
     Node* pill = scene.CreateNode(name, &bar);
     Place(*pill, {0.5f, 1.0f}, {x - 540.0f, -100.0f}, {300, 92});
@@ -59,31 +53,32 @@ engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIco
     image->setSprite(engine::Sprites::Icon(icon));
     image->setColor(iconColor);
     image->setRaycastTarget(false);
-    return AddLabel(*pill, "Count", {35, 0}, {200, 80}, 52, engine::TextAnchor::MiddleCenter);
+    engine::Text* count = AddLabel(*pill, "Count", {35, 0}, {200, 80}, 52, engine::TextAnchor::MiddleCenter);
+    count->setText("0");
+    return count;
 }
 
 } // namespace
 
-void HudBar::LateUpdate() {
-    const auto* record = DataManager::gameData.get();
-    if (record) {
-        Show(coinLabel.get(), record->money, shown_[0]);
-        Show(ironLabel.get(), record->iron, shown_[1]);
-        Show(partLabel.get(), record->part, shown_[2]);
-    }
-}
-
 namespace content {
 
-HudBar* BuildHud(Node& canvas) {
+HudCounters BuildHud(Node& canvas) {
     engine::Scene& scene = canvas.scene();
     Node* bar = scene.CreateNode("HUD", &canvas);
     engine::EnsureRectTransform(*bar).Stretch();
-    auto* hud = bar->AddComponent<HudBar>();
-    hud->coinLabel = AddCounter(*bar, "Coins", 180, engine::SpriteIcon::Coin, palette::coin);
-    hud->ironLabel = AddCounter(*bar, "Iron", 540, engine::SpriteIcon::Ingot, palette::iron);
-    hud->partLabel = AddCounter(*bar, "Parts", 900, engine::SpriteIcon::Gear, palette::part);
-    return hud;
+    HudCounters counters;
+    counters.coins = AddCounter(*bar, "Coins", 180, engine::SpriteIcon::Coin, palette::coin);
+    counters.iron = AddCounter(*bar, "Iron", 540, engine::SpriteIcon::Ingot, palette::iron);
+    counters.parts = AddCounter(*bar, "Parts", 900, engine::SpriteIcon::Gear, palette::part);
+    return counters;
+}
+
+HudCounters FindHud(const Node& canvas) {
+    auto label = [&](const char* path) -> engine::Text* {
+        Node* n = canvas.Find(path);
+        return n ? n->GetComponent<engine::Text>() : nullptr;
+    };
+    return {label("HUD/Coins/Count"), label("HUD/Iron/Count"), label("HUD/Parts/Count")};
 }
 
 } // namespace content

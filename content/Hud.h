@@ -1,28 +1,23 @@
 #pragma once
-// The top bar: coins, iron and parts with their icons. Labels change only when the counts do.
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-
-#include <cstdint>
+// The top bar: coins, iron and parts with their icons. The upgrade panel counts its numbers toward
+// the game record; flying items land on the icons.
+#include "platform/core/Node.h"
 
 namespace engine {
 class Text;
 }
 
-class HudBar : public engine::Component {
-    ENGINE_COMPONENT(HudBar)
-public:
-    engine::Ref<engine::Text> coinLabel;
-    engine::Ref<engine::Text> ironLabel;
-    engine::Ref<engine::Text> partLabel;
+namespace content {
 
-    void LateUpdate() override;
-
-private:
-    std::int64_t shown_[3] = {-1, -1, -1};
+struct HudCounters {
+    engine::Text* coins = nullptr;
+    engine::Text* iron = nullptr;
+    engine::Text* parts = nullptr;
 };
 
-namespace content {
-// Builds the bar under the screen canvas `canvas`.
-HudBar* BuildHud(engine::Node& canvas);
+// Builds the bar, node "HUD" with "Coins", "Iron" and "Parts", under the screen canvas `canvas`.
+HudCounters BuildHud(engine::Node& canvas);
+// The counters of the bar built under `canvas`; members are null when it has none.
+HudCounters FindHud(const engine::Node& canvas);
+
 } // namespace content

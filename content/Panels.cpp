@@ -1,7 +1,173 @@
+// The player's panels under the UI root: the upgrade panel (which also counts the HUD's numbers),
+// the settings button with its two switches, and the coin burst.
 #include "content/Build.h"
+#include "content/Hud.h"
+#include "content/Palette.h"
+
+#include "foundation/NameManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "ui/CoinEffectMgr.h"
+#include "ui/SettingBtn.h"
+#include "ui/UICurrencyCollect.h"
+#include "ui/UpgradePanel.h"
+
+#include <string>
+
+using engine::Node;
+using engine::Vector2;
 
 namespace content {
+namespace {
 
-void BuildPanels(engine::Node& /*uiRoot*/) {}
+constexpr Vector2 kCentre{0.5f, 0.5f};
+constexpr Vector2 kBottomCentre{0.5f, 0.0f};
+constexpr Vector2 kTopRight{1.0f, 1.0f};
+
+// The loader is built after the panels, so the panel learns where its wheels are once the whole
+// scene stands.
+class UpgradeWheelLink : public engine::Component {
+    ENGINE_COMPONENT(UpgradeWheelLink)
+public:
+    void Start() override {
+        Node* player = scene().Find(NameManager::Player);
+        Node* wheels = player ? player->Find("Wheels") : nullptr;
+        if (auto* panel = GetComponent<UpgradePanel>(); panel && wheels) panel->wheel = wheels;
+    }
+};
+
+Node* UiNode(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+    Node* n = parent.scene().CreateNode(name, &parent);
+    auto& rect = engine::EnsureRectTransform(*n);
+    rect.SetAnchors(anchor, anchor);
+    rect.setSizeDelta(size);
+    rect.setAnchoredPosition(position);
+    return n;
+}
+
+engine::Image* AddImage(Node& n, engine::SpritePtr sprite, engine::Color color, bool pressable = false) {
+    auto* image = n.AddComponent<engine::Image>();
+    image->setSprite(std::move(sprite));
+    image->setColor(color);
+    image->setRaycastTarget(pressable);
+    return image;
+}
+
+engine::Image* ImageNode(Node& parent, const std::string& name, Vector2 position, Vector2 size,
+                         engine::SpritePtr sprite, engine::Color color) {
+    return AddImage(*UiNode(parent, name, kCentre, position, size), std::move(sprite), color);
+}
+
+engine::Text* Label(Node& parent, const std::string& name, const std::string& text, Vector2 position,
+                    Vector2 size, float fontSize,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* label = UiNode(parent, name, kCentre, position, size)->AddComponent<engine::Text>();
+    label->setText(text);
+    label->setFontSize(fontSize);
+    label->setBold(true);
+    label->setAlignment(align);
+    label->setColor(palette::text);
+    label->SetOutline(palette::loaderTrim, 3.0f);
+    label->setRaycastTarget(false);
+    return label;
+}
+
+// One row: name, a bar over its track, and the buy button whose first child is the price.
+void AddRow(Node& panel, const char* name, const char* caption, float y) {
+    Node* row = UiNode(panel, name, kCentre, {0, y}, {900, 190});
+    AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f));
+    Label(*row, "Name", caption, {-200, 40}, {460, 70}, 50, engine::TextAnchor::MiddleLeft);
+    ImageNode(*row, "Track", {-200, -40}, {460, 40}, engine::Sprites::RoundedRect(20), palette::loaderTrim);
+    ImageNode(*row, NameManager::UIProcess, {-200, -40}, {460, 40}, engine::Sprites::RoundedRect(20),
+              palette::progress);
+    Node* buy = UiNode(*row, NameManager::UIUpgradeBtn, kCentre, {285, 0}, {270, 130});
+    AddImage(*buy, engine::Sprites::RoundedRect(36), palette::accent, true);
+    buy->AddComponent<engine::Button>();
+    Label(*buy, "Price", "$200", {22, 0}, {200, 90}, 52);
+    ImageNode(*buy, "Coin", {-92, 0}, {64, 64}, engine::Sprites::Icon(engine::SpriteIcon::Coin),
+              palette::coin);
+}
+
+void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
+    constexpr Vector2 size{980, 860};
+    Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 60 + size.y / 2}, {0, 0});
+    Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
+    panel->setLocalPosition({0, UpgradePanel::kHiddenHeight, 0});
+    AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel, true);
+    AddRow(*panel, "Speed", "SPEED", 150);
+    AddRow(*panel, "Capacity", "CAPACITY", -60);
+    AddRow(*panel, "Weight", "WEIGHT", -270);
+    Label(*panel, "Title", "UPGRADES", {0, 335}, {700, 100}, 72);
+    Node* close = UiNode(*panel, NameManager::UICloseBtn, kTopRight, {-20, -20}, {110, 110});
+    AddImage(*close, engine::Sprites::Circle(), palette::carCom, true);
+    close->AddComponent<engine::Button>();
+    ImageNode(*close, "Cross", {0, 0}, {64, 64}, engine::Sprites::Icon(engine::SpriteIcon::Close),
+              palette::text);
+
+    auto* upgrade = panel->AddComponent<UpgradePanel>();
+    upgrade->CoinCount = hud.coins;
+    upgrade->IronCount = hud.iron;
+    upgrade->PartCount = hud.parts;
+    upgrade->target = shown;
+    panel->AddComponent<UpgradeWheelLink>();
+}
+
+// A round switch over its backdrop; the backdrop folds with it.
+void AddSwitch(Node& button, const std::string& name, float y) {
+    ImageNode(button, name + "Back", {0, y}, {120, 120}, engine::Sprites::Circle(), palette::panel);
+    Node* toggle = UiNode(button, name, kCentre, {0, y}, {88, 88});
+    AddImage(*toggle, engine::Sprites::White(), palette::text, true);
+    toggle->AddComponent<engine::Button>();
+}
+
+void BuildSettingButton(Node& uiRoot) {
+    Node* button = UiNode(uiRoot, NameManager::UISettingBtn, kTopRight, {-95, -250}, {130, 130});
+    AddImage(*button, engine::Sprites::Circle(), palette::panel, true);
+    button->AddComponent<engine::Button>();
+    // The gear carries the button's name too, so it stays when the switches fold.
+    ImageNode(*button, NameManager::UISettingBtn, {0, 0}, {92, 92},
+              engine::Sprites::Icon(engine::SpriteIcon::Gear), palette::text);
+    AddSwitch(*button, NameManager::UISound, -150);
+    AddSwitch(*button, NameManager::UIVibrator, -290);
+    auto* settings = button->AddComponent<SettingBtn>();
+    using engine::SpriteIcon;
+    settings->soundSprites = {engine::Sprites::Icon(SpriteIcon::SoundOff),
+                              engine::Sprites::Icon(SpriteIcon::SoundOn)};
+    settings->vibratorSprites = {engine::Sprites::Icon(SpriteIcon::VibrationOff),
+                                 engine::Sprites::Icon(SpriteIcon::VibrationOn)};
+}
+
+engine::Template UiCoinTemplate() {
+    return {"UICoin", [](Node& coin) {
+                auto& rect = engine::EnsureRectTransform(coin);
+                rect.setSizeDelta({90, 90});
+                AddImage(coin, engine::Sprites::Icon(engine::SpriteIcon::Coin), palette::coin);
+                coin.AddComponent<engine::CanvasGroup>()->setBlocksRaycasts(false);
+                coin.AddComponent<UICurrencyCollect>();
+            }};
+}
+
+void BuildCoinBurst(Node& uiRoot) {
+    Node* burst = UiNode(uiRoot, "CoinBurst", kCentre, {0, 0}, {0, 0});
+    auto* effect = burst->AddComponent<CoinEffectMgr>();
+    effect->Coin = UiCoinTemplate();
+    effect->num = 10;
+    effect->time = 0.15f;
+    effect->targetPos = uiRoot.Find("HUD/Coins/CoinsIcon");
+}
+
+} // namespace
+
+void BuildPanels(Node& uiRoot) {
+    BuildUpgradePanel(uiRoot, FindHud(uiRoot));
+    BuildSettingButton(uiRoot);
+    BuildCoinBurst(uiRoot);
+}
 
 } // namespace content
