@@ -361,3 +361,31 @@ TEST_F(NodeTween, ACallbackThatThrowsIsReportedAndPlayGoesOn) {
     EXPECT_EQ(scene.exceptionCount(), 1); // the owned one went through the scene's hook policy
     EXPECT_TRUE(later);
 }
+
+// A callback that starts the same work again (a zero-length tween, a call after 0 seconds) gets one
+// run per frame, never a runaway loop inside one frame.
+TEST_F(NodeTween, WorkMadeInACallbackWaitsForTheNextFrame) {
+    struct Chain {
+        int runs = 0;
+        engine::Node* node = nullptr;
+        void Tween() {
+            Tweens::MoveX(*node, 1, 0)->OnComplete([this] {
+                ++runs;
+                Tween();
+            });
+        }
+        void Call() {
+            engine::DelayedCalls::After(0, [this] {
+                ++runs;
+                Call();
+            });
+        }
+    };
+    Chain tweens, calls;
+    tweens.node = MakeNode("node");
+    tweens.Tween();
+    calls.Call();
+    Frames(5);
+    EXPECT_EQ(tweens.runs, 5);
+    EXPECT_EQ(calls.runs, 5);
+}
