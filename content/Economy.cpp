@@ -2,15 +2,63 @@
 #include "content/Layers.h"
 #include "content/Palette.h"
 
+#include "economy/PartFactory.h"
+#include "economy/RecycleCar.h"
+#include "economy/RecycleFactory.h"
+#include "economy/SellShop.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+#include <span>
+#include <string>
+#include <string_view>
 
 using engine::Node;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
+namespace {
+
+// The recycler's bin: cars that have dropped into the recycler are switched off, and one of them
+// is destroyed every fifth frame. Cars still flying in stay; destroying them would cut their
+// flight (and the save at its end) short.
+class RecycleBin : public engine::Component {
+    ENGINE_COMPONENT(RecycleBin)
+protected:
+    void Update() override {
+        if (engine::Time::frameCount() % 5 != 0) return;
+        for (Node* child : node().children()) {
+            if (child->activeSelf() || child->destroyPending()) continue;
+            scene().Destroy(child);
+            return;
+        }
+    }
+};
+
+} // namespace
+
 namespace content {
 namespace {
+
+// The machinery's layout, in the level's coordinates. Buildings stand with their doors toward the
+// yard's middle; each pad in front of a door is that machine's zone.
+constexpr Vector3 kRecycler{-18.0f, 0, 3.0f};
+constexpr Vector3 kRecyclePad{-11.5f, 0, 3.0f};
+constexpr Vector3 kIronFactory{-18.5f, 0, -8.5f};
+constexpr Vector3 kIronPad{-12.0f, 0, -8.5f};
+constexpr Vector3 kPartFactory{18.5f, 0, 3.0f};
+constexpr Vector3 kPartPad{12.0f, 0, 3.0f};
+constexpr Vector3 kSellShop{18.5f, 0, -8.5f};
+constexpr Vector3 kSellPad{13.0f, 0, -8.5f};
+constexpr Vector3 kUpgradePad{0, 0, -10.5f};
+// Height of the zones' boxes: tall enough that the loader's trigger is always inside.
+constexpr float kZoneHeight = 4.0f;
 
 void AddPad(Node& level, const char* name, Vector3 center, Vector2 size, engine::Color color) {
     AddMesh(level, name, PadMesh(size, color), center);
@@ -25,22 +73,180 @@ Node* AddBuilding(Node& level, const char* name, const MeshPtr& mesh, Vector3 at
     return b;
 }
 
+// A zone over a pad, tagged, on the zone layer: its node carries the machine's component.
+Node* AddZone(Node& level, const char* name, const std::string& tag, Vector3 at, Vector2 size) {
+    Node* zone = level.scene().CreateNode(name, &level);
+    zone->setTag(tag);
+    zone->setLocalPosition(at);
+    AddBox(*zone, {size.x, kZoneHeight, size.y}, {0, kZoneHeight * 0.5f, 0}, true, layers::Zone);
+    return zone;
+}
+
+Node* Point(Node& parent, const char* name, Vector3 at, Quaternion rotation = {}) {
+    Node* n = parent.scene().CreateNode(name, &parent);
+    n->setLocalPosition(at);
+    n->setLocalRotation(rotation);
+    return n;
+}
+
+// Columns of an output stack, under one base node.
+Node* AddStack(Node& level, const char* name, std::span<const Vector3> columns) {
+    Node* base = level.scene().CreateNode(name, &level);
+    int i = 0;
+    for (Vector3 at : columns) Point(*base, ("Column" + std::to_string(i++)).c_str(), at);
+    return base;
+}
+
+engine::RectTransform& Rect(Node& n, Vector2 position, Vector2 size) {
+    engine::RectTransform& rect = engine::EnsureRectTransform(n);
+    rect.setSizeDelta(size);
+    rect.setAnchoredPosition(position);
+    return rect;
+}
+
+struct Board {
+    engine::Text* count;
+    engine::Image* fill;
+};
+
+// The stock counter and progress bar over a factory: a small world canvas turned to the camera.
+Board AddBoard(Node& level, const char* name, Vector3 at, engine::Color barColor) {
+    engine::Scene& scene = level.scene();
+    Node* board = scene.CreateNode(name, &level);
+    board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    board->setLocalPosition(at);
+    board->setLocalRotation(Quaternion::Euler(50, 0, 0));
+    board->setLocalScale({0.01f, 0.01f, 0.01f});
+    Rect(*board, {0, 0}, {320, 150});
+    auto* back = board->AddComponent<engine::Image>();
+    back->setSprite(engine::Sprites::RoundedRect(30));
+    back->setColor(palette::panel);
+
+    Node* label = scene.CreateNode("Count", board);
+    Rect(*label, {0, 28}, {300, 80});
+    auto* text = label->AddComponent<engine::Text>();
+    text->setFontSize(64);
+    text->setBold(true);
+    text->setAlignment(engine::TextAnchor::MiddleCenter);
+    text->setColor(palette::text);
+
+    Node* track = scene.CreateNode("Bar", board);
+    Rect(*track, {0, -38}, {270, 30});
+    auto* trackImage = track->AddComponent<engine::Image>();
+    trackImage->setSprite(engine::Sprites::RoundedRect(15));
+    trackImage->setColor(palette::loaderTrim);
+    Node* fillNode = scene.CreateNode("Fill", track);
+    Rect(*fillNode, {0, 0}, {270, 30});
+    auto* fill = fillNode->AddComponent<engine::Image>();
+    fill->setSprite(engine::Sprites::RoundedRect(15));
+    fill->setColor(barColor);
+    fill->setFillAmount(0);
+    return {text, fill};
+}
+
+// A root node by name; the scene is still being built, so nothing is active yet to search by.
+Node* Root(const engine::Scene& scene, std::string_view name) {
+    for (Node* root : scene.roots())
+        if (root->name() == name) return root;
+    return nullptr;
+}
+
+Node* HudIcon(const engine::Scene& scene, const char* path) {
+    Node* ui = Root(scene, "[UIManager]");
+    return ui ? ui->Find(path) : nullptr;
+}
+
+void AddRecycler(Node& level) {
+    engine::Scene& scene = level.scene();
+    AddBuilding(level, "Recycler", RecyclerMesh(), kRecycler, 90);
+    AddPad(level, "RecyclePad", kRecyclePad, {7, 7}, palette::asphalt);
+    AddZone(level, "RecycleZone", NameManager::Recycle, kRecyclePad, {7, 7});
+    Node* mouth = Point(level, "RecyclePos", kRecycler + Vector3{0, 5.2f, 0});
+    Node* payout = Point(level, "PayoutStart", kRecyclePad + Vector3{0, 1.0f, 0});
+    Node* bin = scene.CreateNode("RecycleBin", &level);
+    bin->AddComponent<RecycleBin>();
+
+    Node* player = Root(scene, NameManager::Player);
+    RecycleCar* recycler = player ? player->GetComponent<RecycleCar>() : nullptr;
+    if (!recycler) return;
+    recycler->recyclePos = mouth;
+    recycler->GC = bin;
+    recycler->start = payout;
+}
+
+void AddIronFactory(Node& level) {
+    AddBuilding(level, "IronFactory", IronFactoryMesh(), kIronFactory, 90);
+    AddPad(level, "IronPad", kIronPad, {6, 5}, palette::asphalt);
+    Node* zone = AddZone(level, "IronZone", "Untagged", kIronPad, {6, 5});
+    level.scene().CreateNode("Iron", zone); // child 0: the pieces made
+    // Out of the door, along the wall, up onto the stack between the wall and the pad.
+    const Vector3 door = kIronFactory + Vector3{2.3f, 0, 0};
+    const Vector3 columns[] = {door + Vector3{0.7f, 0.25f, -1.0f}, door + Vector3{0.7f, 0.25f, -1.7f},
+                               door + Vector3{0.7f, 0.25f, -2.4f}};
+    const Board board = AddBoard(level, "IronBoard", kIronFactory + Vector3{0, 6.2f, 0}, palette::iron);
+
+    auto* factory = zone->AddComponent<RecycleFactory>();
+    factory->UIPos = HudIcon(level.scene(), "HUD/Iron/IronIcon");
+    factory->target = AddStack(level, "IronStack", columns);
+    factory->onePos = Point(level, "IronOne", door + Vector3{-0.6f, 0.6f, 1.0f});
+    factory->twoPos = Point(level, "IronTwo", door + Vector3{0.7f, 0.6f, 1.0f});
+    factory->threePos = Point(level, "IronThree", door + Vector3{0.7f, 0.6f, 0.0f});
+    factory->fourPos = Point(level, "IronFour", door + Vector3{0.7f, 1.4f, -0.6f});
+    factory->countText = board.count;
+    factory->fillImage = board.fill;
+}
+
+void AddPartFactory(Node& level) {
+    AddBuilding(level, "PartFactory", PartFactoryMesh(), kPartFactory, -90);
+    AddPad(level, "PartPad", kPartPad, {6, 6}, palette::asphalt);
+    // One zone for both: the loader hands its iron in and collects the finished parts.
+    Node* zone = AddZone(level, "PartZone", NameManager::Factory, kPartPad, {6, 6});
+    level.scene().CreateNode("Parts", zone); // child 0: the parts made
+    const Vector3 door = kPartFactory + Vector3{-2.3f, 0, 0};
+    const Vector3 columns[] = {door + Vector3{-0.9f, 0.15f, 1.4f}, door + Vector3{-0.9f, 0.15f, -1.4f}};
+    const Board board = AddBoard(level, "PartBoard", kPartFactory + Vector3{0, 6.2f, 0}, palette::part);
+
+    auto* factory = zone->AddComponent<PartFactory>();
+    factory->UIPos = HudIcon(level.scene(), "HUD/Parts/PartsIcon");
+    factory->start = Point(level, "PartStart", door + Vector3{0.6f, 0.8f, 0});
+    factory->target = AddStack(level, "PartStack", columns);
+    factory->onePos = Point(level, "PartOne", door + Vector3{-0.5f, 0.8f, 0});
+    factory->twoPos = Point(level, "PartTwo", door + Vector3{-0.9f, 1.6f, 0});
+    factory->countText = board.count;
+    factory->fillImage = board.fill;
+}
+
+void AddSellPoint(Node& level) {
+    AddBuilding(level, "SellShop", SellPointMesh(), kSellShop, -90);
+    AddPad(level, "SellPad", kSellPad, {5, 5}, palette::asphalt);
+    Node* zone = AddZone(level, "SellZone", NameManager::SellShop, kSellPad, {5, 5});
+    Point(*zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
+    auto* shop = zone->AddComponent<SellShop>();
+    shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
+}
+
+void AddUpgradePoint(Node& level) {
+    AddPad(level, "UpgradePad", kUpgradePad, {6, 4}, palette::accent);
+    AddZone(level, "UpgradeZone", NameManager::Upgrade, kUpgradePad, {6, 4});
+}
+
 } // namespace
 
 void AddMachinery(Node& level) {
     // The machinery waits beside the start: recycler and iron factory on the left, part factory
-    // and sell point on the right, the upgrade pad behind. Their zones come with their systems.
-    AddBuilding(level, "Recycler", RecyclerMesh(), {-18.0f, 0, 3.0f}, 90);
-    AddPad(level, "RecyclePad", {-11.5f, 0, 3.0f}, {7, 7}, palette::asphalt);
-    AddBuilding(level, "IronFactory", IronFactoryMesh(), {-18.5f, 0, -8.5f}, 90);
-    AddPad(level, "IronPad", {-12.0f, 0, -8.5f}, {6, 5}, palette::asphalt);
-    AddBuilding(level, "PartFactory", PartFactoryMesh(), {18.5f, 0, 3.0f}, -90);
-    AddPad(level, "PartPad", {12.0f, 0, 3.0f}, {6, 6}, palette::asphalt);
-    AddBuilding(level, "SellShop", SellPointMesh(), {18.5f, 0, -8.5f}, -90);
-    AddPad(level, "SellPad", {13.0f, 0, -8.5f}, {5, 5}, palette::asphalt);
-    AddPad(level, "UpgradePad", {0, 0, -10.5f}, {6, 4}, palette::accent);
+    // and sell point on the right, the upgrade pad behind.
+    AddRecycler(level);
+    AddIronFactory(level);
+    AddPartFactory(level);
+    AddSellPoint(level);
+    AddUpgradePoint(level);
 }
 
-void EquipLoader(Node& /*player*/) {}
+void EquipLoader(Node& player) {
+    // The level's machinery points the recycler at its mouth and bin when the level is built.
+    auto* recycler = player.AddComponent<RecycleCar>();
+    recycler->UICoinPos = HudIcon(player.scene(), "HUD/Coins/CoinsIcon");
+    recycler->UIPartPos = HudIcon(player.scene(), "HUD/Parts/PartsIcon");
+}
 
 } // namespace content

@@ -1,7 +1,11 @@
 #include "devtools/Autopilot.h"
 
 #include "economy/MeshChange.h"
+#include "economy/PartFactory.h"
+#include "economy/RecycleFactory.h"
+#include "economy/SellShop.h"
 #include "foundation/DataManager.h"
+#include "foundation/NameManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -19,7 +23,9 @@ using engine::Vector3;
 
 namespace {
 
-Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
 Vector3 Turn(Vector3 v, float degrees) {
     const float r = degrees * 3.14159265f / 180.0f;
@@ -42,9 +48,14 @@ void Autopilot::Update() {
     const Vector3 at = p->position();
 
     retargetTimer_ -= dt;
-    if (retargetTimer_ <= 0.0f || !targetNode_ || !targetNode_->activeInHierarchy()) {
+    if (stop_ == Stop::None &&
+        (retargetTimer_ <= 0.0f || !targetNode_ || !targetNode_->activeInHierarchy())) {
         ChooseTarget(at);
         retargetTimer_ = retargetInterval;
+    }
+    if (stop_ != Stop::None && Deliver(at, dt)) {
+        stick->SetScriptedAxes(0.0f, 0.0f);
+        return;
     }
     if (targetNode_) target_ = targetNode_->position();
 
@@ -74,7 +85,8 @@ void Autopilot::ChooseTarget(Vector3 from) {
     if (!CargoFull()) {
         for (Attractable* a : scene().FindObjectsOfType<Attractable>()) {
             engine::Node& n = a->node();
-            if (n.IsChildOf(p)) continue;
+            // Aboard, or on its way into the recycler: not to be picked up.
+            if (n.IsChildOf(p) || !n.CompareTag(NameManager::Car)) continue;
             const float d = Flat(n.position() - from).magnitude();
             if (d < bestFragment) bestFragment = d, fragment = &n;
         }
@@ -87,13 +99,19 @@ void Autopilot::ChooseTarget(Vector3 from) {
         if (d < bestCar) bestCar = d, car = &m->node();
     }
     // Fragments lying about are swept up first unless a car is much closer.
-    if (fragment && bestFragment < bestCar + 6.0f) {
+    if (CargoFull()) {
+        NextStop();
+    } else if (fragment && bestFragment < bestCar + 6.0f) {
         goal_ = Goal::Fragment;
         targetNode_ = fragment;
     } else if (car) {
-        if (goal_ != Goal::Car || targetNode_ != car) orbitSign_ = engine::Random::value() < 0.5f ? -1.0f : 1.0f;
+        if (goal_ != Goal::Car || targetNode_ != car)
+            orbitSign_ = engine::Random::value() < 0.5f ? -1.0f : 1.0f;
         goal_ = Goal::Car;
         targetNode_ = car;
+    } else if (LoadCarManager::carCount > 0) {
+        // Nothing left to crush or sweep up: time to cash in what is aboard.
+        NextStop();
     } else {
         // Nothing to do: roam toward the yard's middle and wait for more cars.
         goal_ = Goal::Wander;
@@ -130,11 +148,87 @@ void Autopilot::WatchForStuck(Vector3 at, float dt) {
     sampleTimer_ = 0.0f;
     // Circling on a car moves little on purpose; elsewhere standing still means stuck.
     const bool crushing = goal_ == Goal::Car && Flat(target_ - at).magnitude() < 3.0f;
+    if (waiting_) stuckFor_ = 0.0f;
     stuckFor_ = (moved < 0.4f && !crushing) ? stuckFor_ + 0.5f : 0.0f;
     if (stuckFor_ >= 1.5f) {
         stuckFor_ = 0.0f;
         escapeTimer_ = 1.2f;
-        escapeDirection_ = Turn(Flat(player->forward()).normalized(), 180.0f + engine::Random::Range(-60.0f, 60.0f));
+        escapeDirection_ =
+            Turn(Flat(player->forward()).normalized(), 180.0f + engine::Random::Range(-60.0f, 60.0f));
         retargetTimer_ = 0.0f;
     }
+}
+
+engine::Node* Autopilot::StopNode(Stop stop) const {
+    engine::Component* machine = nullptr;
+    switch (stop) {
+    case Stop::None:
+        return nullptr;
+    case Stop::Recycler: {
+        const auto mouths = scene().FindNodesWithTag(NameManager::Recycle);
+        return mouths.empty() ? nullptr : mouths.front();
+    }
+    case Stop::IronFactory:
+        machine = scene().FindObjectOfType<RecycleFactory>();
+        break;
+    case Stop::PartFactory:
+        machine = scene().FindObjectOfType<PartFactory>();
+        break;
+    case Stop::SellPoint:
+        machine = scene().FindObjectOfType<SellShop>();
+        break;
+    }
+    return machine ? &machine->node() : nullptr;
+}
+
+void Autopilot::NextStop() {
+    waited_ = 0.0f;
+    waiting_ = false;
+    // Stops the level does not have are passed over; after the sell point the round is over.
+    do {
+        stop_ = stop_ == Stop::SellPoint ? Stop::None : static_cast<Stop>(static_cast<int>(stop_) + 1);
+    } while (stop_ != Stop::None && !StopNode(stop_));
+    if (stop_ == Stop::None) {
+        goal_ = Goal::None;
+        retargetTimer_ = 0.0f;
+        return;
+    }
+    goal_ = Goal::Deliver;
+    targetNode_ = StopNode(stop_);
+}
+
+bool Autopilot::StopFinished() const {
+    const GameData* data = DataManager::gameData.get();
+    if (!data) return true;
+    switch (stop_) {
+    case Stop::Recycler:
+        return LoadCarManager::carCount <= 0 ||
+               data->RecycleData->CurrentCapacity >= data->RecycleData->MaxCapacity;
+    case Stop::IronFactory:
+        return waited_ >= 1.0f;
+    case Stop::PartFactory:
+        return waited_ >= 1.0f &&
+               (data->iron <= 0 || data->FactoryData->CurrentCapacity >= data->FactoryData->MaxCapacity);
+    case Stop::SellPoint:
+        return data->part <= 0;
+    case Stop::None:
+        return true;
+    }
+    return true;
+}
+
+bool Autopilot::Deliver(Vector3 at, float dt) {
+    engine::Node* stop = targetNode_.get();
+    if (!stop) {
+        NextStop();
+        return false;
+    }
+    target_ = stop->position();
+    // Once standing in the zone it stays put; only a real push out of it sends it back in.
+    const float distance = Flat(target_ - at).magnitude();
+    waiting_ = distance < (waiting_ ? arriveRadius * 2.0f : arriveRadius);
+    if (!waiting_) return false;
+    waited_ += dt;
+    if (StopFinished() || waited_ >= longestWait) NextStop();
+    return true;
 }

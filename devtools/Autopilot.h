@@ -2,6 +2,9 @@
 // Drives the loader like a player would, through the joystick: it picks the nearest car, drives
 // onto it and circles there until it breaks, sweeps up the fragments, and moves on. It looks
 // ahead for fences and turns away from them, and backs off when it has been stuck for a while.
+// When the cargo is full, or nothing is left to crush with cargo aboard, it makes a delivery round:
+// it waits in the recycler's mouth until the stack is empty, then stops at the iron factory, hands
+// in its iron and collects parts at the part factory, and sells its parts at the sell point.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
@@ -24,8 +27,15 @@ public:
     void Update() override;
 
     // What it is heading for, for tests and debugging.
-    enum class Goal { None, Car, Fragment, Wander };
+    enum class Goal { None, Car, Fragment, Wander, Deliver };
     Goal goal() const { return goal_; }
+    // The stops of a delivery round, in the order they are driven to.
+    enum class Stop { None, Recycler, IronFactory, PartFactory, SellPoint };
+    Stop stop() const { return stop_; }
+    // Within this distance of a stop's centre it stands still and waits.
+    float arriveRadius = 1.5f;
+    // The longest it waits at one stop, in case the stop never finishes (a full stock).
+    float longestWait = 30.0f;
     engine::Vector3 target() const { return target_; }
 
 private:
@@ -33,6 +43,11 @@ private:
     engine::Vector3 Steer(engine::Vector3 from, engine::Vector3 desired) const;
     bool Blocked(engine::Vector3 from, engine::Vector3 direction) const;
     void WatchForStuck(engine::Vector3 at, float dt);
+    // Drives the round: true while it is standing at a stop this frame.
+    bool Deliver(engine::Vector3 at, float dt);
+    void NextStop();
+    bool StopFinished() const;
+    engine::Node* StopNode(Stop stop) const;
 
     Goal goal_ = Goal::None;
     engine::Ref<engine::Node> targetNode_;
@@ -49,4 +64,8 @@ private:
     engine::Vector3 steer_{0, 0, 1};
     engine::Vector3 steerFor_{0, 0, 1};
     float steerTimer_ = 0.0f;
+    // The delivery round: the stop it is heading for or waiting at, and how long it has waited.
+    Stop stop_ = Stop::None;
+    float waited_ = 0.0f;
+    bool waiting_ = false;
 };
