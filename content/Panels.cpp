@@ -100,6 +100,8 @@ void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
     Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
     panel->setLocalPosition({0, UpgradePanel::kHiddenHeight, 0});
     AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel, true);
+    // A press on the panel between its buttons is the panel's, not the joystick's.
+    panel->AddComponent<engine::Button>()->pressedTint = engine::Color::white();
     AddRow(*panel, "Speed", "SPEED", 150);
     AddRow(*panel, "Capacity", "CAPACITY", -60);
     AddRow(*panel, "Weight", "WEIGHT", -270);

@@ -4,6 +4,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
 #include "platform/input/Input.h"
+#include "platform/input/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
@@ -61,6 +62,13 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     Seconds(1.2);
     const engine::Rect shown = panel->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_GT(shown.y, 0.0f) << "the panel is on screen";
+    // A press on the panel's title does not start the stick.
+    engine::Input::FeedMousePosition({shown.x + shown.width / 2, shown.y + shown.height - 60});
+    engine::Input::FeedMouseButton(0, true);
+    Frames(2);
+    EXPECT_FALSE(engine::Joystick::main()->dragging());
+    engine::Input::FeedMouseButton(0, false);
+    Frames(1);
     ClickOn("UpgradePanel/Weight/UpgradeBtn");
     EXPECT_EQ(DataManager::gameData->weight, engine::Decimal::Parse("3.5"));
     EXPECT_EQ(DataManager::gameData->money, 50);
