@@ -114,10 +114,11 @@ Board AddBoard(Node& level, const char* name, Vector3 at, engine::Color barColor
     engine::Scene& scene = level.scene();
     Node* board = scene.CreateNode(name, &level);
     board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    // Its rectangle first: an anchored position would move the board back to the level's origin.
+    engine::EnsureRectTransform(*board).setSizeDelta({320, 150});
     board->setLocalPosition(at);
     board->setLocalRotation(Quaternion::Euler(50, 0, 0));
     board->setLocalScale({0.01f, 0.01f, 0.01f});
-    Rect(*board, {0, 0}, {320, 150});
     auto* back = board->AddComponent<engine::Image>();
     back->setSprite(engine::Sprites::RoundedRect(30));
     back->setColor(palette::panel);
@@ -183,7 +184,7 @@ void AddIronFactory(Node& level) {
     const Vector3 door = kIronFactory + Vector3{2.3f, 0, 0};
     const Vector3 columns[] = {door + Vector3{0.7f, 0.25f, -1.0f}, door + Vector3{0.7f, 0.25f, -1.7f},
                                door + Vector3{0.7f, 0.25f, -2.4f}};
-    const Board board = AddBoard(level, "IronBoard", kIronFactory + Vector3{0, 6.2f, 0}, palette::iron);
+    const Board board = AddBoard(level, "IronBoard", door + Vector3{0.8f, 4.2f, 0}, palette::iron);
 
     auto* factory = zone->AddComponent<RecycleFactory>();
     factory->UIPos = HudIcon(level.scene(), "HUD/Iron/IronIcon");
@@ -204,7 +205,7 @@ void AddPartFactory(Node& level) {
     level.scene().CreateNode("Parts", zone); // child 0: the parts made
     const Vector3 door = kPartFactory + Vector3{-2.3f, 0, 0};
     const Vector3 columns[] = {door + Vector3{-0.9f, 0.15f, 1.4f}, door + Vector3{-0.9f, 0.15f, -1.4f}};
-    const Board board = AddBoard(level, "PartBoard", kPartFactory + Vector3{0, 6.2f, 0}, palette::part);
+    const Board board = AddBoard(level, "PartBoard", door + Vector3{-2.0f, 4.2f, 0}, palette::part);
 
     auto* factory = zone->AddComponent<PartFactory>();
     factory->UIPos = HudIcon(level.scene(), "HUD/Parts/PartsIcon");
