@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Build.h"
+#include "content/DevTools.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
 #include "content/Palette.h"
@@ -141,6 +142,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         engine::Joystick* joystick = BuildUi(scene, uiRoot);
         Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
         BuildCamera(scene, player);
+        AddDevTools(scene);
         level = BuildFirstLevel(scene);
         BuildLevelFlow(*registry, *uiRoot, *level);
         if (options.autoplay) {
