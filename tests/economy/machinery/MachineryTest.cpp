@@ -1,6 +1,9 @@
 // The machinery as the game's scene builds it: the loader driven (placed) into each zone in turn
 // turns cargo into stock, stock into iron, iron into parts and parts into money.
+#include "content/Build.h"
 #include "content/Game.h"
+
+#include "devtools/Autopilot.h"
 
 #include "economy/IronCollect.h"
 #include "economy/PartFactory.h"
@@ -12,7 +15,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
+#include "ui/UIManager.h"
+#include "ui/UpgradePanel.h"
 #include "vehicle/LoadCarManager.h"
+
+#include <vector>
 
 using engine::Vector3;
 
@@ -22,9 +29,21 @@ class Machinery : public TestScene {
 protected:
     void SetUp() override {
         TestScene::SetUp();
-        handles = content::BuildGame(scene(), {});
+        engine::Random::InitState(7);
+        handles = content::BuildGame(scene(), {.autoplay = autoplay});
         Frames(2);
     }
+
+    // Pieces as the pickup leaves them: children of the loader in their slots, tagged, visible.
+    void LoadCargo(int pieces) {
+        for (int i = 0; i < pieces; ++i) {
+            engine::Node* piece = content::AddMesh(*handles.player, "Piece" + std::to_string(i),
+                                                   content::IronMesh(), LoadCarManager::GetPos());
+            piece->setTag(NameManager::Car);
+        }
+    }
+
+    bool autoplay = false;
 
     GameData& data() { return *DataManager::gameData; }
 
@@ -92,14 +111,9 @@ TEST_F(Machinery, StockBecomesIronThenPartsThenMoney) {
 }
 
 TEST_F(Machinery, TheRecyclerEmptiesTheCargoIntoItsStockAndBin) {
-    // Pieces as the pickup leaves them: children of the loader, tagged, with their worth.
     engine::Node& loader = *handles.player;
     const int pieces = 8;
-    for (int i = 0; i < pieces; ++i) {
-        engine::Node* piece = scene().CreateNode("Piece" + std::to_string(i), &loader);
-        piece->setTag(NameManager::Car);
-        piece->setLocalPosition(LoadCarManager::GetPos());
-    }
+    LoadCargo(pieces);
     Park(*ZoneTagged(NameManager::Recycle));
     Seconds(1.0);
     EXPECT_EQ(LoadCarManager::carCount, 0);
@@ -110,6 +124,48 @@ TEST_F(Machinery, TheRecyclerEmptiesTheCargoIntoItsStockAndBin) {
     EXPECT_EQ(bin->childCount(), pieces);
     Seconds(2.5);
     EXPECT_EQ(bin->childCount(), 0);
+}
+
+TEST_F(Machinery, TheUpgradeZoneShowsThePanelAndLeavingItHidesIt) {
+    auto* panel = UIManager::GetPanel<UpgradePanel>();
+    const float shown = panel->target->localPosition().y;
+    Park(*ZoneTagged(NameManager::Upgrade));
+    Seconds(1.2);
+    EXPECT_FLOAT_EQ(panel->node().localPosition().y, shown);
+    ParkAway();
+    Seconds(1.2);
+    EXPECT_FLOAT_EQ(panel->node().localPosition().y, UpgradePanel::kHiddenHeight);
+}
+
+class Delivery : public Machinery {
+protected:
+    void SetUp() override {
+        autoplay = true;
+        Machinery::SetUp();
+    }
+};
+
+// A full cargo sends the autopilot round the machinery: it leaves the recycler only once the stack
+// is empty, then calls at the iron factory, the part factory and the sell point.
+TEST_F(Delivery, AFullCargoSendsTheAutopilotRoundTheMachinery) {
+    LoadCargo(data().loadCarCount);
+    auto* pilot = scene().FindObjectOfType<Autopilot>();
+    ASSERT_NE(pilot, nullptr);
+    std::vector<Autopilot::Stop> stops;
+    int aboardOnLeaving = -1;
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        const Autopilot::Stop before = pilot->stop();
+        Frames(1);
+        const Autopilot::Stop now = pilot->stop();
+        if (now == before) continue;
+        if (before == Autopilot::Stop::Recycler) aboardOnLeaving = LoadCarManager::carCount;
+        stops.push_back(now);
+        if (now == Autopilot::Stop::None) break;
+    }
+    using S = Autopilot::Stop;
+    EXPECT_EQ(stops, (std::vector<S>{S::Recycler, S::IronFactory, S::PartFactory, S::SellPoint, S::None}));
+    EXPECT_EQ(aboardOnLeaving, 0);
+    EXPECT_GT(data().RecycleData->CurrentCapacity + data().iron + data().FactoryData->CurrentCapacity, 0);
 }
 
 } // namespace
