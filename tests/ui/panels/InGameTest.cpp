@@ -79,3 +79,17 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     Steps(300);
     EXPECT_EQ(ui->Find("HUD/Coins/Count")->GetComponent<engine::Text>()->text(), "50");
 }
+
+TEST_F(InGame, TheUpgradeZoneSlidesThePanelInAndLeavingItSlidesThePanelAway) {
+    UpgradePanel* panel = UIManager::GetPanel<UpgradePanel>();
+    engine::Node* player = scene().Find("Player");
+    ASSERT_NE(player, nullptr);
+    const float shownHeight = panel->target->localPosition().y;
+    const Vector3 start = player->position();
+    player->setPosition({0, start.y, -10.5f});
+    Seconds(1.5);
+    EXPECT_FLOAT_EQ(panel->node().localPosition().y, shownHeight);
+    player->setPosition(start);
+    Seconds(1.5);
+    EXPECT_FLOAT_EQ(panel->node().localPosition().y, UpgradePanel::kHiddenHeight);
+}
