@@ -8,7 +8,7 @@
 
 namespace factory {
 
-void LoadPlaces(std::queue<engine::Vector3>& places, const engine::Node& columns, float height) {
+void LoadPlaces(PlaceQueue& places, const engine::Node& columns, float height) {
     while (!places.empty()) places.pop();
     for (int layer = 0; layer < kStackLayers; ++layer)
         for (const engine::Node* column : columns.children())

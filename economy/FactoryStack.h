@@ -4,8 +4,10 @@
 #include "platform/core/Node.h"
 #include "platform/math/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <queue>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,9 +18,39 @@ namespace factory {
 
 inline constexpr int kStackLayers = 20;
 
+// The storage under a factory's queue of stack places: a vector read from the front, so that
+// emptying and refilling it every physics step reuses the same memory.
+template <class T> class Places {
+public:
+    using value_type = T;
+    using reference = T&;
+    using const_reference = const T&;
+    using size_type = std::size_t;
+
+    bool empty() const { return head_ == items_.size(); }
+    size_type size() const { return items_.size() - head_; }
+    reference front() { return items_[head_]; }
+    const_reference front() const { return items_[head_]; }
+    reference back() { return items_.back(); }
+    const_reference back() const { return items_.back(); }
+    void push_back(const T& value) { items_.push_back(value); }
+    template <class... Args> reference emplace_back(Args&&... args) {
+        return items_.emplace_back(std::forward<Args>(args)...);
+    }
+    void pop_front() {
+        if (++head_ == items_.size()) items_.clear(), head_ = 0;
+    }
+
+private:
+    std::vector<T> items_;
+    size_type head_ = 0;
+};
+
+using PlaceQueue = std::queue<engine::Vector3, Places<engine::Vector3>>;
+
 // Empties `places`, then adds every column of `columns` (its children, in order) layer by layer,
 // `height` apart.
-void LoadPlaces(std::queue<engine::Vector3>& places, const engine::Node& columns, float height);
+void LoadPlaces(PlaceQueue& places, const engine::Node& columns, float height);
 
 // Launches every piece in `container` that carries its collect flight; `scratch` holds the list
 // taken before the first launch moves a piece away.

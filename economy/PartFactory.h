@@ -3,6 +3,7 @@
 // as the iron factory: conveyor, output stack, and a flight of every waiting part to the HUD's
 // part icon while the loader stands in its zone. Its node carries the zone's trigger; its child 0
 // holds the parts it has made.
+#include "economy/FactoryStack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Text.h"
 
 #include <array>
-#include <queue>
 #include <vector>
 
 class PartFactory : public engine::Component {
@@ -35,7 +35,7 @@ public:
     engine::Ref<engine::Text> countText;
     engine::Ref<engine::Image> fillImage;
     // Free places of the output stack; shared by every part factory, apart from the iron factory's.
-    static inline std::queue<engine::Vector3> queue;
+    static inline factory::PlaceQueue queue;
 
     static constexpr float kMakeSeconds = 3.0f;
     static constexpr float kConveyorSeconds = 2.0f;

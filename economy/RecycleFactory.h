@@ -4,6 +4,7 @@
 // by, when every waiting piece flies to the HUD's iron icon. Its node carries the zone's trigger;
 // its child 0 holds the pieces it has made.
 #include "economy/BezierPath.h"
+#include "economy/FactoryStack.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Text.h"
 
 #include <array>
-#include <queue>
 #include <vector>
 
 class RecycleFactory : public engine::Component {
@@ -34,7 +34,7 @@ public:
     // Shows the progress of the piece being made.
     engine::Ref<engine::Image> fillImage;
     // Free places of the output stack, in the order they are filled; shared by every iron factory.
-    static inline std::queue<engine::Vector3> queue;
+    static inline factory::PlaceQueue queue;
 
     static constexpr float kMakeSeconds = 1.8f;
     static constexpr float kConveyorSeconds = 2.0f;
