@@ -14,16 +14,12 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tweens.h"
 #include "ui/UIManager.h"
+#include "ui/UpgradePanel.h"
 #include "vehicle/Attractable.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
 #include <string>
-
-#if __has_include("ui/UpgradePanel.h")
-#include "ui/UpgradePanel.h"
-#define SCRAPYARD_HAS_UPGRADE_PANEL 1
-#endif
 
 using engine::Node;
 using engine::Vector3;
@@ -65,14 +61,12 @@ void RecycleCar::OnTriggerExit(engine::Collider& other) {
     if (zone.CompareTag(NameManager::Recycle)) intervalTime = 0.0f;
 }
 
-void RecycleCar::ShowUpgradePanel([[maybe_unused]] bool show) {
-#ifdef SCRAPYARD_HAS_UPGRADE_PANEL
+void RecycleCar::ShowUpgradePanel(bool show) {
     UpgradePanel* panel = UIManager::GetPanel<UpgradePanel>();
     if (show)
         panel->Show();
     else
         panel->Hide();
-#endif
 }
 
 void RecycleCar::IntakeStep() {

@@ -49,9 +49,8 @@ public:
     static constexpr engine::Vector3 kPartScale{35, 35, 35};
     static constexpr engine::Vector3 kPartRotation{95.37399f, -14.06598f, 0};
 
-    // State of the intake, for tests and tools.
+    // The intake timer, for tests and tools.
     float intervalTimeNow() const { return intervalTime; }
-    std::int32_t ratioNow() const { return ratio; }
 
 protected:
     void Awake() override;
