@@ -36,7 +36,10 @@ engine::Template BridgeCostTemplate();
 // The loader named and tagged "Player", standing at `position`.
 engine::Node* BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick);
 
-// The first level: ground, pads, machinery, fences, water and bridge, spawn targets, its LevelInit.
+// The levels in play order, each a template: ground, pads, machinery, fences, water and bridge,
+// spawn targets, its LevelInit. A copy starts below its place, to glide up into it.
+std::vector<engine::Template> LevelTemplates();
+// The first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene);
 
 // The machinery beside the start (recycler, factories, sell point, upgrade pad) with its zones.

@@ -153,7 +153,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         handles.player = player;
         handles.level = level;
     }
-    // Until levels come and go through the level flow, the first level fills itself at once.
+    // The first level is in place from the start; the level flow fills every later one as it arrives.
     level->GetComponent<LevelInit>()->CreateCars();
     return handles;
 }
