@@ -194,7 +194,8 @@ void AddBridge(Node& level, const Layout& l) {
     AddPad(level, "BridgePad", {l.bridgeX, 0, l.waterNear - 2.5f}, {2 * kBridgeHalfWidth, 5},
            palette::accent.Shade(0.8f));
     Node* labelAt = scene.CreateNode("UIPos", zone);
-    labelAt->setLocalPosition({0, 2.2f, 3.0f});
+    // Over the water, high enough to clear a loaded loader waiting in the zone.
+    labelAt->setLocalPosition({0, 3.6f, 3.5f});
     auto* site = zone->AddComponent<CreateBridge>();
     site->bridge = bridge;
     site->UIPos = labelAt;
@@ -296,7 +297,8 @@ void BuildLevel(Node& level, const Layout& l) {
             {0, -0.6f, (l.waterNear + l.waterFar) * 0.5f});
     AddPad(level, "StartPad", {0, 0, 0}, {8, 8}, palette::asphalt);
     const float roadEnd = l.waterNear - 5.0f;
-    AddPad(level, "Road", {l.bridgeX * 0.5f, 0, (4 + roadEnd) * 0.5f}, {6, roadEnd - 4},
+    // The road leads from the start pad's edge to the bridge.
+    AddPad(level, "Road", {l.bridgeX, 0, (4 + roadEnd) * 0.5f}, {6, roadEnd - 4},
            palette::asphalt.Shade(1.12f));
     AddMachinery(level);
     AddFences(level, l);
