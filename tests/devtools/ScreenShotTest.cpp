@@ -23,7 +23,9 @@ class ScreenShotTest : public TestScene {
 protected:
     void SetUp() override {
         TestScene::SetUp();
-        dataDir = fs::path(::testing::TempDir()) / "screenshot-test";
+        // CTest runs each test in its own process, side by side: each needs its own folder.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = fs::path(::testing::TempDir()) / (std::string("screenshot-test-") + info->name());
         fs::remove_all(dataDir);
         engine::Application::SetPersistentDataPath(dataDir);
         engine::Log::setEnabled(true);
