@@ -67,6 +67,28 @@ public:
     }
 };
 
+// Shuts the ferry's landing on a bank while the raft is away from it and the loader is not
+// aboard, so the loader cannot drive off the bank into the water.
+class FerryLanding : public engine::Component {
+    ENGINE_COMPONENT(FerryLanding)
+public:
+    engine::Ref<Node> ferry;
+    engine::Ref<Node> player;
+    engine::Ref<Node> stop;
+    engine::Ref<Node> gate;
+
+    void Update() override {
+        const Node* f = ferry.get();
+        const Node* s = stop.get();
+        Node* g = gate.get();
+        if (!f || !s || !g) return;
+        const Node* p = player.get();
+        const bool docked = engine::Vector3::Distance(f->position(), s->position()) < 0.05f;
+        const bool shut = !docked && !(p && p->parent() == f);
+        if (g->activeSelf() != shut) g->SetActive(shut);
+    }
+};
+
 namespace content {
 namespace {
 
@@ -140,6 +162,8 @@ void AddFenceWall(Node& level, const std::string& name, const std::vector<Vector
     fence->IsClose = closed;
     fence->Size = {1.0f, 3.0f};
     fence->CreateFenceWall();
+    // Tagged as walls so the loader stops at them rather than pushing on through.
+    for (Node* wall : holder->Find(FenceWall::kContainer)->children()) wall->setTag(NameManager::Wall);
     for (std::size_t i = 1; i < points.size(); ++i) AddFenceLook(level, points[i - 1], points[i]);
 }
 
@@ -187,6 +211,7 @@ void AddBridge(Node& level, const Layout& l) {
     Node* gate = scene.CreateNode("BridgeGate", &level);
     gate->setPosition({l.bridgeX, 0, l.waterNear + 0.5f});
     AddBox(*gate, {2 * kBridgeHalfWidth, 3, 1}, {0, 1.5f, 0}, false, layers::Wall);
+    gate->setTag(NameManager::Wall);
 
     Node* zone = scene.CreateNode(l.bridgeKey, &level);
     zone->setPosition({l.bridgeX, 0, l.waterNear - 2.5f});
@@ -246,6 +271,17 @@ void AddFerry(Node& level, const Layout& l) {
     portal->targets.emplace_back(destination);
     portal->targets.emplace_back(start);
     portal->cmCamera = view;
+    for (Node* bank : {start, destination}) {
+        Node* gate = scene.CreateNode(bank->name() + "Gate", stops);
+        gate->setLocalPosition({l.ferryX, 0, bank == start ? l.waterNear : l.waterFar});
+        gate->setTag(NameManager::Wall);
+        AddBox(*gate, {kFerrySize, 3, 1}, {0, 1.5f, 0}, false, layers::Wall);
+        auto* landing = bank->AddComponent<FerryLanding>();
+        landing->ferry = ferry;
+        landing->player = portal->player;
+        landing->stop = bank;
+        landing->gate = gate;
+    }
     portal->dis = 1.5f;
     portal->minFieldView = 55.0f;
     portal->maxFieldView = 65.0f;

@@ -96,6 +96,11 @@ TEST_F(GameFlow, TheFerryCarriesTheLoaderAcrossTheWaterAndBack) {
     const engine::Vector3 nearBank = ferry->position();
     const engine::Vector3 farBank = Level()->Find("FarBank")->position();
     engine::Node* stick = scene().Find("PlayerJoystick");
+    engine::Node* nearGate = Level()->Find("NearBankGate");
+    engine::Node* farGate = Level()->Find("FarBankGate");
+    // Only the bank the raft lies at is open onto the water.
+    EXPECT_FALSE(nearGate->activeSelf());
+    EXPECT_TRUE(farGate->activeSelf());
     Drop(*ferry);
     Frames(2);
     EXPECT_FALSE(stick->activeSelf());
@@ -104,6 +109,8 @@ TEST_F(GameFlow, TheFerryCarriesTheLoaderAcrossTheWaterAndBack) {
     EXPECT_EQ(game.player->parent(), nullptr);
     EXPECT_TRUE(stick->activeSelf());
     EXPECT_NEAR(game.player->position().z, farBank.z, 0.5f);
+    EXPECT_TRUE(nearGate->activeSelf());
+    EXPECT_FALSE(farGate->activeSelf());
     // Standing on after arriving is no new ride.
     Seconds(1.0);
     EXPECT_EQ(ferry->position(), farBank);
