@@ -47,6 +47,9 @@ void Attractable::Settle() {
 
 void Attractable::OnTriggerEnter(engine::Collider& other) {
     if (!other.node().CompareTag(NameManager::Player)) return;
+    // A piece already aboard, or one the recycler has taken and retagged, that meets the loader
+    // again is not picked up a second time: the stack would count it twice and never empty.
+    if (node().parent() == player.get() || !node().CompareTag(NameManager::Car)) return;
     if (LoadCarManager::carCount >= DataManager::gameData->loadCarCount) return;
     PickUp();
 }

@@ -176,6 +176,26 @@ TEST_F(AttractableTest, OnlyTheExactPlayerTagPicksUp) {
     EXPECT_EQ(LoadCarManager::carCount, 0);
 }
 
+// Meeting the loader again must not count a piece twice: neither one already aboard (its flight
+// can cross the loader's trigger) nor one the recycler has taken and retagged on its way out.
+TEST_F(AttractableTest, APieceIsNeverPickedUpTwice) {
+    Loader({50, 0, 0});
+    Attractable* aboard = SettledFragment({0, 0, 0.5f});
+    Attractable* recycled = SettledFragment({0, 0, -0.5f});
+    recycled->node().setTag("Untagged");
+    Steps(1);
+    loader->setPosition({0, 0, 0});
+    Steps(1);
+    ASSERT_EQ(aboard->node().parent(), loader);
+    EXPECT_EQ(recycled->node().parent(), nullptr);
+    EXPECT_EQ(LoadCarManager::carCount, 1);
+    // The loader drives off and back over the piece it carries.
+    loader->setPosition({50, 0, 0});
+    Steps(2);
+    static_cast<engine::Component*>(aboard)->OnTriggerEnter(*loader->GetComponent<engine::Collider>());
+    EXPECT_EQ(LoadCarManager::carCount, 1);
+}
+
 TEST_F(AttractableTest, GroundContactIsNoted) {
     struct Case {
         const char* tag;
