@@ -51,6 +51,10 @@ void BuildPanels(engine::Node& uiRoot);
 // The level flow's manager and panels; `registry` is the manager registry's node.
 void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level);
 
+// A wide trigger far below the yard: a fragment that falls off the world is put away, a loader
+// that does is set back on its start.
+void AddVoidCatcher(engine::Scene& scene, engine::Vector3 start);
+
 // Synthesised sounds under the audio manager, one node a sound, named after it.
 void AddSounds(engine::Node& audioManager);
 

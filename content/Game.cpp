@@ -45,14 +45,17 @@ void NameLayers() {
     LayerMask::SetLayerName(layers::CarBody, "CarBody");
     LayerMask::SetLayerName(layers::Wheel, "Wheel");
     LayerMask::SetLayerName(layers::PlayerBody, "PlayerBody");
+    LayerMask::SetLayerName(layers::Bumper, "Bumper");
+    LayerMask::SetLayerName(layers::Void, "Void");
 }
 
 // Only these pairs meet; every other pair of layers passes through each other unheard.
 constexpr std::pair<int, int> kMeetings[] = {
     {layers::Player, layers::Default},  {layers::Player, layers::Zone},    {layers::Player, layers::Car},
-    {layers::Player, layers::Wall},     {layers::Player, layers::CarBody}, {layers::PlayerBody, layers::Ground},
+    {layers::Bumper, layers::Wall},     {layers::Player, layers::CarBody}, {layers::PlayerBody, layers::Ground},
     {layers::PlayerBody, layers::Wall}, {layers::Wheel, layers::Default},  {layers::Wheel, layers::Car},
-    {layers::Wheel, layers::CarBody},   {layers::Car, layers::Ground},     {layers::Car, layers::Car},
+    {layers::Wheel, layers::CarBody},   {layers::Car, layers::Ground},     {layers::Void, layers::Car},
+    {layers::Void, layers::PlayerBody},
     {layers::Car, layers::Wall},        {layers::Default, layers::Ground}, {layers::Default, layers::Default},
 };
 
@@ -142,6 +145,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         engine::Joystick* joystick = BuildUi(scene, uiRoot);
         Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
         BuildCamera(scene, player);
+        AddVoidCatcher(scene, player->position());
         AddDevTools(scene);
         level = BuildFirstLevel(scene);
         BuildLevelFlow(*registry, *uiRoot, *level);

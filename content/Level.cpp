@@ -117,8 +117,10 @@ constexpr float kFerrySize = 5.0f;
 constexpr float kArrivalDepth = -12.0f;
 
 constexpr Layout kLayouts[] = {
-    {"Level1", 22.0f, 44.0f, 52.0f, 80.0f, 0.0f, "Bridge1", 60, 30, 6, 6, 3, 7, 0, -14.0f},
-    {"Level2", 24.0f, 50.0f, 58.0f, 88.0f, 9.0f, "Bridge2", 120, 28, 7, 9, 3, 5, 1, 0.0f},
+    // A yard's cars pay about 25 coins through the machinery: each bridge costs what the yard
+    // before it brings in, so the player can always buy the way on.
+    {"Level1", 22.0f, 44.0f, 52.0f, 80.0f, 0.0f, "Bridge1", 20, 30, 6, 6, 3, 7, 0, -14.0f},
+    {"Level2", 24.0f, 50.0f, 58.0f, 88.0f, 9.0f, "Bridge2", 25, 28, 7, 9, 3, 5, 1, 0.0f},
 };
 
 // A fixed scatter for the car rows, the same on every run and machine.

@@ -98,7 +98,11 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
 
     auto* driver = player->AddComponent<PlayerController>();
     driver->joystick = joystick;
-    player->AddComponent<MoveLimit>();
+    // Only the front stops at walls: a loader that has run into a fence turns round and drives
+    // off, where a trigger round the whole loader would keep it stopped for good.
+    Node* bumper = scene.CreateNode("Bumper", player);
+    AddBox(*bumper, {2.8f, 1.2f, 1.0f}, {0, 0.8f, 3.0f}, true, layers::Bumper);
+    bumper->AddComponent<MoveLimit>();
     player->AddComponent<CarUserControl>();
     EquipLoader(*player);
     return player;

@@ -12,7 +12,12 @@
 #include "platform/core/Time.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/LevelComplete.h"
+#include "vehicle/CreateBridge.h"
 #include "vehicle/Attractable.h"
 #include "vehicle/LoadCarManager.h"
 
@@ -38,6 +43,29 @@ bool CargoFull() {
     return DataManager::gameData && LoadCarManager::carCount >= DataManager::gameData->loadCarCount;
 }
 
+// The water a bridge spans, along z, and the bridge's middle across it.
+struct Crossing {
+    float nearZ, farZ, x;
+    bool open;
+};
+
+// A bridge of the level in play (levels sent away stay in the scene, switched off).
+bool InPlay(const CreateBridge& site) {
+    const engine::Node* bridge = site.bridge.get();
+    const engine::Node* level = bridge ? bridge->parent() : site.node().parent();
+    return level && level->activeInHierarchy();
+}
+
+Crossing CrossingOf(const CreateBridge& site) {
+    const engine::Node* bridge = site.bridge.get();
+    const Vector3 zone = site.node().position();
+    // The zone waits on the near bank; the bridge's middle lies over the middle of the water.
+    const float middle = bridge ? bridge->position().z : zone.z + 6.0f;
+    const float nearZ = zone.z + 2.5f;
+    return {nearZ, middle + (middle - nearZ), bridge ? bridge->position().x : zone.x,
+            bridge && bridge->activeInHierarchy()};
+}
+
 } // namespace
 
 void Autopilot::Update() {
@@ -46,6 +74,7 @@ void Autopilot::Update() {
     if (!p || !stick) return;
     const float dt = engine::Time::deltaTime();
     const Vector3 at = p->position();
+    PressNextLevel(engine::Time::unscaledDeltaTime());
 
     retargetTimer_ -= dt;
     if (stop_ == Stop::None &&
@@ -58,9 +87,25 @@ void Autopilot::Update() {
         return;
     }
     if (targetNode_) target_ = targetNode_->position();
+    if (goal_ == Goal::Car || goal_ == Goal::Fragment) {
+        if (targetNode_ != chasing_) chasing_ = targetNode_, chasedFor_ = 0.0f;
+        chasedFor_ += dt;
+        if (chasedFor_ > longestChase) {
+            given_up_.push_back(chasing_);
+            chasing_ = nullptr;
+            retargetTimer_ = 0.0f;
+        }
+    }
 
-    Vector3 desired = Flat(target_ - at);
+    const Vector3 waypoint = Route(at, target_);
+    Vector3 desired = Flat(waypoint - at);
     const float distance = desired.magnitude();
+    const bool onWay = Flat(waypoint - target_).sqrMagnitude() > 1e-6f;
+    if ((goal_ == Goal::PayBridge || goal_ == Goal::Finish) && !onWay && distance < arriveRadius) {
+        // In the zone: stand still while the bridge is paid off or the level ends.
+        stick->SetScriptedAxes(0.0f, 0.0f);
+        return;
+    }
     if (goal_ == Goal::Car && distance < 2.5f) {
         // On the car: keep driving in a tight circle so it is crushed, drifting back to its middle.
         desired = Turn(desired.normalized(), 90.0f * orbitSign_) + desired.normalized() * (distance / 2.5f);
@@ -87,6 +132,7 @@ void Autopilot::ChooseTarget(Vector3 from) {
             engine::Node& n = a->node();
             // Aboard, or on its way into the recycler: not to be picked up.
             if (n.IsChildOf(p) || !n.CompareTag(NameManager::Car)) continue;
+            if (!Reachable(from, n.position()) || GivenUp(n)) continue;
             const float d = Flat(n.position() - from).magnitude();
             if (d < bestFragment) bestFragment = d, fragment = &n;
         }
@@ -94,7 +140,7 @@ void Autopilot::ChooseTarget(Vector3 from) {
     float bestCar = std::numeric_limits<float>::max();
     engine::Node* car = nullptr;
     for (MeshChange* m : scene().FindObjectsOfType<MeshChange>()) {
-        if (m->isPressed) continue;
+        if (m->isPressed || !Reachable(from, m->node().position()) || GivenUp(m->node())) continue;
         const float d = Flat(m->node().position() - from).magnitude();
         if (d < bestCar) bestCar = d, car = &m->node();
     }
@@ -112,6 +158,18 @@ void Autopilot::ChooseTarget(Vector3 from) {
     } else if (LoadCarManager::carCount > 0) {
         // Nothing left to crush or sweep up: time to cash in what is aboard.
         NextStop();
+    } else if (engine::Node* bridge = ClosedBridgeZone();
+               bridge && DataManager::gameData && DataManager::gameData->money > 0) {
+        goal_ = Goal::PayBridge;
+        targetNode_ = bridge;
+    } else if (!given_up_.empty() && engine::Time::time() - lastRetry_ > 30.0f) {
+        // Nothing else to do: try again what it gave up on, now from wherever it stands.
+        given_up_.clear();
+        lastRetry_ = engine::Time::time();
+        retargetTimer_ = 0.0f;
+    } else if (engine::Node* finish = FinishZone(); finish && !car && !ClosedBridgeZone()) {
+        goal_ = Goal::Finish;
+        targetNode_ = finish;
     } else {
         // Nothing to do: roam toward the yard's middle and wait for more cars.
         goal_ = Goal::Wander;
@@ -231,4 +289,68 @@ bool Autopilot::Deliver(Vector3 at, float dt) {
     waited_ += dt;
     if (StopFinished() || waited_ >= longestWait) NextStop();
     return true;
+}
+
+bool Autopilot::Reachable(Vector3 from, Vector3 to) const {
+    // Below the yard, or far outside it: fallen off the world.
+    if (to.y < -2.0f || Flat(to - from).magnitude() > 200.0f) return false;
+    for (const CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) {
+        if (!InPlay(*site)) continue;
+        const Crossing c = CrossingOf(*site);
+        const bool fromFar = from.z > c.farZ - 1.0f, toFar = to.z > c.farZ - 1.0f;
+        const bool fromNear = from.z < c.nearZ + 1.0f, toNear = to.z < c.nearZ + 1.0f;
+        if (!c.open && ((fromNear && toFar) || (fromFar && toNear))) return false;
+    }
+    return true;
+}
+
+Vector3 Autopilot::Route(Vector3 from, Vector3 to) const {
+    for (const CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) {
+        if (!InPlay(*site)) continue;
+        const Crossing c = CrossingOf(*site);
+        if (!c.open) continue;
+        const bool fromFar = from.z > c.nearZ, toFar = to.z > c.farZ;
+        const bool toNear = to.z < c.nearZ;
+        if (!fromFar && toFar) {
+            // Line up with the bridge on the near bank, then drive straight over.
+            const bool lined = std::fabs(from.x - c.x) < 1.2f && from.z > c.nearZ - 6.0f;
+            return lined ? Vector3{c.x, 0, c.farZ + 5.0f} : Vector3{c.x, 0, c.nearZ - 5.0f};
+        }
+        if (from.z > c.nearZ - 1.0f && toNear) {
+            const bool lined = std::fabs(from.x - c.x) < 1.2f && from.z < c.farZ + 6.0f;
+            return lined ? Vector3{c.x, 0, c.nearZ - 5.0f} : Vector3{c.x, 0, c.farZ + 5.0f};
+        }
+    }
+    return to;
+}
+
+engine::Node* Autopilot::ClosedBridgeZone() const {
+    for (CreateBridge* site : scene().FindObjectsOfType<CreateBridge>()) {
+        const engine::Node* bridge = site->bridge.get();
+        if (bridge && !bridge->activeInHierarchy()) return &site->node();
+    }
+    return nullptr;
+}
+
+engine::Node* Autopilot::FinishZone() const {
+    const auto zones = scene().FindNodesWithTag(NameManager::Completed);
+    return zones.empty() ? nullptr : zones.front();
+}
+
+void Autopilot::PressNextLevel(float dt) {
+    pressTimer_ -= dt;
+    if (pressTimer_ > 0.0f) return;
+    pressTimer_ = 1.0f;
+    const LevelComplete* panel = scene().FindObjectOfType<LevelComplete>();
+    if (!panel || panel->node().childCount() < 2) return;
+    // Tap the button where a player would: its middle on the screen.
+    engine::Node* button = panel->node().GetChild(1);
+    if (!button->activeInHierarchy()) return;
+    if (const auto* rect = button->GetComponent<engine::RectTransform>()) engine::Input::Tap(rect->worldRect().center());
+}
+
+bool Autopilot::GivenUp(const engine::Node& n) const {
+    for (const auto& r : given_up_)
+        if (r.get() == &n) return true;
+    return false;
 }

@@ -5,9 +5,14 @@
 // When the cargo is full, or nothing is left to crush with cargo aboard, it makes a delivery round:
 // it waits in the recycler's mouth until the stack is empty, then stops at the iron factory, hands
 // in its iron and collects parts at the part factory, and sells its parts at the sell point.
+// Across the water it goes by the bridge: a car beyond a closed bridge is out of reach until the
+// bridge is paid off, which it does by waiting in the bridge's zone with money in hand. With every
+// car crushed it drives to the finish, and it presses the next-level button when that shows.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
+
+#include <vector>
 
 namespace engine {
 class Joystick;
@@ -27,7 +32,7 @@ public:
     void Update() override;
 
     // What it is heading for, for tests and debugging.
-    enum class Goal { None, Car, Fragment, Wander, Deliver };
+    enum class Goal { None, Car, Fragment, Wander, Deliver, PayBridge, Finish };
     Goal goal() const { return goal_; }
     // The stops of a delivery round, in the order they are driven to.
     enum class Stop { None, Recycler, IronFactory, PartFactory, SellPoint };
@@ -36,6 +41,8 @@ public:
     float arriveRadius = 1.5f;
     // The longest it waits at one stop, in case the stop never finishes (a full stock).
     float longestWait = 30.0f;
+    // The longest it chases one piece or car before leaving it be.
+    float longestChase = 20.0f;
     engine::Vector3 target() const { return target_; }
 
 private:
@@ -48,6 +55,15 @@ private:
     void NextStop();
     bool StopFinished() const;
     engine::Node* StopNode(Stop stop) const;
+    // Whether the way from `from` to `to` crosses water that no open bridge spans.
+    bool Reachable(engine::Vector3 from, engine::Vector3 to) const;
+    // Where to drive next on the way to `to`: the bridge's ends when it lies across the water.
+    engine::Vector3 Route(engine::Vector3 from, engine::Vector3 to) const;
+    // A bridge still to be paid off, or nullptr.
+    engine::Node* ClosedBridgeZone() const;
+    engine::Node* FinishZone() const;
+    // Presses the next-level button when the level-complete panel shows.
+    void PressNextLevel(float dt);
 
     Goal goal_ = Goal::None;
     engine::Ref<engine::Node> targetNode_;
@@ -68,4 +84,11 @@ private:
     Stop stop_ = Stop::None;
     float waited_ = 0.0f;
     bool waiting_ = false;
+    float pressTimer_ = 0.0f;
+    // Pieces and cars it chased too long without reaching (behind a building, over a fence).
+    std::vector<engine::Ref<engine::Node>> given_up_;
+    engine::Ref<engine::Node> chasing_;
+    float chasedFor_ = 0.0f;
+    float lastRetry_ = 0.0f;
+    bool GivenUp(const engine::Node& n) const;
 };
