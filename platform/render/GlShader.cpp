@@ -78,60 +78,68 @@ void main() {
 }
 )";
 
-std::string Header(bool gles, bool fragment) {
+} // namespace
+
+std::string ShaderHeader(bool gles, bool fragment) {
     if (!gles) return "#version 330 core\n";
     return fragment ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                     : "#version 300 es\nprecision highp float;\n";
 }
 
-} // namespace
+namespace {
 
-std::string GlShader::VertexSource(bool gles) {
-    return Header(gles, false) + kVertexBody;
-}
-std::string GlShader::FragmentSource(bool gles) {
-    return Header(gles, true) + kFragmentBody;
-}
-
-GLuint GlShader::Compile(GLenum kind, const std::string& source) {
+GLuint CompileStage(GLenum kind, const std::string& source, std::string& error) {
     const GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1));
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        error_ += std::string(kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log.data();
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (ok) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1));
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error += std::string(kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log.data();
+    glDeleteShader(shader);
+    return 0;
 }
 
-GlShader::GlShader(bool gles) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(gles));
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentSource(gles));
+} // namespace
+
+GLuint BuildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource, error);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint program = 0;
     if (vs && fs) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
         GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (!ok) {
             char log[1024] = {};
-            glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-            error_ += std::string("link: ") + log;
-            glDeleteProgram(program_);
-            program_ = 0;
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            error += std::string("link: ") + log;
+            glDeleteProgram(program);
+            program = 0;
         }
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
+    return program;
+}
+
+std::string GlShader::VertexSource(bool gles) {
+    return ShaderHeader(gles, false) + kVertexBody;
+}
+std::string GlShader::FragmentSource(bool gles) {
+    return ShaderHeader(gles, true) + kFragmentBody;
+}
+
+GlShader::GlShader(bool gles) {
+    program_ = BuildProgram(VertexSource(gles), FragmentSource(gles), error_);
     if (!program_) return;
     auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
     viewProjection = at("uViewProjection");

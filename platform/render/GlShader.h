@@ -9,6 +9,11 @@ namespace engine::render {
 // Fragment modes, chosen per draw with the uMode uniform.
 enum class DrawMode : int { Lit = 0, Unlit = 1, Flash = 2, Blob = 3 };
 
+// The version line (and precision for GLSL ES) every program of the renderer starts with.
+std::string ShaderHeader(bool gles, bool fragment);
+// Compiles both stages and links them; 0 with `error` saying why on failure.
+GLuint BuildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+
 class GlShader {
 public:
     // Compiles for the context's flavour; on failure valid() is false and error() says why.
@@ -31,7 +36,6 @@ public:
     static std::string FragmentSource(bool gles);
 
 private:
-    GLuint Compile(GLenum kind, const std::string& source);
     GLuint program_ = 0;
     std::string error_;
 };

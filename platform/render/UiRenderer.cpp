@@ -1,4 +1,5 @@
 #include "platform/render/UiRenderer.h"
+#include "platform/render/GlShader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -66,43 +67,14 @@ struct Gpu {
     bool failed = false;
 };
 
-GLuint CompileStage(GLenum kind, const std::string& source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-bool BuildProgram(Gpu& gpu) {
+bool BuildUiProgram(Gpu& gpu) {
+    // The UI draws flat colour and glyphs: medium precision is plenty on phones.
     const bool gles = !epoxy_is_desktop_gl();
-    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : ShaderHeader(false, false);
     std::string error;
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header + kVertex, error);
-    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, header + kFragment, error) : 0;
-    if (!vs || !fs) {
-        Log::Error("ui renderer: shader does not compile: " + error);
-        return false;
-    }
-    gpu.program = glCreateProgram();
-    glAttachShader(gpu.program, vs);
-    glAttachShader(gpu.program, fs);
-    glLinkProgram(gpu.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(gpu.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("ui renderer: shader does not link");
+    gpu.program = BuildProgram(header + kVertex, header + kFragment, error);
+    if (!gpu.program) {
+        Log::Error("ui renderer: shader does not build: " + error);
         return false;
     }
     gpu.viewProjection = glGetUniformLocation(gpu.program, "uViewProjection");
@@ -139,7 +111,7 @@ Gpu* CurrentGpu() {
     if (now != context || !gpu) {
         context = now;
         gpu = std::make_unique<Gpu>();
-        if (BuildProgram(*gpu))
+        if (BuildUiProgram(*gpu))
             BuildBuffers(*gpu);
         else
             gpu->failed = true;
