@@ -22,6 +22,9 @@ engine::Node* AddMesh(engine::Node& parent, std::string name, const MeshPtr& mes
 // Gives `node` a mesh filter and renderer of its own.
 void ShowMesh(engine::Node& node, const MeshPtr& mesh, engine::ShaderKind shader = engine::ShaderKind::Lit);
 
+// A flat pad with a bright border, so zones read as zones.
+void AddPad(engine::Node& level, const char* name, engine::Vector3 center, engine::Vector2 size, engine::Color color);
+
 // A solid or trigger box on `node`, sized to `size` around `center`.
 void AddBox(engine::Node& node, engine::Vector3 size, engine::Vector3 center, bool trigger, int layer);
 

@@ -60,9 +60,6 @@ constexpr Vector3 kUpgradePad{0, 0, -10.5f};
 // Height of the zones' boxes: tall enough that the loader's trigger is always inside.
 constexpr float kZoneHeight = 4.0f;
 
-void AddPad(Node& level, const char* name, Vector3 center, Vector2 size, engine::Color color) {
-    AddMesh(level, name, PadMesh(size, color), center);
-}
 
 // A building: its model, and a solid box that stops the loader.
 Node* AddBuilding(Node& level, const char* name, const MeshPtr& mesh, Vector3 at, float yaw) {
