@@ -125,6 +125,8 @@ void Autopilot::Update() {
 
 void Autopilot::ChooseTarget(Vector3 from) {
     engine::Node* p = player.get();
+    sites_.clear();
+    for (CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) sites_.push_back(site);
     float bestFragment = std::numeric_limits<float>::max();
     engine::Node* fragment = nullptr;
     if (!CargoFull()) {
@@ -294,8 +296,9 @@ bool Autopilot::Deliver(Vector3 at, float dt) {
 bool Autopilot::Reachable(Vector3 from, Vector3 to) const {
     // Below the yard, or far outside it: fallen off the world.
     if (to.y < -2.0f || Flat(to - from).magnitude() > 200.0f) return false;
-    for (const CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) {
-        if (!InPlay(*site)) continue;
+    for (const auto& ref : sites_) {
+        const CreateBridge* site = ref.get();
+        if (!site || !InPlay(*site)) continue;
         const Crossing c = CrossingOf(*site);
         const bool fromFar = from.z > c.farZ - 1.0f, toFar = to.z > c.farZ - 1.0f;
         const bool fromNear = from.z < c.nearZ + 1.0f, toNear = to.z < c.nearZ + 1.0f;
@@ -305,8 +308,9 @@ bool Autopilot::Reachable(Vector3 from, Vector3 to) const {
 }
 
 Vector3 Autopilot::Route(Vector3 from, Vector3 to) const {
-    for (const CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) {
-        if (!InPlay(*site)) continue;
+    for (const auto& ref : sites_) {
+        const CreateBridge* site = ref.get();
+        if (!site || !InPlay(*site)) continue;
         const Crossing c = CrossingOf(*site);
         if (!c.open) continue;
         const bool fromFar = from.z > c.nearZ, toFar = to.z > c.farZ;
@@ -325,7 +329,9 @@ Vector3 Autopilot::Route(Vector3 from, Vector3 to) const {
 }
 
 engine::Node* Autopilot::ClosedBridgeZone() const {
-    for (CreateBridge* site : scene().FindObjectsOfType<CreateBridge>()) {
+    for (const auto& ref : sites_) {
+        CreateBridge* site = ref.get();
+        if (!site || !site->isActiveAndEnabled()) continue;
         const engine::Node* bridge = site->bridge.get();
         if (bridge && !bridge->activeInHierarchy()) return &site->node();
     }

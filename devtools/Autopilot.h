@@ -17,6 +17,7 @@
 namespace engine {
 class Joystick;
 }
+class CreateBridge;
 
 class Autopilot : public engine::Component {
     ENGINE_COMPONENT(Autopilot)
@@ -90,5 +91,7 @@ private:
     engine::Ref<engine::Node> chasing_;
     float chasedFor_ = 0.0f;
     float lastRetry_ = 0.0f;
+    // The bridges of the scene, looked up when it chooses a target rather than every frame.
+    std::vector<engine::Ref<CreateBridge>> sites_;
     bool GivenUp(const engine::Node& n) const;
 };

@@ -255,6 +255,7 @@ void Scene::RunFrame(float unscaledFrameTime) {
 // ---- destroys ----
 
 void Scene::ProcessDestroys() {
+    if (destroyNodes_.empty() && destroyComponents_.empty()) return;
     while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
         // Handles, not pointers: an earlier destroy in this loop may already have taken a target.
         std::vector<Ref<Component>> components(destroyComponents_.begin(), destroyComponents_.end());
