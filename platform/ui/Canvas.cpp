@@ -43,11 +43,16 @@ void Canvas::FitToScreen() {
     RectTransform& rt = rectTransform();
     rt.SetAnchors({0, 0}, {0, 0});
     rt.setPivot({0.5f, 0.5f});
-    rt.setSizeDelta({Screen::width() / s, Screen::height() / s});
+    const Vector2 size{Screen::width() / s, Screen::height() / s};
+    const bool resized = !(rt.sizeDelta() == size);
+    rt.setSizeDelta(size);
     Node& n = node();
     n.setPosition({Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f});
     n.setRotation(Quaternion::identity());
     n.setLocalScale({s, s, s});
+    // A new shape of screen: what is anchored to an edge or corner goes with it.
+    if (resized)
+        for (Node* child : n.children()) RectTransform::FollowAnchorsBelow(*child);
 }
 
 Canvas* Canvas::RootCanvasOf(const Node& node) {

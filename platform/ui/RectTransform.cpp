@@ -35,6 +35,7 @@ Vector2 RectTransform::anchoredPosition() const {
 void RectTransform::setAnchoredPosition(Vector2 p) {
     const Vector2 local = anchorReference() + p;
     node().setLocalPosition({local.x, local.y, node().localPosition().z});
+    RememberAnchors();
 }
 
 Vector3 RectTransform::anchoredPosition3D() const {
@@ -45,6 +46,22 @@ Vector3 RectTransform::anchoredPosition3D() const {
 void RectTransform::setAnchoredPosition3D(Vector3 p) {
     const Vector2 local = anchorReference() + Vector2(p.x, p.y);
     node().setLocalPosition({local.x, local.y, p.z});
+    RememberAnchors();
+}
+
+void RectTransform::FollowAnchors() {
+    const Vector2 now = anchorReference();
+    if (placed_ && !(now == layoutReference_)) {
+        const Vector2 shift = now - layoutReference_;
+        node().setLocalPosition(node().localPosition() + Vector3(shift.x, shift.y, 0.0f));
+    }
+    layoutReference_ = now;
+    placed_ = true;
+}
+
+void RectTransform::FollowAnchorsBelow(Node& root) {
+    if (auto* rt = root.GetComponent<RectTransform>()) rt->FollowAnchors();
+    for (Node* child : root.children()) FollowAnchorsBelow(*child);
 }
 
 Rect RectTransform::rect() const {

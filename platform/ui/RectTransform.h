@@ -51,7 +51,20 @@ public:
     // The parent's rectangle in the parent's space (empty when the parent has no RectTransform).
     Rect parentRect() const;
 
+    // Keeps the node where its anchors put it after the parent's rectangle has changed size (a
+    // resized window): moves it by how far its anchor reference has moved since it was placed.
+    void FollowAnchors();
+    // FollowAnchors for this node and everything below it.
+    static void FollowAnchorsBelow(Node& root);
+
 private:
+    void RememberAnchors() {
+        layoutReference_ = anchorReference();
+        placed_ = true;
+    }
+
+    Vector2 layoutReference_;
+    bool placed_ = false;
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};

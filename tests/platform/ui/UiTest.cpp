@@ -135,6 +135,26 @@ TEST_F(UiTest, NodeTransformDrivesTheRectangle) {
     EXPECT_NEAR(panel->worldRect().width, 300, 1e-2f);
 }
 
+// A window of another shape: what is anchored to an edge stays at that edge, and a slide written
+// to the node's local height after the change still lands where it means to.
+TEST_F(UiTest, ElementsStayAtTheirAnchorsWhenTheScreenChangesShape) {
+    canvas->FitToScreen();
+    RectTransform* top = Element("Top", nullptr, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {300, 90}, {0, -100});
+    RectTransform* corner = Element("Corner", nullptr, {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-20, -20});
+    RectTransform* inner = Element("Inner", &top->node(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {50, 50}, {10, 0});
+    for (Vector2 screen : {Vector2{1080, 2400}, Vector2{1440, 1920}, Vector2{540, 960}}) {
+        SCOPED_TRACE(screen);
+        Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        canvas->FitToScreen();
+        const float s = canvas->scaleFactor();
+        EXPECT_NEAR(top->worldRect().center().y, screen.y - 100 * s, 0.05f);
+        EXPECT_NEAR(top->worldRect().center().x, screen.x * 0.5f, 0.05f);
+        EXPECT_NEAR(corner->worldRect().x + corner->worldRect().width, screen.x - 20 * s, 0.05f);
+        EXPECT_NEAR(inner->worldRect().x, top->worldRect().x + 10 * s, 0.05f);
+        EXPECT_EQ(top->anchoredPosition(), Vector2(0, -100));
+    }
+}
+
 TEST_F(UiTest, ScreenCanvasOfFindsTheOutermostScreenCanvas) {
     engine::Node* item = Node("Coin", Node("Hud", canvasNode));
     engine::Node* worldCanvas = Node("Label");
