@@ -119,12 +119,12 @@ std::vector<Node*> Scene::FindNodesWithTag(std::string_view tag) const {
 void Scene::EndBuild() {
     if (--suspended_ > 0) return;
     // Every root wakes at once: all flags first, then the hooks in hierarchy order.
-    std::vector<Node*> changed;
+    ScratchNodes scratch(*this);
     for (Node* r : roots_) {
         const bool active = !r->building_ && r->activeSelf_ && !r->pendingDestroy_;
-        if (active && !r->activeInHierarchy_) FlipSubtree(r, true, changed);
+        if (active && !r->activeInHierarchy_) FlipSubtree(r, true, scratch.list);
     }
-    RunActivationHooks(changed, true);
+    RunActivationHooks(scratch.list, true);
 }
 
 // ---- lifecycle ----
@@ -134,15 +134,24 @@ void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
 }
 
+static std::vector<Node*>& ScratchAt(std::vector<std::unique_ptr<std::vector<Node*>>>& lists, std::size_t depth) {
+    while (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Node*>>());
+    std::vector<Node*>& list = *lists[depth];
+    list.clear();
+    return list;
+}
+
+Scene::ScratchNodes::ScratchNodes(Scene& s) : scene(s), list(ScratchAt(s.scratch_, s.scratchDepth_++)) {}
+
 void Scene::RefreshActive(Node* node) {
     const bool parentActive = node->parent_ ? node->parent_->activeInHierarchy_ : true;
     const bool active = !Suspended() && !node->building_ && node->activeSelf_ && parentActive;
     if (active == node->activeInHierarchy_) return;
     // The whole subtree changes state first, so every hook below sees the hierarchy as it now
     // stands (an Awake finds the nodes that wake after it already active).
-    std::vector<Node*> changed;
-    FlipSubtree(node, active, changed);
-    RunActivationHooks(changed, active);
+    ScratchNodes scratch(*this);
+    FlipSubtree(node, active, scratch.list);
+    RunActivationHooks(scratch.list, active);
 }
 
 void Scene::RunActivationHooks(const std::vector<Node*>& changed, bool active) {

@@ -110,6 +110,20 @@ private:
 
     static inline Scene* current_ = nullptr;
 
+    // Node lists for activation walks, reused so that objects switched on while the game runs
+    // (pooled coins, cars) allocate nothing. Hooks run inside a walk may start another walk,
+    // so each nesting depth has a list of its own.
+    struct ScratchNodes {
+        explicit ScratchNodes(Scene& scene);
+        ~ScratchNodes() { --scene.scratchDepth_; }
+        ScratchNodes(const ScratchNodes&) = delete;
+        ScratchNodes& operator=(const ScratchNodes&) = delete;
+        Scene& scene;
+        std::vector<Node*>& list;
+    };
+    std::vector<std::unique_ptr<std::vector<Node*>>> scratch_;
+    std::size_t scratchDepth_ = 0;
+
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> roots_;
     std::vector<Component*> components_; // creation order; nullptr where one was destroyed
