@@ -134,7 +134,8 @@ void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
 }
 
-static std::vector<Node*>& ScratchAt(std::vector<std::unique_ptr<std::vector<Node*>>>& lists, std::size_t depth) {
+static std::vector<Node*>& ScratchAt(std::vector<std::unique_ptr<std::vector<Node*>>>& lists,
+                                     std::size_t depth) {
     while (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Node*>>());
     std::vector<Node*>& list = *lists[depth];
     list.clear();
@@ -215,8 +216,7 @@ void Scene::RunStarts() {
     }
 }
 
-template <class Hook>
-void Scene::ForEachRunning(const char* name, Hook hook) {
+template <class Hook> void Scene::ForEachRunning(const char* name, Hook hook) {
     // Components added during the pass sit past `count` and wait for their Start next pass.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -292,7 +292,8 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->awoken_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
     Node* node = c->node_;
     components_[c->sceneSlot_] = nullptr;
-    if (c->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    if (c->startQueued_)
+        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
     auto& list = node->components_;
     const auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);

@@ -48,10 +48,8 @@ public:
     // The first node active in the hierarchy with this name, depth-first over the whole scene.
     Node* Find(std::string_view name) const;
     std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     std::size_t nodeCount() const { return nodes_.size(); }
 
     // While a build scope is open nothing wakes; closing the last one wakes the whole scene in
@@ -71,16 +69,13 @@ public:
     void RunFrame(float unscaledFrameTime);
 
     // ---- systems ----
-    template <class T>
-    T& System();
-    template <class T>
-    T* FindSystem() const;
+    template <class T> T& System();
+    template <class T> T* FindSystem() const;
 
     // ---- hooks and their failures ----
     // Runs a hook; an exception escaping it is logged with node and component names and play goes
     // on (or it is rethrown when rethrowExceptions is set, for tests).
-    template <class F>
-    void Invoke(Component& component, const char* hook, F&& call);
+    template <class F> void Invoke(Component& component, const char* hook, F&& call);
     bool rethrowExceptions = false;
     int exceptionCount() const { return exceptionCount_; }
 
@@ -95,8 +90,7 @@ private:
     void Activate(Component* c);
     void Deactivate(Component* c);
     void RunStarts();
-    template <class Hook>
-    void ForEachRunning(const char* name, Hook hook);
+    template <class Hook> void ForEachRunning(const char* name, Hook hook);
     void ProcessDestroys();
     void DestroyNow(Node* node);
     void DestroyComponentNow(Component* c);
@@ -136,16 +130,14 @@ private:
     bool tearingDown_ = false;
 };
 
-template <class T>
-T* Scene::FindObjectOfType(bool includeInactive) const {
+template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
     for (Component* c : components_)
         if (c && !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_))
             if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (Component* c : components_)
         if (c && !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_))
@@ -153,8 +145,7 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
-template <class T>
-T& Scene::System() {
+template <class T> T& Scene::System() {
     if (T* found = FindSystem<T>()) return *found;
     auto owned = std::make_unique<T>(*this);
     T* raw = owned.get();
@@ -162,15 +153,13 @@ T& Scene::System() {
     return *raw;
 }
 
-template <class T>
-T* Scene::FindSystem() const {
+template <class T> T* Scene::FindSystem() const {
     for (const auto& [type, system] : systems_)
         if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
     return nullptr;
 }
 
-template <class F>
-void Scene::Invoke(Component& component, const char* hook, F&& call) {
+template <class F> void Scene::Invoke(Component& component, const char* hook, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
