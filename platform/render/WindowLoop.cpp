@@ -62,8 +62,6 @@ bool PollEvents(const GlWindow& window) {
         HandleInputEvent(e);
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window);
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-            DebugDraw::setVisible(!DebugDraw::visible());
     }
     return open;
 }
