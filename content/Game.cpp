@@ -153,6 +153,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         if (options.dev) AddDevTools(scene);
         level = BuildFirstLevel(scene);
         BuildLevelFlow(*registry, *uiRoot, *level);
+        BuildGuidance(scene, *uiRoot, *player, *registry);
         if (options.autoplay) {
             auto* pilot = scene.CreateNode("[Autopilot]")->AddComponent<Autopilot>();
             pilot->player = player;

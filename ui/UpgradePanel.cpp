@@ -172,6 +172,32 @@ void UpgradePanel::SetPrice(engine::Text* priceLabel, std::string text) {
     if (priceLabel) priceLabel->setText(std::move(text));
 }
 
+bool UpgradePanel::AtLimit(int row) const {
+    const GameData* record = DataManager::gameData.get();
+    if (!record) return false;
+    switch (row) {
+    case kSpeedRow:
+        return record->maxSpeed + addSpeed > DataManager::maxSpeed;
+    case kCapacityRow:
+        return Decimal(record->loadCarCount) + addCapacity > DataManager::maxLoadCarCount;
+    case kWeightRow:
+        return record->weight + addWeight > DataManager::maxWeight;
+    default:
+        return true;
+    }
+}
+
+bool UpgradePanel::CanBuy(int row) const {
+    const GameData* record = DataManager::gameData.get();
+    if (!record || AtLimit(row)) return false;
+    const std::int32_t cost = row == kSpeedRow ? speedCost : row == kCapacityRow ? capacityCost : weghtCost;
+    return record->money >= cost;
+}
+
+bool UpgradePanel::CanBuyAny() const {
+    return CanBuy(kSpeedRow) || CanBuy(kCapacityRow) || CanBuy(kWeightRow);
+}
+
 void UpgradePanel::ReflashData() {
     const GameData& record = *DataManager::UpdateCarData(DataManager::gameData);
     if (engine::Image* bar = speedProcess.get())

@@ -40,6 +40,14 @@ public:
     // Saves the game record and redraws the three bars.
     void ReflashData();
 
+    // The rows in their order: top speed, load capacity, weight.
+    enum RowIndex { kSpeedRow, kCapacityRow, kWeightRow, kRowCount };
+    // The row's next step would pass its limit.
+    bool AtLimit(int row) const;
+    // The row can be bought now: not at its limit, and the money covers its price.
+    bool CanBuy(int row) const;
+    bool CanBuyAny() const;
+
     // Local height of the panel while out of view.
     static constexpr float kHiddenHeight = -1800.0f;
 
