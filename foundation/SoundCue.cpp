@@ -9,8 +9,8 @@ void PlayCue(std::string_view name, bool overLap) {
     if (!registry) return;
     const auto found = registry->managerDict.find(AudioManager::TypeName);
     if (found == registry->managerDict.end()) return;
-    if (auto* audio = dynamic_cast<AudioManager*>(found->second.get()))
-        audio->PlaySound(name, overLap, false);
+    auto* audio = dynamic_cast<AudioManager*>(found->second.get());
+    if (audio && audio->HasSound(name)) audio->PlaySound(name, overLap, false);
 }
 
 void HapticCue(int kind) {

@@ -62,13 +62,24 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     Seconds(1.2);
     const engine::Rect shown = panel->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_GT(shown.y, 0.0f) << "the panel is on screen";
-    // A press on the panel's title does not start the stick.
-    engine::Input::FeedMousePosition({shown.x + shown.width / 2, shown.y + shown.height - 60});
-    engine::Input::FeedMouseButton(0, true);
-    Frames(2);
-    EXPECT_FALSE(engine::Joystick::main()->dragging());
-    engine::Input::FeedMouseButton(0, false);
-    Frames(1);
+    // A press on a row is the row's; one on the panel beside the rows steers.
+    struct Press {
+        const char* where;
+        engine::Vector2 at;
+        bool steers;
+    };
+    const engine::Rect row =
+        ui->Find("UpgradePanel/Speed")->GetComponent<engine::RectTransform>()->worldRect();
+    const Press presses[] = {{"a row's name", {row.x + 60, row.y + row.height / 2}, false},
+                             {"the panel's title", {shown.x + 40, shown.y + shown.height - 60}, true}};
+    for (const Press& p : presses) {
+        engine::Input::FeedMousePosition(p.at);
+        engine::Input::FeedMouseButton(0, true);
+        Frames(2);
+        EXPECT_EQ(engine::Joystick::main()->dragging(), p.steers) << p.where;
+        engine::Input::FeedMouseButton(0, false);
+        Frames(1);
+    }
     ClickOn("UpgradePanel/Weight/UpgradeBtn");
     EXPECT_EQ(DataManager::gameData->weight, engine::Decimal::Parse("3.5"));
     EXPECT_EQ(DataManager::gameData->money, 50);
