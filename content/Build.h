@@ -68,5 +68,9 @@ void AddVoidCatcher(engine::Scene& scene, engine::Vector3 start);
 
 // Synthesised sounds under the audio manager, one node a sound, named after it.
 void AddSounds(engine::Node& audioManager);
+// The engine's hum on the loader, following its speed.
+void AddEngineHum(engine::Node& player);
+// The click of the panels' buttons (the buy buttons sound their purchase or refusal instead).
+void AddClickSounds(engine::Node& uiRoot);
 
 } // namespace content

@@ -22,7 +22,8 @@ class MarkerSwitch : public engine::Component {
     ENGINE_COMPONENT(MarkerSwitch)
 public:
     void Update() override {
-        if (engine::Input::GetKeyDown(engine::KeyCode::F3)) engine::DebugDraw::setVisible(!engine::DebugDraw::visible());
+        if (engine::Input::GetKeyDown(engine::KeyCode::F3))
+            engine::DebugDraw::setVisible(!engine::DebugDraw::visible());
     }
 };
 

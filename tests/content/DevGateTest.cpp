@@ -49,6 +49,5 @@ TEST_P(DevGate, SpaceAndAChangeNothingInAPlayersGame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndDev, DevGate,
-                         ::testing::Values(Case{false, 1.0f, 0}, Case{true, 0.0f, 10}),
+INSTANTIATE_TEST_SUITE_P(PlainAndDev, DevGate, ::testing::Values(Case{false, 1.0f, 0}, Case{true, 0.0f, 10}),
                          [](const auto& info) { return info.param.dev ? "Dev" : "Plain"; });

@@ -3,6 +3,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
+#include "foundation/VibratorManager.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -47,8 +48,10 @@ TEST_F(InGame, TheSettingButtonUnfoldsItsSwitchesAndASwitchFlipsItsSetting) {
     EXPECT_EQ(sound->localScale(), Vector3::one());
     ClickOn("SettingBtn/S-On-OFF");
     EXPECT_EQ(FuncManager::GetManager<AudioManager>()->soundSwitch(), 0);
+    EXPECT_TRUE(VibratorManager::VibratorEnable());
     ClickOn("SettingBtn/V-On-OFF");
     EXPECT_EQ(FuncManager::GetManager<AudioManager>()->vibratorSwitch(), 0);
+    EXPECT_FALSE(VibratorManager::VibratorEnable()) << "the device stops buzzing with the switch";
     ClickOn("SettingBtn");
     EXPECT_EQ(sound->localScale(), Vector3::zero());
 }
