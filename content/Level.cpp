@@ -138,6 +138,7 @@ void AddGround(Node& level, const char* name, Vector3 center, Vector2 size) {
     AddBox(*g, {size.x, 1.0f, size.y}, {0, -0.5f, 0}, false, layers::Ground);
 }
 
+
 // The fence one sees; the walls that stop the loader are raised along the same lines.
 void AddFenceLook(Node& level, Vector3 a, Vector3 b) {
     const Vector3 d = b - a;

@@ -27,8 +27,8 @@ namespace {
 constexpr int kWheelSets = 5;
 
 // Car-slot markers on the bed: four columns, so pieces stack in a tidy tower.
-const Vector3 kCarSlots[] = {
-    {-0.55f, 1.75f, -0.45f}, {0.55f, 1.75f, -0.45f}, {-0.55f, 1.75f, -1.5f}, {0.55f, 1.75f, -1.5f}};
+const Vector3 kCarSlots[] = {{-0.55f, 1.75f, -0.45f}, {0.55f, 1.75f, -0.45f}, {-0.55f, 1.75f, -1.5f},
+                             {0.55f, 1.75f, -1.5f}};
 // Part-slot markers: a row along the cab's back.
 const Vector3 kPartSlots[] = {{-0.6f, 2.7f, 0.4f}, {0.0f, 2.7f, 0.4f}, {0.6f, 2.7f, 0.4f}};
 
@@ -49,12 +49,10 @@ void AddWheelSet(Node& holder, int set, Node& player) {
     const MeshPtr mesh = LoaderWheelMesh(radius, 0.45f + 0.03f * static_cast<float>(set));
     int i = 0;
     for (const WheelSpot& spot : LoaderWheelSpots()) {
-        Node* wheel =
-            AddMesh(*wheels, "wheel" + std::to_string(i++), mesh, spot.position + Vector3{0, radius, 0});
+        Node* wheel = AddMesh(*wheels, "wheel" + std::to_string(i++), mesh, spot.position + Vector3{0, radius, 0});
         // The wheel feels cars under it through its own little trigger.
         wheel->setLayer(layers::Wheel);
-        wheel->AddComponent<engine::SphereCollider>(
-            engine::SphereCollider::Def{.radius = radius, .isTrigger = true});
+        wheel->AddComponent<engine::SphereCollider>(engine::SphereCollider::Def{.radius = radius, .isTrigger = true});
         auto* spin = wheel->AddComponent<SpinWheel>();
         spin->player = &player;
     }
@@ -79,13 +77,10 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     // Axle guards stay on whatever wheels are fitted.
     Node* guards = scene.CreateNode("wheel__X", wheelHolder);
     for (float z : {1.25f, -1.3f})
-        AddMesh(*guards, "guard",
-                [] {
-                    engine::MeshBuilder b;
-                    return b.Add(engine::Shapes::Box({2.9f, 0.12f, 0.9f}, palette::loaderTrim))
-                        .BuildShared("guard");
-                }(),
-                {0, 1.28f, z});
+        AddMesh(*guards, "guard", [] {
+            engine::MeshBuilder b;
+            return b.Add(engine::Shapes::Box({2.9f, 0.12f, 0.9f}, palette::loaderTrim)).BuildShared("guard");
+        }(), {0, 1.28f, z});
     wheelHolder->AddComponent<SetWheel>();
 
     AddMarkers(*player, "LoadDebris", kCarSlots);

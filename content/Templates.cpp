@@ -28,12 +28,9 @@ struct Worth {
 };
 Worth WorthOf(CarKind kind) {
     switch (kind) {
-    case CarKind::Com:
-        return {1, 1};
-    case CarKind::Jeep:
-        return {2, 1};
-    case CarKind::JC:
-        return {3, 2};
+    case CarKind::Com: return {1, 1};
+    case CarKind::Jeep: return {2, 1};
+    case CarKind::JC: return {3, 2};
     }
     return {1, 1};
 }
@@ -45,8 +42,7 @@ void ShowMesh(Node& node, const MeshPtr& mesh, engine::ShaderKind shader) {
     node.AddComponent<engine::MeshRenderer>(engine::Material::Create(shader, engine::Color::white()));
 }
 
-Node* AddMesh(Node& parent, std::string name, const MeshPtr& mesh, Vector3 position,
-              engine::Quaternion rotation) {
+Node* AddMesh(Node& parent, std::string name, const MeshPtr& mesh, Vector3 position, engine::Quaternion rotation) {
     Node* n = parent.scene().CreateNode(std::move(name), &parent);
     n->setLocalPosition(position);
     n->setLocalRotation(rotation);
@@ -60,8 +56,7 @@ Node* AddPad(Node& level, const char* name, Vector3 center, engine::Vector2 size
 
 void AddBox(Node& node, Vector3 size, Vector3 center, bool trigger, int layer) {
     node.setLayer(layer);
-    node.AddComponent<engine::BoxCollider>(
-        engine::BoxCollider::Def{.center = center, .size = size, .isTrigger = trigger});
+    node.AddComponent<engine::BoxCollider>(engine::BoxCollider::Def{.center = center, .size = size, .isTrigger = trigger});
 }
 
 Template CarMeltTemplate(CarKind kind) {
@@ -71,8 +66,7 @@ Template CarMeltTemplate(CarKind kind) {
         root.AddComponent<engine::MeltDeformer>();
         // The crush trigger covers the car and a little above it, where the loader's wheels are.
         const engine::Bounds b = mesh->bounds();
-        AddBox(root, b.size() + Vector3{0.2f, 1.0f, 0.2f}, b.center + Vector3{0, 0.5f, 0}, true,
-               layers::CarBody);
+        AddBox(root, b.size() + Vector3{0.2f, 1.0f, 0.2f}, b.center + Vector3{0, 0.5f, 0}, true, layers::CarBody);
         auto* crush = root.AddComponent<MeshChange>();
         const Worth w = WorthOf(kind);
         crush->coinCount = w.coins;
