@@ -55,18 +55,26 @@ void BM_SessionFrame(benchmark::State& state) {
         content::BuildGame(scene, content::GameOptions{.autoplay = true});
         for (int i = 0; i < minute * kFramesPerMinute; ++i) scene.RunFrame(kFrame);
 
-        std::uint64_t allocations = 0;
-        std::uint64_t steadyFrames = 0;
+        // A frame that makes no node (no crushed car copied, no level built) is a steady one.
+        std::uint64_t allocations = 0, steadyAllocations = 0;
+        std::uint64_t steadyFrames = 0, allocationFreeFrames = 0;
         for (auto _ : state) {
             const std::uint64_t before = bench::AllocationCount();
+            const std::uint64_t nodesBefore = scene.nodesMade();
             scene.RunFrame(kFrame);
             const std::uint64_t made = bench::AllocationCount() - before;
             allocations += made;
-            steadyFrames += made == 0;
+            allocationFreeFrames += made == 0;
+            if (scene.nodesMade() == nodesBefore) {
+                ++steadyFrames;
+                steadyAllocations += made;
+            }
         }
         const auto frames = static_cast<double>(state.iterations());
         state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
-        state.counters["alloc-free frames %"] = 100.0 * static_cast<double>(steadyFrames) / frames;
+        state.counters["allocs/steady frame"] =
+            steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+        state.counters["alloc-free %"] = 100.0 * static_cast<double>(allocationFreeFrames) / frames;
         state.counters["nodes"] = static_cast<double>(scene.nodeCount());
         state.counters["components"] = static_cast<double>(scene.componentCount());
         state.counters["rss MB"] = ResidentMegabytes();

@@ -32,6 +32,7 @@ Node* Scene::MakeNode(std::string name, Node* parent, bool building) {
     auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
     Node* node = owned.get();
     node->sceneIndex_ = nodes_.size();
+    ++nodesMade_;
     node->building_ = building;
     nodes_.push_back(std::move(owned));
     node->parent_ = parent;
@@ -69,12 +70,12 @@ Node* Scene::Instantiate(const Template& recipe, Vector3 position, Quaternion ro
 
 void Scene::Destroy(Node* node) {
     if (!node || node->pendingDestroy_) return;
-    std::vector<Node*> stack{node};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
+    markStack_.assign(1, node);
+    while (!markStack_.empty()) {
+        Node* n = markStack_.back();
+        markStack_.pop_back();
         n->pendingDestroy_ = true;
-        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+        markStack_.insert(markStack_.end(), n->children_.begin(), n->children_.end());
     }
     destroyNodes_.push_back(node);
 }
@@ -188,15 +189,16 @@ void Scene::SetLive(Component* c, bool live) {
     apply(lateUpdates_, Component::kLateUpdateHook);
 }
 
-static std::vector<Node*>& ScratchAt(std::vector<std::unique_ptr<std::vector<Node*>>>& lists,
-                                     std::size_t depth) {
-    while (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Node*>>());
-    std::vector<Node*>& list = *lists[depth];
-    list.clear();
-    return list;
+Scene::ScratchLists& Scene::NextScratch() {
+    const std::size_t depth = scratchDepth_++;
+    while (scratch_.size() <= depth) scratch_.push_back(std::make_unique<ScratchLists>());
+    ScratchLists& at = *scratch_[depth];
+    at.nodes.clear();
+    at.refs.clear();
+    return at;
 }
 
-Scene::ScratchNodes::ScratchNodes(Scene& s) : scene(s), list(ScratchAt(s.scratch_, s.scratchDepth_++)) {}
+Scene::ScratchNodes::ScratchNodes(Scene& s) : scene(s), lists(s.NextScratch()), list(lists.nodes) {}
 
 void Scene::RefreshActive(Node* node) {
     const bool parentActive = node->parent_ ? node->parent_->activeInHierarchy_ : true;
@@ -354,9 +356,11 @@ void CollectSubtree(Node* node, std::vector<Node*>& out) {
 } // namespace
 
 void Scene::DestroyNow(Node* node) {
-    std::vector<Node*> subtree;
+    ScratchNodes scratch(*this);
+    std::vector<Node*>& subtree = scratch.list;
+    std::vector<Ref<Node>>& handles = scratch.lists.refs;
     CollectSubtree(node, subtree);
-    std::vector<Ref<Node>> handles(subtree.begin(), subtree.end());
+    handles.assign(subtree.begin(), subtree.end());
     for (Node* n : subtree) n->pendingDestroy_ = true;
     for (const auto& h : handles)
         if (Node* n = h.get())
@@ -368,7 +372,7 @@ void Scene::DestroyNow(Node* node) {
                 if (c->awoken_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
     // Hooks may have moved nodes in or out; release what lies under the node now.
-    if (!Ref<Node>(handles.front()).get()) return;
+    if (!handles.front().get()) return;
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     node->parent_ = nullptr;

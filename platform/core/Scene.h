@@ -59,6 +59,9 @@ public:
     template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     std::size_t componentCount() const { return componentCount_; }
     std::size_t nodeCount() const { return nodes_.size(); }
+    // Nodes made since the scene began, for telling frames that built something from those that
+    // only ran what was there.
+    std::uint64_t nodesMade() const { return nodesMade_; }
 
     // While a build scope is open nothing wakes; closing the last one wakes the whole scene in
     // hierarchy order, so start-up components see the complete scene in their Awake.
@@ -118,15 +121,21 @@ private:
     // Node lists for activation walks, reused so that objects switched on while the game runs
     // (pooled coins, cars) allocate nothing. Hooks run inside a walk may start another walk,
     // so each nesting depth has a list of its own.
+    struct ScratchLists {
+        std::vector<Node*> nodes;
+        std::vector<Ref<Node>> refs;
+    };
     struct ScratchNodes {
         explicit ScratchNodes(Scene& scene);
         ~ScratchNodes() { --scene.scratchDepth_; }
         ScratchNodes(const ScratchNodes&) = delete;
         ScratchNodes& operator=(const ScratchNodes&) = delete;
         Scene& scene;
+        ScratchLists& lists;
         std::vector<Node*>& list;
     };
-    std::vector<std::unique_ptr<std::vector<Node*>>> scratch_;
+    ScratchLists& NextScratch();
+    std::vector<std::unique_ptr<ScratchLists>> scratch_;
     std::size_t scratchDepth_ = 0;
 
     std::vector<std::unique_ptr<Node>> nodes_;
@@ -158,6 +167,7 @@ private:
         return !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_);
     }
     std::uint64_t nextComponentOrder_ = 1;
+    std::uint64_t nodesMade_ = 0;
     std::size_t componentCount_ = 0;
 
     std::vector<Component*> startQueue_;
@@ -165,6 +175,7 @@ private:
     std::vector<Ref<Component>> destroyingComponents_;
     std::vector<Ref<Node>> destroyingNodes_;
     std::vector<Node*> destroyNodes_;
+    std::vector<Node*> markStack_; // Destroy's walk down the subtree
     std::vector<Component*> destroyComponents_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     int suspended_ = 0;
