@@ -168,6 +168,7 @@ private:
     }
     std::uint64_t nextComponentOrder_ = 1;
     std::uint64_t nodesMade_ = 0;
+    std::uint64_t changeStamps_ = 0; // the last Node::changeStamp handed out
     std::size_t componentCount_ = 0;
 
     std::vector<Component*> startQueue_;
