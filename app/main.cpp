@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
+
 #if SCRAPYARD_HAS_WINDOW
 #include "platform/render/SdlAudio.h"
 #include "platform/render/SdlHaptics.h"
@@ -15,6 +19,9 @@
 namespace {
 
 bool DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return true; // offscreen, kmsdrm, ...: the caller chose
     const char* x11 = std::getenv("DISPLAY");
@@ -63,5 +70,11 @@ int main(int argc, char** argv) {
         cl.autoplay = true;
         if (cl.seconds < 0 && cl.frames < 0) cl.seconds = 30;
     }
+#ifdef __EMSCRIPTEN__
+    const int code = RunGame(cl, window);
+    engine::web::RunEnded(code, cl.reportFile);
+    return code;
+#else
     return RunGame(cl, window);
+#endif
 }
