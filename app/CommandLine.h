@@ -29,4 +29,8 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// With no display the game plays a short headless autoplay instead. Unless a data folder was
+// chosen, it plays on `scratchDir`, so a demo never touches the player's saved progress. Returns
+// a message for the player, or an error (in `cl.error`) when the options need a window.
+std::string FallBackToDemo(CommandLine& cl, const std::string& scratchDir);
 std::string UsageText();

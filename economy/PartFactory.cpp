@@ -76,6 +76,10 @@ void PartFactory::SetCountText() {
     factory::ShowStock(countText.get(), stock.CurrentCapacity, stock.MaxCapacity);
 }
 
+void PartFactory::OnDisable() {
+    factory::BankWaiting(*node().GetChild(0), CollectType::part);
+}
+
 void PartFactory::OnTriggerStay(engine::Collider& other) {
     if (!other.node().CompareTag(NameManager::Player)) return;
     factory::LaunchWaiting(*node().GetChild(0), launching_);

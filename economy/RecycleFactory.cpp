@@ -80,6 +80,10 @@ void RecycleFactory::SetCountText() {
     factory::ShowStock(countText.get(), stock.CurrentCapacity, stock.MaxCapacity);
 }
 
+void RecycleFactory::OnDisable() {
+    factory::BankWaiting(*node().GetChild(0), CollectType::iron);
+}
+
 void RecycleFactory::OnTriggerStay(engine::Collider& other) {
     if (!other.node().CompareTag(NameManager::Player)) return;
     factory::LaunchWaiting(*node().GetChild(0), launching_);

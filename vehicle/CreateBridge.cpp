@@ -31,6 +31,15 @@ void CreateBridge::Start() {
     SetState(std::find(opened.begin(), opened.end(), key) != opened.end());
 }
 
+// The price label lives in the pool's canvas, not in the level: switched off, it goes back to
+// its pool when the level it priced is gone. Once the bridge is open the label was switched off
+// then, and may already serve another bridge.
+void CreateBridge::OnDestroy() {
+    const engine::Node* b = bridge.get();
+    if (b && b->activeSelf()) return;
+    if (engine::Node* label = cost.get()) label->SetActive(false);
+}
+
 void CreateBridge::SetState(bool isActive) {
     if (engine::Node* b = bridge.get()) b->SetActive(isActive);
     if (engine::Node* label = cost.get()) label->SetActive(!isActive);

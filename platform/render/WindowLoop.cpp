@@ -12,6 +12,10 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFrame.h"
+#endif
+
 namespace engine::render {
 
 namespace {
@@ -95,13 +99,17 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
         ++stats.frames;
         const bool last = !open || Application::quitRequested() ||
                           (options.frames >= 0 && stats.frames >= options.frames) ||
-                          (options.seconds >= 0.0 && Pacer::Now() - start >= options.seconds);
+                          (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();
         if (last) break;
+#ifdef __EMSCRIPTEN__
+        dt = browser::NextFrame(renderer, 1.0 / (options.fps > 0.0 ? options.fps : 60.0));
+#else
         // A stall (a breakpoint, a dragged window) must not throw the game forward.
         dt = std::clamp(pacer.Wait(), 0.0, 0.25);
+#endif
     }
     stats.physicsSteps = Time::physicsStepCount() - physicsAtStart;
     stats.simulatedSeconds = Time::unscaledTime() - simulatedAtStart;

@@ -34,6 +34,7 @@ protected:
 
 TEST_F(GameFlow, WinningTheFirstLevelBringsTheSecondUnderTheLoader) {
     engine::Node* first = Level();
+    const engine::Ref<engine::Node> firstRef = first;
     engine::Node* finish = first->Find("Completed");
     Drop(*finish);
     Steps(5);
@@ -68,7 +69,7 @@ TEST_F(GameFlow, WinningTheFirstLevelBringsTheSecondUnderTheLoader) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->name(), "Level2");
     EXPECT_FLOAT_EQ(second->position().y, 0.0f);
-    EXPECT_FALSE(first->activeSelf());
+    EXPECT_FALSE(firstRef); // sunk out of view and destroyed
     EXPECT_FALSE(LevelManager::loading);
     EXPECT_TRUE(game.player->GetComponent<PlayerController>()->enabled());
     EXPECT_FALSE(caption->activeSelf());
