@@ -39,6 +39,7 @@ std::string UsageText() {
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
+           "  --dev              developer tools: pause, screenshots, markers, key demos\n"
            "  --help             show this text\n";
 }
 
@@ -63,6 +64,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--headless") cl.headless = true;
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--log") cl.keepLog = true;
+        else if (a == "--dev") cl.dev = true;
         else if (a == "--demo") cl.demo = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--seconds") {

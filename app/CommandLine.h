@@ -8,6 +8,8 @@
 struct CommandLine {
     bool headless = false;
     bool autoplay = false;
+    // Builds the developer tools and key demos into the scene.
+    bool dev = false;
     bool keepLog = false;
     double seconds = -1.0;
     std::int64_t frames = -1;

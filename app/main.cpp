@@ -10,6 +10,10 @@
 #include <system_error>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
+
 #if SCRAPYARD_HAS_WINDOW
 #include "platform/render/SdlAudio.h"
 #include "platform/render/SdlHaptics.h"
@@ -19,6 +23,9 @@
 namespace {
 
 bool DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return true; // offscreen, kmsdrm, ...: the caller chose
     const char* x11 = std::getenv("DISPLAY");
@@ -73,5 +80,8 @@ int main(int argc, char** argv) {
     const int code = RunGame(cl, window);
     std::error_code ignored;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+#ifdef __EMSCRIPTEN__
+    engine::web::RunEnded(code, cl.reportFile);
+#endif
     return code;
 }

@@ -52,8 +52,8 @@ Node* AddMesh(Node& parent, std::string name, const MeshPtr& mesh, Vector3 posit
     return n;
 }
 
-void AddPad(Node& level, const char* name, Vector3 center, engine::Vector2 size, engine::Color color) {
-    AddMesh(level, name, PadMesh(size, color), center);
+Node* AddPad(Node& level, const char* name, Vector3 center, engine::Vector2 size, engine::Color color) {
+    return AddMesh(level, name, PadMesh(size, color), center);
 }
 
 void AddBox(Node& node, Vector3 size, Vector3 center, bool trigger, int layer) {

@@ -33,6 +33,9 @@ void PartFactory::Update() {
             --stock.CurrentCapacity;
             DataManager::UpdateCarData(DataManager::gameData);
         }
+    } else if (fillImage) {
+        // Nothing to make: an empty bar, not the full one of the last part.
+        fillImage->setFillAmount(0);
     }
     SetCountText();
 }

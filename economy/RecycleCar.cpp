@@ -3,6 +3,7 @@
 #include "economy/CollectType.h"
 #include "economy/IronCollect.h"
 #include "economy/MakeMoney.h"
+#include "foundation/SoundCue.h"
 #include "foundation/AudioManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
@@ -214,6 +215,7 @@ void RecycleCar::CollectCars(std::vector<Node*>& out) const {
 void RecycleCar::UloadCar() {
     std::vector<Node*> cars;
     CollectCars(cars);
+    if (!cars.empty()) PlayCue(NameManager::SoundWhoosh);
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Node& car = *cars[i];
         car.SetParent(GC.get(), true);

@@ -35,6 +35,9 @@ void RecycleFactory::Update() {
             DataManager::UpdateCarData(DataManager::gameData);
             MakePiece();
         }
+    } else if (fillImage) {
+        // Nothing to make: an empty bar, not the full one of the last piece.
+        fillImage->setFillAmount(0);
     }
     SetCountText();
 }

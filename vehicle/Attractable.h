@@ -66,6 +66,9 @@ protected:
 private:
     void Settle();
     void PickUp();
+    void LeaveBrokenCar();
 
+    // The broken car this piece lies in until it is picked up.
+    engine::Ref<engine::Node> brokenCar_;
     BezierPath bezier_{pointCount};
 };

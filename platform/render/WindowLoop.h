@@ -24,7 +24,7 @@ struct WindowOptions {
     bool vsync = true;
     int samples = 4;          // multisampling; 0 for none
     bool hidden = false;      // no window on screen (offscreen captures)
-    bool showMarkers = false; // debug lines and spheres; F3 toggles them while running
+    bool showMarkers = false; // debug lines and spheres from the start
 };
 
 // Runs until the window closes, Application::Quit() is called or a limit is reached. Returns

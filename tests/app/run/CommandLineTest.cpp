@@ -27,9 +27,9 @@ std::filesystem::path FreshDir(const char* name) {
 TEST(CommandLineTests, GoodOptionsAreTaken) {
     const CommandLine cl = Parse({"--headless", "--seconds", "2.5", "--frames", "10", "--fps", "30", "--seed",
                                   "42", "--data-dir", "/tmp/x", "--autoplay", "--input", "in.txt", "--report",
-                                  "r.json", "--log"});
+                                  "r.json", "--log", "--dev"});
     EXPECT_TRUE(cl.error.empty()) << cl.error;
-    EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog);
+    EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog && cl.dev);
     EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
     EXPECT_EQ(cl.frames, 10);
     EXPECT_DOUBLE_EQ(cl.fps, 30);

@@ -89,6 +89,19 @@ TEST_F(Factories, APartComesInTheFirstFrameWithStockThenEveryThreeSeconds) {
     EXPECT_EQ(data().FactoryData->CurrentCapacity, 3);
 }
 
+// A board whose factory has run out of stock shows an empty bar, not the full one of its last piece.
+TEST_F(Factories, TheBarEmptiesWhenTheLastPieceIsMade) {
+    BuildBoth();
+    frameTime = 0.25f;
+    data().RecycleData->CurrentCapacity = 1;
+    data().FactoryData->CurrentCapacity = 1;
+    Frames(14); // 3.5 s: one piece from each
+    EXPECT_EQ(Made(*iron), 1);
+    EXPECT_EQ(Made(*parts), 1);
+    for (const engine::Image* bar : {iron->fillImage.get(), parts->fillImage.get()})
+        EXPECT_EQ(bar->fillAmount(), 0.0f);
+}
+
 TEST_F(Factories, PiecesFillTheStackLayerByLayerOverTheColumns) {
     BuildBoth();
     Frames(1);
