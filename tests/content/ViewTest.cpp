@@ -1,6 +1,7 @@
 // What the player sees: the loader's cargo slots fill its bed, and the camera shows the road ahead
 // of a loader carrying a full stack, clear of the stack and of the HUD.
 #include "content/CameraRig.h"
+#include "content/ClearOfHud.h"
 #include "content/Game.h"
 #include "content/Layers.h"
 
@@ -131,4 +132,32 @@ TEST_F(View, AFullLoaderHeadingAwaySeesTheRoadAheadPastItsStack) {
     }
     // The loader rides in the lower half, where the view ahead of it is the larger part.
     EXPECT_LT(camera->WorldToViewportPoint(loader->position()).y, 0.45f);
+}
+
+// A label whose place is seen under the HUD is drawn just clear of it, at the same depth and the
+// same place across; once its owner moves it lower, it stands where it was put.
+TEST_F(View, AWorldLabelSeenUnderTheHudIsDrawnJustBelowIt) {
+    Seconds(3); // the camera settles over the standing loader
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::Node* label = Node("Label");
+    auto* clear = label->AddComponent<content::ClearOfHud>();
+    label->setPosition(camera->ViewportToWorldPoint({0.3f, 0.93f, 30}));
+    Frames(1);
+    Vector3 seen = camera->WorldToViewportPoint(label->position());
+    EXPECT_NEAR(seen.y, clear->top, 1e-3f);
+    EXPECT_NEAR(seen.x, 0.3f, 1e-3f);
+    EXPECT_NEAR(seen.z, 30.0f, 1e-2f);
+    Frames(1); // it stays clear frame after frame, without drifting
+    EXPECT_NEAR(camera->WorldToViewportPoint(label->position()).y, clear->top, 1e-3f);
+
+    const Vector3 lower = camera->ViewportToWorldPoint({0.3f, 0.5f, 30});
+    label->setPosition(lower);
+    Frames(1);
+    EXPECT_LT(Vector3::Distance(label->position(), lower), 1e-3f);
+    // Above the screen it is out of sight anyway and is left alone.
+    const Vector3 above = camera->ViewportToWorldPoint({0.3f, 1.2f, 30});
+    label->setPosition(above);
+    Frames(1);
+    EXPECT_LT(Vector3::Distance(label->position(), above), 1e-3f);
 }
