@@ -64,9 +64,9 @@ std::string BridgeManager::ToJson(const std::vector<std::string>& names) {
 void BridgeManager::SetActiveBridge(std::string_view name) {
     std::vector<std::string> names = ReadStored();
     // A bridge opened again (its level played once more) is already in the list.
-    if (std::find(names.begin(), names.end(), name) != names.end()) return;
-    names.emplace_back(name);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
     const std::string json = ToJson(names);
     engine::Log::Info("ActiveBridge:" + json);
-    engine::Settings::SetString(NameManager::PreBridgeData, json);
+    if (json != engine::Settings::GetString(NameManager::PreBridgeData))
+        engine::Settings::SetString(NameManager::PreBridgeData, json);
 }
