@@ -97,6 +97,8 @@ BulletWorld::BulletWorld(Scene& scene)
     // Sleeping things keep their boxes; whatever the sync moves gets its box updated there.
     world_.setForceUpdateAllAabbs(false);
     world_.setGravity(btVector3(0, 0, 0)); // each body gets its own, see ApplyGravity
+    // New pairs are found in the tree walk after the step's moves, once, not at every move.
+    broadphase_.m_deferedcollide = true;
 }
 
 BulletWorld::~BulletWorld() {
@@ -120,6 +122,7 @@ void BulletWorld::Add(Collider& collider) {
     record->order = nextOrder_++;
     collider.record_ = record.get();
     colliders_.push_back(std::move(record));
+    structureDirty_ = true;
 }
 
 void BulletWorld::Remove(Collider& collider) {
@@ -132,6 +135,7 @@ void BulletWorld::Remove(Collider& collider) {
     collider.record_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == c; });
     colliders_.erase(it);
+    structureDirty_ = true;
 }
 
 void BulletWorld::Add(Rigidbody& body) {
@@ -153,6 +157,7 @@ void BulletWorld::Add(Rigidbody& body) {
     body.record_ = record.get();
     bodyByNode_.try_emplace(&body.node(), record.get());
     bodies_.push_back(std::move(record));
+    structureDirty_ = true;
 }
 
 void BulletWorld::Remove(Rigidbody& body) {
@@ -183,6 +188,7 @@ void BulletWorld::Remove(Rigidbody& body) {
     body.record_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& r) { return r.get() == b; });
     bodies_.erase(it);
+    structureDirty_ = true;
 }
 
 // Pairs with a collider that leaves end silently: no Exit for a disabled or destroyed collider.

@@ -188,8 +188,10 @@ std::uint64_t RunPile() {
 TEST(PhysicsDeterminism, AFixedSceneSteppedTwoHundredTimesHashesToTheRecordedValue) {
     const std::uint64_t first = RunPile();
     EXPECT_EQ(RunPile(), first) << "same inputs, same results";
-    // Recorded from this build; a change here means the simulation itself changed.
-    EXPECT_EQ(first, 7614180752240173669ull);
+    // Recorded from this build; a change here means the simulation itself changed. Recorded anew
+    // when the broadphase began finding new pairs once per step instead of at every move, which
+    // hands the solver its pairs in another order.
+    EXPECT_EQ(first, 16832314779871285501ull);
 }
 
 } // namespace
