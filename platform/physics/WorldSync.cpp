@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -17,6 +18,10 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kBoxMargin = 0.04f;
+
+bool SameBits(const void* a, const void* b, std::size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
 
 Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
@@ -211,6 +216,12 @@ void BulletWorld::Rebuild(BodyRecord& b) {
     for (auto& c : colliders_)
         if (c->owner == &b && c->mode == ColliderMode::BodyChild) b.children.push_back(c.get());
     b.com = b.body->customCenter_ ? b.body->centerOfMass_ : AutoCenterOfMass(b);
+    // One solid on the body's own node, at the centre of mass: the shape needs no compound
+    // around it (the compound still gives the inertia, so the body moves the same).
+    const ColliderRecord* only = b.children.size() == 1 ? b.children.front() : nullptr;
+    b.bareShape = only && &only->collider->node() == &b.body->node() &&
+                  (!b.body->customCenter_ || SameBits(&b.com, &only->params.center, sizeof(Vector3)));
+    if (b.bareShape) b.com = only->params.center;
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         ColliderRecord& c = *b.children[i];
         c.childIndex = static_cast<int>(i);
@@ -218,6 +229,8 @@ void BulletWorld::Rebuild(BodyRecord& b) {
         compound.addChildShape(btTransform(ToBt(c.placed.rotation), ToBt(c.placed.position - b.com)),
                                c.shape.get());
     }
+    b.rb->setCollisionShape(b.bareShape ? b.children.front()->shape.get()
+                                        : static_cast<btCollisionShape*>(b.compound.get()));
     const bool wasKinematic = b.kinematic;
     b.kinematic = b.body->isKinematic() || b.riding;
     ApplyMass(b);

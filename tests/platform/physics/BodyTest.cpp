@@ -189,9 +189,11 @@ TEST(PhysicsDeterminism, AFixedSceneSteppedTwoHundredTimesHashesToTheRecordedVal
     const std::uint64_t first = RunPile();
     EXPECT_EQ(RunPile(), first) << "same inputs, same results";
     // Recorded from this build; a change here means the simulation itself changed. Recorded anew
-    // when the broadphase began finding new pairs once per step instead of at every move, which
-    // hands the solver its pairs in another order.
-    EXPECT_EQ(first, 16832314779871285501ull);
+    // when the broadphase began finding new pairs once per step instead of at every move (the
+    // solver gets its pairs in another order), and when a body of one collider began handing
+    // Bullet that shape bare instead of inside a compound (box and sphere meet by their own
+    // algorithms, not through the compound's).
+    EXPECT_EQ(first, 8750380890367265450ull);
 }
 
 } // namespace
