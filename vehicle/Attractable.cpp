@@ -83,8 +83,10 @@ void Attractable::PickUp() {
     FuncManager::GetManager<AudioManager>()->PlaySound(NameManager::SoundPickup, false, false);
     const engine::PathOptions options{
         .type = engine::PathType::Linear, .mode = engine::PathMode::Full3D, .resolution = 10};
+    flying = true;
     engine::Tweens::LocalPath(self, path, kFlightSeconds, options)
         ->OnComplete([this] {
+            flying = false;
             engine::Tweens::LocalRotate(node(), Vector3::zero(), kSquareUpSeconds,
                                         engine::RotateMode::Shortest)
                 ->SetLink(this);

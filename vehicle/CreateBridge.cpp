@@ -3,7 +3,9 @@
 #include "foundation/DataManager.h"
 #include "foundation/LPoolManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "platform/core/Errors.h"
+#include "platform/device/Vibration.h"
 #include "platform/physics/BoxCollider.h"
 #include "vehicle/BridgeManager.h"
 #include "vehicle/CameraControl.h"
@@ -72,6 +74,8 @@ void CreateBridge::OnTriggerStay(engine::Collider& other) {
 }
 
 void CreateBridge::Open() {
+    PlayCue(NameManager::SoundBridge);
+    HapticCue(engine::Vibration::kMedium);
     BridgeManager::SetActiveBridge(node().name());
     SetState(true);
     GameData& data = *DataManager::gameData;
