@@ -101,6 +101,7 @@ engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot) {
     root->AddComponent<UIManager>();
     content::BuildHud(*root);
     BuildPanels(*root);
+    BuildSaveNotice(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     auto* joystick = stick->AddComponent<engine::Joystick>();
 
