@@ -2,6 +2,7 @@
 // car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
 // icons that light up while the loader stands in their zone.
 #include "content/Build.h"
+#include "content/ClearOfHud.h"
 #include "content/Palette.h"
 
 #include "foundation/LevelManager.h"
@@ -145,6 +146,8 @@ engine::Text& WorldLabel(engine::Scene& scene, const char* name, float fontSize)
     board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
     engine::EnsureRectTransform(*board).setSizeDelta({360, 110});
     board->setLocalScale({0.012f, 0.012f, 0.012f});
+    // Moved by the HUD's numbers first (its node is older), then kept from under the top bar.
+    board->AddComponent<ClearOfHud>();
     Node* text = scene.CreateNode("Text", board);
     engine::EnsureRectTransform(*text).setSizeDelta({360, 110});
     return Label(*text, "", fontSize);

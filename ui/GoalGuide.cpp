@@ -186,6 +186,17 @@ void GoalGuide::CountCars(Vector3 from) {
                 ++(t->position().z > closedAt ? view_.carsBeyondBridge : view_.carsReachable);
 }
 
+bool GoalGuide::NearestMachine(Vector3 from, float reach, Vector3& at) const {
+    bool found = false;
+    for (const auto* site : {&sites_.recycler, &sites_.ironFactory, &sites_.partFactory, &sites_.sellPoint}) {
+        const Node* n = site->get();
+        if (!n) continue;
+        const float d = Flat(from, n->position());
+        if (d < reach) reach = d, at = n->position(), found = true;
+    }
+    return found;
+}
+
 Vector3 GoalGuide::SitePosition(Goal goal) const {
     const Node* site = nullptr;
     switch (goal) {

@@ -71,6 +71,9 @@ public:
     Goal goal() const { return goal_; }
     engine::Vector3 goalPosition() const { return goalAt_; }
     const GuideView& view() const { return view_; }
+    // The machine of the level in play (recycler, factories, sell point) nearest to `from` within
+    // `reach`, on the ground; false when none is that close.
+    bool NearestMachine(engine::Vector3 from, float reach, engine::Vector3& at) const;
 
     void LateUpdate() override;
 

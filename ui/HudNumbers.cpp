@@ -114,10 +114,12 @@ void HudNumbers::WatchMoney() {
 void HudNumbers::Pop(std::int32_t gain) {
     const Node* p = player.get();
     if (!p) return;
-    // The loader stands on the pad of the machine that pays.
+    // Over the pad of the machine that pays, where the loader stands; over the loader elsewhere.
     if (payAge_ > kPayJoinSeconds) {
         payTotal_ = 0;
-        payFrom_ = p->position() + Vector3{0, 3.0f, 0};
+        Vector3 at = p->position();
+        if (const GoalGuide* g = guide.get()) g->NearestMachine(p->position(), kMachineReach, at);
+        payFrom_ = at + Vector3{0, 3.0f, 0};
     }
     payTotal_ = payTotal_ > std::numeric_limits<std::int32_t>::max() - gain
                     ? std::numeric_limits<std::int32_t>::max()
