@@ -179,6 +179,20 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     guide->levels = registry.GetComponentInChildren<LevelManager>(true);
     guide->upgrades = uiRoot.GetComponentInChildren<UpgradePanel>(true);
 
+    Node* edge = scene.CreateNode("EdgeArrow", &uiRoot);
+    Place(*edge, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    for (float side : {-1.0f, 1.0f}) {
+        Node* bar = scene.CreateNode(side < 0 ? "Left" : "Right", edge);
+        Place(*bar, {0.5f, 0.5f}, {side * 26.0f, 0}, {30, 100});
+        bar->setLocalRotation(Quaternion::Euler(0, 0, side * 40.0f));
+        auto* image = bar->AddComponent<engine::Image>();
+        image->setSprite(engine::Sprites::RoundedRect(15));
+        image->setColor(palette::accent);
+        image->setRaycastTarget(false);
+    }
+    edge->SetActive(false);
+    guide->edgeArrow = edge;
+
     Node* hint = scene.CreateNode("Hint", &uiRoot);
     Place(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});
     auto* back = hint->AddComponent<engine::Image>();

@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "tests/support/TestScene.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/GoalGuide.h"
 #include "vehicle/LoadCarManager.h"
@@ -128,4 +129,17 @@ TEST_F(Guidance, TheHudCountsCarsAndCargoAndShowsWhatAMachinePays) {
     Seconds(2.0);
     EXPECT_FALSE(pay->activeSelf());
     EXPECT_FLOAT_EQ(pill->localScale().x, 1.0f);
+}
+
+TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
+    Seconds(3); // the cars stand, the camera has settled
+    engine::Node* edge = scene().Find("[UIManager]")->Find("EdgeArrow");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(guide->goal(), Goal::Car);
+    EXPECT_FALSE(edge->activeSelf()) << "the nearest car is in sight";
+    DataManager::gameData->iron = 8; // to hand in at the part factory, off to the right
+    Frames(1);
+    ASSERT_EQ(guide->goal(), Goal::PartFactory);
+    EXPECT_TRUE(edge->activeSelf());
+    EXPECT_GT(edge->GetComponent<engine::RectTransform>()->anchoredPosition().x, 300.0f);
 }
