@@ -45,6 +45,7 @@ std::string UsageText() {
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
+           "  --msaa auto|on|off smooth edges (auto: on with a GPU, off on software GL)\n"
            "  --dev              developer tools: pause, screenshots, markers, key demos\n"
            "  --help             show this text\n";
 }
@@ -98,6 +99,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.reportFile)) return cl;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return cl;
+        } else if (a == "--msaa") {
+            if (!value(cl.msaa)) return cl;
+            if (cl.msaa != "auto" && cl.msaa != "on" && cl.msaa != "off")
+                cl.error = "--msaa needs auto, on or off, got \"" + cl.msaa + "\"";
         } else {
             cl.error = "unknown option \"" + Excerpt(a) + "\"";
         }

@@ -19,6 +19,8 @@ struct CommandLine {
     std::string inputFile;
     std::string reportFile;
     std::string screenshotFile;
+    // Multisampled drawing: "auto" (on with a GPU, off on software GL), "on" or "off".
+    std::string msaa = "auto";
     bool demo = false;
     // Set when the first word is "settings": the rest goes to the settings command.
     bool settingsCommand = false;
