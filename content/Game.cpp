@@ -4,6 +4,7 @@
 #include "content/DevTools.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
+#include "content/LevelFile.h"
 #include "content/Palette.h"
 
 #include "devtools/Autopilot.h"
@@ -17,6 +18,7 @@
 #include "foundation/LevelInit.h"
 #include "foundation/NameManager.h"
 #include "foundation/VibratorManager.h"
+#include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/input/Joystick.h"
@@ -135,6 +137,12 @@ void SetUpLayers() {
 }
 
 GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
+    const LevelLoad& load = DefaultLevels();
+    if (!load.ok()) engine::Log::Error("no levels to play: " + load.error);
+    return BuildGame(scene, options, load.levels);
+}
+
+GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const LevelSet& levels) {
     SetUpLayers();
     GameHandles handles;
     Node* level = nullptr;
@@ -147,8 +155,11 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
         AddDevTools(scene);
-        level = BuildFirstLevel(scene);
-        BuildLevelFlow(*registry, *uiRoot, *level);
+        std::vector<engine::Template> templates = LevelTemplates(levels);
+        if (!templates.empty()) {
+            level = BuildFirstLevel(scene, templates.front());
+            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates));
+        }
         if (options.autoplay) {
             auto* pilot = scene.CreateNode("[Autopilot]")->AddComponent<Autopilot>();
             pilot->player = player;
@@ -158,7 +169,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         handles.level = level;
     }
     // The first level is in place from the start; the level flow fills every later one as it arrives.
-    level->GetComponent<LevelInit>()->CreateCars();
+    if (level) level->GetComponent<LevelInit>()->CreateCars();
     return handles;
 }
 
