@@ -39,6 +39,7 @@ std::string UsageText() {
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
+           "  --levels DIR       play the level files in DIR instead of the game's own\n"
            "  --help             show this text\n";
 }
 
@@ -85,6 +86,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.inputFile)) return cl;
         } else if (a == "--report") {
             if (!value(cl.reportFile)) return cl;
+        } else if (a == "--levels") {
+            if (!value(cl.levelsDir)) return cl;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return cl;
         } else {

@@ -17,6 +17,8 @@ struct CommandLine {
     std::string inputFile;
     std::string reportFile;
     std::string screenshotFile;
+    // A folder of level files to play instead of the game's own.
+    std::string levelsDir;
     bool demo = false;
     // Set when the first word is "settings": the rest goes to the settings command.
     bool settingsCommand = false;

@@ -243,7 +243,8 @@ bool ReadFerry(Reader& r, const Value& v, const std::string& path, LevelFerry& f
         !r.Number(v, path, "near", -kFar, kFar, f.nearZ) || !r.Number(v, path, "far", -kFar, kFar, f.farZ) ||
         !r.Number(v, path, "size", 4, 12, f.size, false))
         return false;
-    if (f.farZ - f.nearZ < f.size + 1) return r.Fail(path + ".far", "the water should be wider than the raft");
+    // The raft's two berths must not overlap, or it would land half on its own starting place.
+    if (f.farZ - f.nearZ < 2 * f.size) return r.Fail(path + ".far", "the water should be at least twice as wide as the raft");
     return true;
 }
 

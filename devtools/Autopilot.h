@@ -5,9 +5,12 @@
 // When the cargo is full, or nothing is left to crush with cargo aboard, it makes a delivery round:
 // it waits in the recycler's mouth until the stack is empty, then stops at the iron factory, hands
 // in its iron and collects parts at the part factory, and sells its parts at the sell point.
-// Across the water it goes by the bridge: a car beyond a closed bridge is out of reach until the
-// bridge is paid off, which it does by waiting in the bridge's zone with money in hand. With every
-// car crushed it drives to the finish, and it presses the next-level button when that shows.
+// It finds its way on the level's walk map: round fences and buildings, over open bridges, and
+// aboard a raft from the bank where the raft lies. A car beyond a closed bridge is out of reach
+// until the bridge is paid off, which it does by waiting in the bridge's zone with money in hand.
+// Whenever it can afford an upgrade and still keep what the level's closed bridges cost, it drives
+// to the upgrade pad and taps the cheapest one. With every car crushed it drives to the finish,
+// and it presses the next-level button when that shows.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
@@ -18,6 +21,7 @@ namespace engine {
 class Joystick;
 }
 class CreateBridge;
+class LevelMap;
 
 class Autopilot : public engine::Component {
     ENGINE_COMPONENT(Autopilot)
@@ -33,7 +37,7 @@ public:
     void Update() override;
 
     // What it is heading for, for tests and debugging.
-    enum class Goal { None, Car, Fragment, Wander, Deliver, PayBridge, Finish };
+    enum class Goal { None, Car, Fragment, Wander, Deliver, PayBridge, Finish, Upgrade };
     Goal goal() const { return goal_; }
     // The stops of a delivery round, in the order they are driven to.
     enum class Stop { None, Recycler, IronFactory, PartFactory, SellPoint };
@@ -65,6 +69,15 @@ private:
     engine::Node* FinishZone() const;
     // Presses the next-level button when the level-complete panel shows.
     void PressNextLevel(float dt);
+    // The walk map of the level in play, flooded from where the loader stands now and then.
+    LevelMap* CurrentMap();
+    void FloodFrom(engine::Vector3 at);
+    // The buy button of the cheapest upgrade it can afford now, keeping the money that closed
+    // bridges still need; nullptr when none.
+    engine::Node* AffordableUpgrade() const;
+    engine::Node* UpgradeZone() const;
+    // On the upgrade pad: taps the chosen button once the panel is up; true while there.
+    bool Upgrade(engine::Vector3 at, float dt);
 
     Goal goal_ = Goal::None;
     engine::Ref<engine::Node> targetNode_;
@@ -93,5 +106,16 @@ private:
     float lastRetry_ = 0.0f;
     // The bridges of the scene, looked up when it chooses a target rather than every frame.
     std::vector<engine::Ref<CreateBridge>> sites_;
+    // The level's walk map and when it was last flooded from the loader.
+    engine::Ref<LevelMap> map_;
+    engine::Ref<engine::Node> mapLevel_;
+    float floodTimer_ = 0.0f;
+    bool flooded_ = false;
+    // The waypoint on the way to the target, kept a little while.
+    engine::Vector3 waypoint_;
+    engine::Vector3 waypointFor_;
+    float waypointTimer_ = 0.0f;
+    // On the upgrade pad: how long it has stood there.
+    float upgradeWait_ = 0.0f;
     bool GivenUp(const engine::Node& n) const;
 };
