@@ -159,11 +159,10 @@ void Autopilot::ChooseTarget(Vector3 from) {
         if (d < bestCar) bestCar = d, car = &m->node();
     }
     // Fragments lying about are swept up first unless a car is much closer. Upgrades come first of
-    // all; with nothing left to crush on this side, only what the bridges leave over is spent.
+    // all, as long as what is left to earn on this side still pays the bridges.
     if (CargoFull()) {
         NextStop();
-    } else if (engine::Node* pad = UpgradeZone(); pad && ((car || fragment) ? AffordableUpgrade() != nullptr
-                                                                            : false)) {
+    } else if (engine::Node* pad = UpgradeZone(); pad && AffordableUpgrade()) {
         if (goal_ != Goal::Upgrade) upgradeWait_ = 0.0f;
         goal_ = Goal::Upgrade;
         targetNode_ = pad;
@@ -381,6 +380,26 @@ engine::Node* Autopilot::AffordableUpgrade() const {
     const bool open[] = {data->maxSpeed + engine::Decimal::Parse("0.5") <= DataManager::maxSpeed,
                          engine::Decimal(data->loadCarCount) + 60 <= DataManager::maxLoadCarCount,
                          data->weight + 1 <= DataManager::maxWeight};
+    // Money kept back: what the closed bridges still cost beyond what this side still brings in.
+    double reserve = 0.0;
+    for (const auto& ref : sites_) {
+        const CreateBridge* site = ref.get();
+        const engine::Text* label = site ? site->costMoney.get() : nullptr;
+        if (site && site->isActiveAndEnabled() && label && site->bridge && !site->bridge->activeInHierarchy())
+            reserve += static_cast<double>(std::max<std::int64_t>(0, NumberIn(label->text())));
+    }
+    if (reserve > 0.0) {
+        // A piece brings a quarter of a part through the factories, and its share of the payouts.
+        auto worth = [](std::int32_t coins, std::int32_t parts) { return coins / 30.0 + parts / 35.0 + 0.25; };
+        const Vector3 from = player->position();
+        double income = 0.0;
+        for (const MeshChange* m : scene().FindObjectsOfType<MeshChange>())
+            if (!m->isPressed && Reachable(from, m->node().position())) income += 8.0 * worth(m->coinCount, m->partCount);
+        for (const Attractable* a : scene().FindObjectsOfType<Attractable>())
+            if (a->node().CompareTag(NameManager::Car) && Reachable(from, a->node().position()))
+                income += worth(a->coinCount, a->partCount);
+        reserve = std::max(0.0, reserve - income * 0.7);
+    }
     engine::Node* best = nullptr;
     std::int64_t bestPrice = 0;
     // Weight first on equal prices: it crushes faster, then capacity, then speed.
@@ -390,7 +409,7 @@ engine::Node* Autopilot::AffordableUpgrade() const {
         if (!button || button->childCount() == 0) continue;
         const auto* label = button->GetChild(0)->GetComponent<engine::Text>();
         const std::int64_t price = label ? NumberIn(label->text()) : -1;
-        if (price < 0 || price > data->money || (best && price >= bestPrice)) continue;
+        if (price < 0 || static_cast<double>(data->money - price) < reserve || (best && price >= bestPrice)) continue;
         best = button;
         bestPrice = price;
     }
