@@ -4,7 +4,15 @@
 #include "app/SettingsCommand.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserPage.h"
+#endif
 
 #if SCRAPYARD_HAS_WINDOW
 #include "platform/render/SdlAudio.h"
@@ -15,6 +23,9 @@
 namespace {
 
 bool DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return true; // offscreen, kmsdrm, ...: the caller chose
     const char* x11 = std::getenv("DISPLAY");
@@ -56,12 +67,21 @@ int main(int argc, char** argv) {
     if (cl.settingsCommand) return RunSettingsCommand(cl.settingsArgs, std::cout, std::cerr);
 
     WindowRunner window = MakeWindowRunner();
+    std::filesystem::path scratch;
     if (!cl.headless && (!window || !DisplayAvailable())) {
-        std::cout << "No display found: running a short headless autoplay instead "
-                     "(use --headless to choose this yourself).\n";
-        cl.headless = true;
-        cl.autoplay = true;
-        if (cl.seconds < 0 && cl.frames < 0) cl.seconds = 30;
+        scratch = std::filesystem::temp_directory_path() / ("scrapyard-demo-" + std::to_string(::getpid()));
+        const std::string message = FallBackToDemo(cl, scratch.string());
+        if (!cl.error.empty()) {
+            std::cerr << "scrapyard: " << cl.error << "\n";
+            return 2;
+        }
+        std::cout << message;
     }
-    return RunGame(cl, window);
+    const int code = RunGame(cl, window);
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+#ifdef __EMSCRIPTEN__
+    engine::web::RunEnded(code, cl.reportFile);
+#endif
+    return code;
 }

@@ -1,5 +1,10 @@
 # Third-party libraries, all from Debian's packages. Imported targets put their headers on the
 # system include path, so their warnings never fail our build.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)

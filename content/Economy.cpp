@@ -59,7 +59,6 @@ Vector3 BuildingAt(const LevelMachine& m) {
 // Height of the zones' boxes: tall enough that the loader's trigger is always inside.
 constexpr float kZoneHeight = 4.0f;
 
-
 // A building: its model, and a solid box that stops the loader.
 Node* AddBuilding(Node& level, const char* name, const MeshPtr& mesh, Vector3 at, float yaw) {
     Node* b = AddMesh(level, name, mesh, at, Quaternion::Euler(0, yaw, 0));
@@ -156,8 +155,8 @@ Node* HudIcon(const engine::Scene& scene, const char* path) {
 void AddRecycler(Node& level, const LevelMachine& m) {
     engine::Scene& scene = level.scene();
     AddBuilding(level, "Recycler", RecyclerMesh(), BuildingAt(m), m.yaw);
-    AddPad(level, "RecyclePad", PadAt(m), m.pad.size, palette::asphalt);
-    AddZone(level, "RecycleZone", NameManager::Recycle, PadAt(m), m.pad.size);
+    Node* pad = AddPad(level, "RecyclePad", PadAt(m), m.pad.size, palette::asphalt);
+    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, PadAt(m), m.pad.size), *pad, PadIcon::Recycle);
     Node* mouth = Point(level, "RecyclePos", BuildingAt(m) + Vector3{0, 5.2f, 0});
     Node* payout = Point(level, "PayoutStart", PadAt(m) + Vector3{0, 1.0f, 0});
     Node* bin = scene.CreateNode("RecycleBin", &level);
@@ -173,8 +172,9 @@ void AddRecycler(Node& level, const LevelMachine& m) {
 
 void AddIronFactory(Node& level, const LevelMachine& m) {
     AddBuilding(level, "IronFactory", IronFactoryMesh(), BuildingAt(m), m.yaw);
-    AddPad(level, "IronPad", PadAt(m), m.pad.size, palette::asphalt);
+    Node* pad = AddPad(level, "IronPad", PadAt(m), m.pad.size, palette::asphalt);
     Node* zone = AddZone(level, "IronZone", "Untagged", PadAt(m), m.pad.size);
+    MarkPad(*zone, *pad, PadIcon::Ingot);
     level.scene().CreateNode("Iron", zone); // child 0: the pieces made
     // Out of the door, along the wall, up onto the stack between the wall and the pad.
     const Vector3 columns[] = {Turned(m, {1.0f, 0.25f, 3.0f}), Turned(m, {1.7f, 0.25f, 3.0f}),
@@ -194,9 +194,10 @@ void AddIronFactory(Node& level, const LevelMachine& m) {
 
 void AddPartFactory(Node& level, const LevelMachine& m) {
     AddBuilding(level, "PartFactory", PartFactoryMesh(), BuildingAt(m), m.yaw);
-    AddPad(level, "PartPad", PadAt(m), m.pad.size, palette::asphalt);
+    Node* pad = AddPad(level, "PartPad", PadAt(m), m.pad.size, palette::asphalt);
     // One zone for both: the loader hands its iron in and collects the finished parts.
     Node* zone = AddZone(level, "PartZone", NameManager::Factory, PadAt(m), m.pad.size);
+    MarkPad(*zone, *pad, PadIcon::Gear);
     level.scene().CreateNode("Parts", zone); // child 0: the parts made
     const Vector3 columns[] = {Turned(m, {1.4f, 0.15f, 3.2f}), Turned(m, {-1.4f, 0.15f, 3.2f})};
     const Board board = AddBoard(level, "PartBoard", m.board, palette::part);
@@ -213,17 +214,18 @@ void AddPartFactory(Node& level, const LevelMachine& m) {
 
 void AddSellPoint(Node& level, const LevelMachine& m) {
     AddBuilding(level, "SellShop", SellPointMesh(), BuildingAt(m), m.yaw);
-    AddPad(level, "SellPad", PadAt(m), m.pad.size, palette::asphalt);
+    Node* pad = AddPad(level, "SellPad", PadAt(m), m.pad.size, palette::asphalt);
     Node* zone = AddZone(level, "SellZone", NameManager::SellShop, PadAt(m), m.pad.size);
+    MarkPad(*zone, *pad, PadIcon::Coin);
     Point(*zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone->AddComponent<SellShop>();
     shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
 }
 
-void AddUpgradePoint(Node& level, const LevelArea& pad) {
-    const Vector3 at{pad.center.x, 0, pad.center.y};
-    AddPad(level, "UpgradePad", at, pad.size, palette::accent);
-    AddZone(level, "UpgradeZone", NameManager::Upgrade, at, pad.size);
+void AddUpgradePoint(Node& level, const LevelArea& area) {
+    const Vector3 at{area.center.x, 0, area.center.y};
+    Node* pad = AddPad(level, "UpgradePad", at, area.size, palette::accent);
+    MarkPad(*AddZone(level, "UpgradeZone", NameManager::Upgrade, at, area.size), *pad, PadIcon::Up);
 }
 
 } // namespace

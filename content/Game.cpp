@@ -26,6 +26,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/CoinEffectMgr.h"
 #include "ui/UIManager.h"
 #include "vehicle/CameraControl.h"
 
@@ -151,15 +152,21 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
         Node* registry = BuildManagers(scene);
         Node* uiRoot = nullptr;
         engine::Joystick* joystick = BuildUi(scene, uiRoot);
+        // The burst stays for the game's own celebrations; only its Space key is a developer's.
+        if (Node* burst = uiRoot->Find("CoinBurst"); burst && !options.dev)
+            if (auto* effect = burst->GetComponent<CoinEffectMgr>()) effect->setEnabled(false);
         Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
-        AddDevTools(scene);
+        if (options.dev) AddDevTools(scene);
         std::vector<engine::Template> templates = LevelTemplates(levels);
         if (!templates.empty()) {
             level = BuildFirstLevel(scene, templates.front());
             BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates));
         }
+        BuildGuidance(scene, *uiRoot, *player, *registry);
+        AddEngineHum(*player);
+        AddClickSounds(*uiRoot);
         if (options.autoplay) {
             auto* pilot = scene.CreateNode("[Autopilot]")->AddComponent<Autopilot>();
             pilot->player = player;

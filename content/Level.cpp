@@ -247,7 +247,15 @@ LevelMap::Ferry AddFerry(Node& level, const LevelFerry& f) {
         landing->stop = bank;
         landing->gate = gate;
     }
-    portal->dis = 1.5f;
+    // Rails along the raft's lane, just clear of its deck: nobody drives off its sides into the water.
+    const float railX = half + 0.5f, mid = (f.nearZ + f.farZ) * 0.5f;
+    for (float side : {-1.0f, 1.0f})
+        AddFenceWall(level, side < 0 ? "FerryLeftRail" : "FerryRightRail",
+                     {{f.x + side * railX, 0, f.nearZ}, {f.x + side * railX, 0, mid}, {f.x + side * railX, 0, f.farZ}},
+                     false, true);
+    // Boarded as soon as the loader is on the deck, wherever it drove on: it stops there (the
+    // joystick is away for the ride) instead of driving on off the far edge.
+    portal->dis = half - 0.5f;
     portal->minFieldView = 55.0f;
     portal->maxFieldView = 65.0f;
     LevelMap::Ferry plan;

@@ -498,6 +498,11 @@ void FillWalkMap(const LevelData& l, WalkMap& map, int skipFence) {
     for (const LevelBridge& b : l.bridges)
         for (float side : {-0.5f, 0.5f})
             BlockWall(map, {b.x + side * b.width, b.nearZ}, {b.x + side * b.width, b.farZ});
+    for (const LevelFerry& f : l.ferries)
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = f.x + side * (f.size * 0.5f + 0.5f);
+            BlockWall(map, {x, f.nearZ}, {x, f.farZ});
+        }
     BlockBuilding(map, RecyclerMesh(), l.recycler.building, l.recycler.yaw);
     BlockBuilding(map, IronFactoryMesh(), l.ironFactory.building, l.ironFactory.yaw);
     BlockBuilding(map, PartFactoryMesh(), l.partFactory.building, l.partFactory.yaw);

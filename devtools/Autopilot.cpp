@@ -138,24 +138,27 @@ void Autopilot::Update() {
 void Autopilot::ChooseTarget(Vector3 from) {
     engine::Node* p = player.get();
     sites_.clear();
-    for (CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) sites_.push_back(site);
+    scene().FindObjectsOfType(foundSites_, true);
+    for (CreateBridge* site : foundSites_) sites_.push_back(site);
     float bestFragment = std::numeric_limits<float>::max();
     engine::Node* fragment = nullptr;
     if (!CargoFull()) {
-        for (Attractable* a : scene().FindObjectsOfType<Attractable>()) {
+        scene().FindObjectsOfType(foundFragments_);
+        for (Attractable* a : foundFragments_) {
             engine::Node& n = a->node();
             // Aboard, or on its way into the recycler: not to be picked up.
             if (n.IsChildOf(p) || !n.CompareTag(NameManager::Car)) continue;
             if (!Reachable(from, n.position()) || GivenUp(n)) continue;
-            const float d = Flat(n.position() - from).magnitude();
+            const float d = DriveDistance(from, n.position());
             if (d < bestFragment) bestFragment = d, fragment = &n;
         }
     }
     float bestCar = std::numeric_limits<float>::max();
     engine::Node* car = nullptr;
-    for (MeshChange* m : scene().FindObjectsOfType<MeshChange>()) {
+    scene().FindObjectsOfType(foundCars_);
+    for (MeshChange* m : foundCars_) {
         if (m->isPressed || !Reachable(from, m->node().position()) || GivenUp(m->node())) continue;
-        const float d = Flat(m->node().position() - from).magnitude();
+        const float d = DriveDistance(from, m->node().position());
         if (d < bestCar) bestCar = d, car = &m->node();
     }
     // Fragments lying about are swept up first unless a car is much closer. Upgrades come first of
@@ -344,6 +347,16 @@ Vector3 Autopilot::Route(Vector3 from, Vector3 to) const {
         best = p;
     }
     return level->TransformPoint({best.x, 0.0f, best.y});
+}
+
+float Autopilot::DriveDistance(Vector3 from, Vector3 to) const {
+    const LevelMap* plan = map_.get();
+    const engine::Node* level = mapLevel_.get();
+    if (plan && level && flooded_) {
+        const float d = const_cast<LevelMap*>(plan)->map().Distance(Plan(level->InverseTransformPoint(to)), 1.5f);
+        if (d >= 0.0f) return d;
+    }
+    return Flat(to - from).magnitude();
 }
 
 LevelMap* Autopilot::CurrentMap() {

@@ -20,8 +20,10 @@
 namespace engine {
 class Joystick;
 }
+class Attractable;
 class CreateBridge;
 class LevelMap;
+class MeshChange;
 
 class Autopilot : public engine::Component {
     ENGINE_COMPONENT(Autopilot)
@@ -62,7 +64,9 @@ private:
     engine::Node* StopNode(Stop stop) const;
     // Whether the way from `from` to `to` crosses water that no open bridge spans.
     bool Reachable(engine::Vector3 from, engine::Vector3 to) const;
-    // Where to drive next on the way to `to`: the bridge's ends when it lies across the water.
+    // How far the drive from `from` to `to` is, round whatever stands between.
+    float DriveDistance(engine::Vector3 from, engine::Vector3 to) const;
+    // Where to drive next on the way to `to`: the farthest point of the way still in plain sight.
     engine::Vector3 Route(engine::Vector3 from, engine::Vector3 to) const;
     // A bridge still to be paid off, or nullptr.
     engine::Node* ClosedBridgeZone() const;
@@ -106,15 +110,15 @@ private:
     float lastRetry_ = 0.0f;
     // The bridges of the scene, looked up when it chooses a target rather than every frame.
     std::vector<engine::Ref<CreateBridge>> sites_;
+    // Search results, kept so that choosing a target allocates nothing.
+    std::vector<CreateBridge*> foundSites_;
+    std::vector<Attractable*> foundFragments_;
+    std::vector<MeshChange*> foundCars_;
     // The level's walk map and when it was last flooded from the loader.
     engine::Ref<LevelMap> map_;
     engine::Ref<engine::Node> mapLevel_;
     float floodTimer_ = 0.0f;
     bool flooded_ = false;
-    // The waypoint on the way to the target, kept a little while.
-    engine::Vector3 waypoint_;
-    engine::Vector3 waypointFor_;
-    float waypointTimer_ = 0.0f;
     // On the upgrade pad: how long it has stood there.
     float upgradeWait_ = 0.0f;
     bool GivenUp(const engine::Node& n) const;

@@ -39,6 +39,7 @@ void WalkMap::Reset(Vector2 min, Vector2 max, float cell) {
     height_ = std::max(1, static_cast<int>(std::ceil((max.y - min.y) / cell)));
     cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kBlocked);
     from_.assign(cells_.size(), -1);
+    steps_.assign(cells_.size(), 0);
     queue_.clear();
     queue_.reserve(cells_.size());
     way_.reserve(cells_.size());
@@ -156,6 +157,7 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
     const int start = Nearest(from, 2.0f, false);
     if (start < 0) return false;
     from_[static_cast<std::size_t>(start)] = start;
+    steps_[static_cast<std::size_t>(start)] = 0;
     queue_.push_back(start);
     // A raft's far stop is water until the raft has carried the loader there: it is entered by the
     // ride, and from there across the deck, never from the bank.
@@ -164,6 +166,7 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
         const bool aboard = n >= kFerry && n == cells_[static_cast<std::size_t>(at)];
         if (from_[static_cast<std::size_t>(next)] >= 0 || !(ride || aboard || Passable(n))) return;
         from_[static_cast<std::size_t>(next)] = at;
+        steps_[static_cast<std::size_t>(next)] = steps_[static_cast<std::size_t>(at)] + 1;
         queue_.push_back(next);
     };
     for (std::size_t head = 0; head < queue_.size(); ++head) {
@@ -193,6 +196,11 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
 
 bool WalkMap::Reached(Vector2 to, float slack) const {
     return !from_.empty() && Nearest(to, slack, true) >= 0;
+}
+
+float WalkMap::Distance(Vector2 to, float slack) const {
+    const int at = from_.empty() ? -1 : Nearest(to, slack, true);
+    return at < 0 ? -1.0f : static_cast<float>(steps_[static_cast<std::size_t>(at)]) * cell_;
 }
 
 const std::vector<Vector2>& WalkMap::WayBack(Vector2 to, float slack) {

@@ -48,6 +48,8 @@ public:
     bool Flood(engine::Vector2 from, const Passage& passage);
     // After a flood: whether `to` (or a passable cell within `slack` of it) was reached.
     bool Reached(engine::Vector2 to, float slack = 1.0f) const;
+    // After a flood: about how far the drive to `to` is (negative when it was not reached).
+    float Distance(engine::Vector2 to, float slack = 1.0f) const;
     // After a flood: the cells from `to` back to where the flood began, `to`'s end first, as
     // points. Empty when `to` was not reached. The returned list is reused by the next call.
     const std::vector<engine::Vector2>& WayBack(engine::Vector2 to, float slack = 1.0f);
@@ -76,6 +78,8 @@ private:
     Passage passage_;
     // The flood: the cell each reached cell was reached from (-1 unreached, itself for the start).
     std::vector<int> from_;
+    // Cells from the start, for each reached cell.
+    std::vector<int> steps_;
     std::vector<int> queue_;
     std::vector<engine::Vector2> way_;
 };

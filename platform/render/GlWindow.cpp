@@ -34,7 +34,12 @@ std::unique_ptr<GlWindow> GlWindow::Open(const GlWindowOptions& options, std::st
     std::unique_ptr<GlWindow> w(new GlWindow());
     // Best first: desktop core with multisampling, then without, then the same for ES.
     std::vector<Attempt> attempts;
-    for (bool gles : {false, true}) {
+#ifdef __EMSCRIPTEN__
+    const bool kinds[] = {true}; // WebGL 2 is OpenGL ES 3.0
+#else
+    const bool kinds[] = {false, true};
+#endif
+    for (bool gles : kinds) {
         if (options.samples > 0) attempts.push_back({gles, options.samples});
         attempts.push_back({gles, 0});
     }

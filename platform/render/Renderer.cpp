@@ -41,7 +41,7 @@ void Renderer::ReleaseGpu() {
 }
 
 void Renderer::OnDraw(Scene& scene) {
-    if (!EnsureGpu()) return;
+    if (!drawing_ || !EnsureGpu()) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
     glViewport(0, 0, width, height);

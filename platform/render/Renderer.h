@@ -26,6 +26,8 @@ public:
 
     void ReleaseGpu();
     bool ready() const { return gpu_ != nullptr; }
+    // Off: frames are simulated but not drawn (a loop running faster than the screen shows).
+    void setDrawing(bool on) { drawing_ = on; }
 
     // The finished frame, top row first, RGBA with opaque alpha.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -44,6 +46,7 @@ private:
     bool EnsureGpu();
     std::unique_ptr<Gpu> gpu_;
     bool gpuFailed_ = false;
+    bool drawing_ = true;
     FrameStats stats_;
 };
 

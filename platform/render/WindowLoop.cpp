@@ -12,6 +12,10 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFrame.h"
+#endif
+
 namespace engine::render {
 
 namespace {
@@ -62,8 +66,6 @@ bool PollEvents(const GlWindow& window) {
         HandleInputEvent(e);
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window);
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-            DebugDraw::setVisible(!DebugDraw::visible());
     }
     return open;
 }
@@ -97,13 +99,17 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
         ++stats.frames;
         const bool last = !open || Application::quitRequested() ||
                           (options.frames >= 0 && stats.frames >= options.frames) ||
-                          (options.seconds >= 0.0 && Pacer::Now() - start >= options.seconds);
+                          (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();
         if (last) break;
+#ifdef __EMSCRIPTEN__
+        dt = browser::NextFrame(renderer, 1.0 / (options.fps > 0.0 ? options.fps : 60.0));
+#else
         // A stall (a breakpoint, a dragged window) must not throw the game forward.
         dt = std::clamp(pacer.Wait(), 0.0, 0.25);
+#endif
     }
     stats.physicsSteps = Time::physicsStepCount() - physicsAtStart;
     stats.simulatedSeconds = Time::unscaledTime() - simulatedAtStart;

@@ -1,0 +1,126 @@
+// Starts the game in the page: reads the options from the address, checks for WebGL 2, fetches
+// the game's files with a loading bar, unlocks sound on the first touch or key, and keeps the
+// offline worker registered.
+(function () {
+  'use strict';
+  const cover = document.getElementById('cover');
+  const fill = document.getElementById('fill');
+  const message = document.getElementById('message');
+  const canvas = document.getElementById('canvas');
+
+  function show(text, isError) {
+    message.textContent = text;
+    message.className = isError ? 'error' : '';
+    cover.className = '';
+  }
+
+  // ?autoplay&seconds=30&seed=7&dev&fast: the command line's options, as an address query.
+  function gameArguments(query) {
+    const args = [];
+    if (query.has('autoplay')) args.push('--autoplay');
+    if (query.has('dev')) args.push('--dev');
+    if (query.get('seed')) args.push('--seed', query.get('seed'));
+    if (query.get('seconds')) args.push('--seconds', query.get('seconds'), '--report', '/tmp/report.json');
+    return args;
+  }
+
+  function hasWebGl2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Fetches the files one after the other into memory, moving the bar by bytes when the server
+  // says how many are coming.
+  async function fetchAll(names) {
+    const responses = await Promise.all(names.map((name) => fetch(name)));
+    for (const [i, r] of responses.entries())
+      if (!r.ok) throw new Error(names[i] + ': ' + r.status + ' ' + r.statusText);
+    const sizes = responses.map((r) => Number(r.headers.get('Content-Length')) || 0);
+    const total = sizes.every((s) => s > 0) ? sizes.reduce((a, b) => a + b, 0) : 0;
+    if (!total) fill.className = 'unknown';
+    let loaded = 0;
+    const buffers = [];
+    for (const r of responses) {
+      const reader = r.body.getReader();
+      const chunks = [];
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        loaded += value.length;
+        if (total) fill.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + '%';
+      }
+      const bytes = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+      let at = 0;
+      for (const c of chunks) {
+        bytes.set(c, at);
+        at += c.length;
+      }
+      buffers.push(bytes.buffer);
+    }
+    return buffers;
+  }
+
+  // Browsers keep a page silent until the player touches it or presses a key.
+  function unlockSoundOnFirstInput(module) {
+    let unlocked = false;
+    const context = () => module.SDL2 && module.SDL2.audioContext;
+    const unlock = () => {
+      unlocked = true;
+      if (context() && context().state !== 'running') context().resume();
+    };
+    for (const type of ['pointerdown', 'touchend', 'keydown'])
+      window.addEventListener(type, unlock, { capture: true, passive: true });
+    // A hidden tab is paused, so is its sound.
+    document.addEventListener('visibilitychange', () => {
+      if (!context()) return;
+      if (document.hidden) context().suspend();
+      else if (unlocked) context().resume();
+    });
+  }
+
+  async function start() {
+    if (!hasWebGl2()) {
+      show('This browser cannot show the game: it needs WebGL 2, which is missing or switched off. ' +
+           'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.', true);
+      return;
+    }
+    if ('serviceWorker' in navigator && location.protocol !== 'file:')
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline play unavailable:', e));
+
+    const query = new URLSearchParams(location.search);
+    const [wasm, data] = await fetchAll(['scrapyard.wasm', 'scrapyard.data']);
+    const module = {
+      canvas,
+      arguments: gameArguments(query),
+      scrapyardFast: query.has('fast'),
+      wasmBinary: wasm,
+      getPreloadedPackage: () => data,
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      setStatus: () => {},
+      // Runs once the game has drawn its first frame and handed the page back.
+      postRun: [() => {
+        window.scrapyardFirstFrame = performance.now();
+        cover.className = 'gone';
+        canvas.focus();
+      }],
+      onRunEnded: (code) => {
+        if (code !== 0) show('The game stopped (exit code ' + code + '); the console says why.', true);
+      },
+      onAbort: (what) => show('The game stopped with an error: ' + what, true),
+    };
+    window.Module = module;
+    unlockSoundOnFirstInput(module);
+    message.textContent = 'Starting…';
+    const script = document.createElement('script');
+    script.src = 'scrapyard.js';
+    script.onerror = () => show('scrapyard.js could not be loaded.', true);
+    document.body.appendChild(script);
+  }
+
+  start().catch((e) => show('The game could not be loaded: ' + e.message, true));
+})();

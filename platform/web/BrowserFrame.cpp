@@ -1,0 +1,62 @@
+#include "platform/web/BrowserFrame.h"
+
+#include "platform/render/Renderer.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+// clang-format off
+// Resolves at the next animation frame with its time in milliseconds; negative when the tab was
+// hidden on the way, so the caller does not count the time away.
+EM_ASYNC_JS(double, scrapyard_animation_frame, (), {
+    let wasHidden = false;
+    while (document.hidden) {
+        wasHidden = true;
+        await new Promise(resolve => document.addEventListener('visibilitychange', resolve, {once: true}));
+    }
+    const time = await new Promise(resolve => requestAnimationFrame(resolve));
+    return wasHidden ? -time : time;
+});
+
+EM_JS(int, scrapyard_fast_mode, (), { return Module['scrapyardFast'] ? 1 : 0; });
+// clang-format on
+
+namespace engine::render::browser {
+namespace {
+
+constexpr double kSliceSeconds = 0.012; // of each 60 Hz animation frame, the rest is the browser's
+
+double lastFrameMs = -1.0;
+double sliceStart = 0.0;
+
+} // namespace
+
+bool fastMode() {
+    static const bool fast = scrapyard_fast_mode() != 0;
+    return fast;
+}
+
+double NextFrame(Renderer& renderer, double frameTime) {
+    if (fastMode()) {
+        if (emscripten_get_now() - sliceStart < kSliceSeconds * 1000.0) {
+            renderer.setDrawing(false);
+            return frameTime;
+        }
+        scrapyard_animation_frame();
+        sliceStart = emscripten_get_now();
+        renderer.setDrawing(true);
+        return frameTime;
+    }
+    const double now = scrapyard_animation_frame();
+    if (now < 0.0 || lastFrameMs < 0.0) {
+        lastFrameMs = now < 0.0 ? -now : now;
+        return frameTime;
+    }
+    const double dt = (now - lastFrameMs) / 1000.0;
+    lastFrameMs = now;
+    // A stall (a long garbage collection, a busy tab) must not throw the game forward.
+    return std::clamp(dt, 0.0, 0.25);
+}
+
+} // namespace engine::render::browser

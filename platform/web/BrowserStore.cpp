@@ -1,0 +1,169 @@
+// The settings store in the browser: the same SettingsFile, kept in the page's localStorage
+// instead of SQLite. localStorage writes are synchronous, so a change is kept once its call
+// returns, as on the desktop. Each entry is one item under "<store path>/<key>": "i:" and the
+// decimal number for an int, "t:" and the text for a text, whose bytes are stored one character
+// each so any byte string comes back unchanged. An item in neither form is damaged: it is left
+// where it is and ignored, as the desktop ignores a row of another type.
+#include "platform/store/SettingsFile.h"
+
+#include <emscripten.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+// clang-format off
+EM_JS(int, scrapyard_store_available, (), {
+    try {
+        const probe = '\u0001scrapyard-probe';
+        localStorage.setItem(probe, '1');
+        localStorage.removeItem(probe);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Every item under the prefix, as one malloc'd block of [u32 length][bytes] pairs: key, value.
+EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixLength, int* size), {
+    let prefix = "";
+    for (let i = 0; i < prefixLength; ++i) prefix += String.fromCharCode(HEAPU8[prefixBytes + i]);
+    const items = [];
+    let total = 0;
+    for (let i = 0; i < localStorage.length; ++i) {
+        const name = localStorage.key(i);
+        if (name === null || !name.startsWith(prefix)) continue;
+        const value = localStorage.getItem(name);
+        if (value === null) continue;
+        const key = name.substring(prefix.length);
+        items.push(key, value);
+        total += 8 + key.length + value.length;
+    }
+    const block = _malloc(total + 1);
+    let at = block;
+    for (const text of items) {
+        for (let shift = 0; shift < 32; shift += 8) HEAPU8[at++] = (text.length >>> shift) & 255;
+        for (let i = 0; i < text.length; ++i) {
+            const c = text.charCodeAt(i);
+            HEAPU8[at++] = c > 255 ? 0x1a : c; // wider than a byte: cannot be ours, reads as damaged
+        }
+    }
+    HEAP32[size >> 2] = total;
+    return block;
+});
+
+EM_JS(int, scrapyard_store_put, (const char* name, int nameLength, const char* value, int valueLength), {
+    const text = (at, length) => {
+        let s = "";
+        for (let i = 0; i < length; i += 4096)
+            s += String.fromCharCode.apply(null, HEAPU8.subarray(at + i, at + Math.min(length, i + 4096)));
+        return s;
+    };
+    try {
+        localStorage.setItem(text(name, nameLength), text(value, valueLength));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, scrapyard_store_remove, (const char* name, int nameLength, int wholePrefix), {
+    let key = "";
+    for (let i = 0; i < nameLength; ++i) key += String.fromCharCode(HEAPU8[name + i]);
+    if (!wholePrefix) {
+        localStorage.removeItem(key);
+        return;
+    }
+    const doomed = [];
+    for (let i = 0; i < localStorage.length; ++i) {
+        const n = localStorage.key(i);
+        if (n !== null && n.startsWith(key)) doomed.push(n);
+    }
+    for (const n of doomed) localStorage.removeItem(n);
+});
+// clang-format on
+
+namespace engine {
+namespace {
+
+std::string Prefix(const std::filesystem::path& path) { return path.string() + "/"; }
+
+std::uint32_t ReadLength(const std::uint8_t* at) {
+    // The block's lengths are written as whole words but need not sit on word boundaries.
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+           std::uint32_t{at[3]} << 24;
+}
+
+void Decode(std::string_view key, std::string_view stored, const SettingsFile::EntrySink& onEntry) {
+    if (stored.size() < 2 || stored[1] != ':') return;
+    const std::string_view body = stored.substr(2);
+    if (stored[0] == 't') {
+        onEntry(key, Settings::Kind::String, 0, body);
+    } else if (stored[0] == 'i') {
+        long long number = 0;
+        const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), number);
+        if (ec == std::errc() && end == body.data() + body.size() && !body.empty())
+            onEntry(key, Settings::Kind::Int, number, {});
+    }
+}
+
+// A full storage (its quota is a few megabytes) is the browser's "disk full".
+void Put(const std::filesystem::path& path, std::string_view key, char kind, std::string_view body) {
+    const std::string name = Prefix(path).append(key);
+    std::string value;
+    value.reserve(body.size() + 2);
+    value.push_back(kind);
+    value.push_back(':');
+    value.append(body);
+    if (!scrapyard_store_put(name.data(), static_cast<int>(name.size()), value.data(), static_cast<int>(value.size())))
+        throw SettingsError("the browser's storage refused to keep \"" + std::string(key) +
+                            "\" (full, or switched off)");
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
+                           const EntrySink& onEntry)
+    : path_(path), busyMs_(static_cast<int>(busyTimeout.count())) {
+    if (!scrapyard_store_available())
+        throw SettingsError("the browser keeps no storage for this page (private browsing, or storage is "
+                            "switched off): progress cannot be kept");
+    const std::string prefix = Prefix(path_);
+    int size = 0;
+    std::uint8_t* block = scrapyard_store_dump(prefix.data(), static_cast<int>(prefix.size()), &size);
+    const std::uint8_t* at = block;
+    const std::uint8_t* end = block + size;
+    while (end - at >= 8) {
+        const std::uint32_t keyLength = ReadLength(at);
+        const std::string_view key(reinterpret_cast<const char*>(at + 4), keyLength);
+        at += 4 + keyLength;
+        const std::uint32_t valueLength = ReadLength(at);
+        const std::string_view value(reinterpret_cast<const char*>(at + 4), valueLength);
+        at += 4 + valueLength;
+        Decode(key, value, onEntry);
+    }
+    std::free(block);
+}
+
+SettingsFile::~SettingsFile() = default;
+
+void SettingsFile::PutInt(std::string_view key, int value) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    Put(path_, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void SettingsFile::PutText(std::string_view key, std::string_view value) { Put(path_, key, 't', value); }
+
+void SettingsFile::Delete(std::string_view key) {
+    const std::string name = Prefix(path_).append(key);
+    scrapyard_store_remove(name.data(), static_cast<int>(name.size()), 0);
+}
+
+void SettingsFile::DeleteAll() {
+    const std::string prefix = Prefix(path_);
+    scrapyard_store_remove(prefix.data(), static_cast<int>(prefix.size()), 1);
+}
+
+} // namespace engine

@@ -1,0 +1,103 @@
+# Shared by ./play --web and ./test: the browser build's tools and the libraries it compiles
+# itself. Sourced after tools/deps.sh, not run.
+
+SCRAPYARD_WEB_PACKAGES=(emscripten chromium tcl dpkg-dev nodejs npm fonts-dejavu-core)
+
+# Runs apt-get as root or through sudo; says what is needed and fails otherwise.
+scrapyard_apt() {
+  local runner=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      runner=(sudo -n)
+    else
+      echo "error: this needs root: apt-get $*" >&2
+      return 1
+    fi
+  fi
+  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+}
+
+# apt-get source needs a deb-src line for the suites the machine already installs from.
+scrapyard_ensure_deb_src() {
+  if grep -rqs '^\s*\(Types:.*deb-src\|deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local list=/etc/apt/sources.list.d/scrapyard-src.sources
+  echo "Adding a deb-src entry for the source packages: $list"
+  local text=""
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    text=$(sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources)
+  elif [ -f /etc/apt/sources.list ]; then
+    text=$(sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list)
+    list=/etc/apt/sources.list.d/scrapyard-src.list
+  fi
+  [ -n "$text" ] || { echo "error: no Debian source list found to copy" >&2; return 1; }
+  local runner=()
+  [ "$(id -u)" -ne 0 ] && runner=(sudo -n)
+  printf '%s\n' "$text" | "${runner[@]}" tee "$list" >/dev/null
+  scrapyard_apt update -qq
+}
+
+scrapyard_ensure_web_packages() {
+  local p missing=()
+  for p in "${SCRAPYARD_WEB_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  # A machine whose node comes from elsewhere still has node and npm; only Debian's are named here.
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    local filtered=()
+    for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || filtered+=("$p"); done
+    missing=("${filtered[@]}")
+  fi
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing missing packages for the browser build: ${missing[*]}"
+    scrapyard_apt update -qq && scrapyard_apt install -y -qq --no-install-recommends "${missing[@]}" ||
+      { echo "error: could not install: ${missing[*]}" >&2; return 1; }
+  fi
+}
+
+# Unpacks Debian's source package $1 into build-web/src once; prints the unpacked folder.
+scrapyard_source_package() {
+  local name=$1 dir
+  mkdir -p build-web/src
+  dir=$(find build-web/src -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n1)
+  if [ -z "$dir" ]; then
+    scrapyard_ensure_deb_src >&2
+    (cd build-web/src && apt-get source -qq "$name" >&2) || { echo "error: apt-get source $name failed" >&2; return 1; }
+    dir=$(find build-web/src -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n1)
+  fi
+  echo "$dir"
+}
+
+# SDL2 and Bullet compiled to WebAssembly once, installed into build-web/deps; later builds reuse
+# them. Only the parts of SDL2 the game uses are built: video, events, timers and audio.
+scrapyard_web_libraries() {
+  local prefix=$PWD/build-web/deps jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f "$prefix/.sdl2-done" ]; then
+    local sdl
+    sdl=$(scrapyard_source_package libsdl2 libsdl2) || return 1
+    echo "Building SDL2 for the browser (once)"
+    emcmake cmake -S "$sdl" -B build-web/deps-build/sdl2 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_RENDER=OFF \
+      -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF -DSDL_THREADS=OFF \
+      -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_CCACHE=OFF >/dev/null &&
+      cmake --build build-web/deps-build/sdl2 -j "$jobs" >/dev/null &&
+      cmake --install build-web/deps-build/sdl2 >/dev/null &&
+      touch "$prefix/.sdl2-done" || { echo "error: SDL2 did not build for the browser" >&2; return 1; }
+  fi
+  if [ ! -f "$prefix/.bullet-done" ]; then
+    local bullet
+    bullet=$(scrapyard_source_package bullet bullet) || return 1
+    echo "Building Bullet for the browser (once)"
+    emcmake cmake -S "$bullet" -B build-web/deps-build/bullet -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF \
+      -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+      -DBUILD_UNIT_TESTS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF \
+      -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_EGL=OFF >/dev/null &&
+      cmake --build build-web/deps-build/bullet -j "$jobs" >/dev/null &&
+      cmake --install build-web/deps-build/bullet >/dev/null &&
+      touch "$prefix/.bullet-done" || { echo "error: Bullet did not build for the browser" >&2; return 1; }
+  fi
+}
