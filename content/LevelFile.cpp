@@ -554,6 +554,10 @@ LevelLoad ReadLevelFolder(const std::filesystem::path& dir) {
 
 std::vector<std::filesystem::path> LevelFolderCandidates() {
     std::vector<std::filesystem::path> folders;
+#if defined(__EMSCRIPTEN__)
+    // Where the web page's preload puts them in the browser's file system.
+    folders.emplace_back("/content/levels");
+#endif
 #if defined(__linux__)
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -30,9 +30,10 @@ LevelLoad ReadLevelFolder(const std::filesystem::path& dir);
 // Parses and checks the texts as one set of levels, in the order given.
 LevelLoad ParseLevels(const std::vector<LevelText>& texts);
 
-// Where the game looks for its levels when none are named, first match wins: "levels" next to
-// the executable (a packaged game), "../share/scrapyard/levels" from it (an installed one), and
-// content/levels in the source tree it was built from.
+// Where the game looks for its levels when none are named, first match wins: in the browser the
+// preloaded "/content/levels"; "levels" next to the executable (a packaged game),
+// "../share/scrapyard/levels" from it (an installed one), and content/levels in the source tree
+// it was built from.
 std::vector<std::filesystem::path> LevelFolderCandidates();
 // The first candidate that exists (the source tree's folder when none does).
 std::filesystem::path DefaultLevelFolder();
