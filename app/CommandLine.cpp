@@ -41,6 +41,7 @@ std::string UsageText() {
            "  --log              keep the debug log on\n"
            "  --dev              developer tools: pause, screenshots, markers, key demos\n"
            "  --levels DIR       play the level files in DIR instead of the game's own\n"
+           "  --overview         the camera looks over the whole first yard (for pictures of it)\n"
            "  --help             show this text\n";
 }
 
@@ -66,6 +67,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--log") cl.keepLog = true;
         else if (a == "--dev") cl.dev = true;
+        else if (a == "--overview") cl.overview = true;
         else if (a == "--demo") cl.demo = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--seconds") {

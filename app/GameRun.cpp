@@ -66,6 +66,7 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         if (cl.seed) engine::Random::InitState(*cl.seed);
         const content::GameHandles game =
             content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev}, levels.levels);
+        if (cl.overview) content::LookOverYard(scene, *levels.levels.front());
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));

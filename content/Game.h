@@ -27,6 +27,9 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
 // read, the reason is logged as an error and the scene has no level.
 GameHandles BuildGame(engine::Scene& scene, const GameOptions& options);
 
+// Turns the camera from the loader to a view over the whole of `yard` (for pictures of it).
+void LookOverYard(engine::Scene& scene, const LevelData& yard);
+
 // Names the physics layers and sets which of them meet. Called by BuildGame; tests that build
 // parts of the scene call it too.
 void SetUpLayers();
