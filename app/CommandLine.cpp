@@ -45,7 +45,10 @@ std::string UsageText() {
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
+           "  --msaa auto|on|off smooth edges (auto: on with a GPU, off on software GL)\n"
            "  --dev              developer tools: pause, screenshots, markers, key demos\n"
+           "  --levels DIR       play the level files in DIR instead of the game's own\n"
+           "  --overview         the camera looks over the whole first yard (for pictures of it)\n"
            "  --help             show this text\n";
 }
 
@@ -71,6 +74,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--log") cl.keepLog = true;
         else if (a == "--dev") cl.dev = true;
+        else if (a == "--overview") cl.overview = true;
         else if (a == "--demo") cl.demo = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--seconds") {
@@ -96,8 +100,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (cl.inputFile.empty()) cl.error = "--input needs a file, got an empty name";
         } else if (a == "--report") {
             if (!value(cl.reportFile)) return cl;
+        } else if (a == "--levels") {
+            if (!value(cl.levelsDir)) return cl;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return cl;
+        } else if (a == "--msaa") {
+            if (!value(cl.msaa)) return cl;
+            if (cl.msaa != "auto" && cl.msaa != "on" && cl.msaa != "off")
+                cl.error = "--msaa needs auto, on or off, got \"" + cl.msaa + "\"";
         } else {
             cl.error = "unknown option \"" + Excerpt(a) + "\"";
         }

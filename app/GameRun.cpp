@@ -2,6 +2,7 @@
 
 #include "app/RunReport.h"
 #include "content/Game.h"
+#include "content/LevelFile.h"
 #include "foundation/DataManager.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
@@ -66,6 +67,13 @@ bool WriteReport(const std::string& path, const std::string& json) {
 int RunGame(const CommandLine& cl, const WindowRunner& window) {
     engine::InputScript script;
     if (!cl.inputFile.empty() && !LoadScript(cl.inputFile, script)) return 2;
+    // Every level is read and checked before anything is built: a bad file is never half played.
+    const content::LevelLoad levels =
+        content::ReadLevelFolder(cl.levelsDir.empty() ? content::DefaultLevelFolder() : std::filesystem::path(cl.levelsDir));
+    if (!levels.ok()) {
+        std::cerr << "scrapyard: bad level file: " << levels.error << "\n";
+        return 2;
+    }
     if (!OpenStore(cl)) return 1;
 
     int exitCode = 0;
@@ -73,7 +81,9 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
-        const content::GameHandles game = content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev});
+        const content::GameHandles game =
+            content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev}, levels.levels);
+        if (cl.overview) content::LookOverYard(scene, *levels.levels.front());
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));

@@ -5,6 +5,7 @@
 #include "content/DevTools.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
+#include "content/LevelFile.h"
 #include "content/Palette.h"
 
 #include "devtools/Autopilot.h"
@@ -18,6 +19,7 @@
 #include "foundation/LevelInit.h"
 #include "foundation/NameManager.h"
 #include "foundation/VibratorManager.h"
+#include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/input/Joystick.h"
@@ -143,6 +145,12 @@ void SetUpLayers() {
 }
 
 GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
+    const LevelLoad& load = DefaultLevels();
+    if (!load.ok()) engine::Log::Error("no levels to play: " + load.error);
+    return BuildGame(scene, options, load.levels);
+}
+
+GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const LevelSet& levels) {
     SetUpLayers();
     GameHandles handles;
     Node* level = nullptr;
@@ -158,8 +166,11 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
         if (options.dev) AddDevTools(scene);
-        level = BuildFirstLevel(scene);
-        BuildLevelFlow(*registry, *uiRoot, *level);
+        std::vector<engine::Template> templates = LevelTemplates(levels);
+        if (!templates.empty()) {
+            level = BuildFirstLevel(scene, templates.front());
+            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates));
+        }
         BuildGuidance(scene, *uiRoot, *player, *registry);
         AddEngineHum(*player);
         AddClickSounds(*uiRoot);
@@ -172,7 +183,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         handles.level = level;
     }
     // The first level is in place from the start; the level flow fills every later one as it arrives.
-    level->GetComponent<LevelInit>()->CreateCars();
+    if (level) level->GetComponent<LevelInit>()->CreateCars();
     return handles;
 }
 
