@@ -104,6 +104,20 @@ Node* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
+Node* Scene::FindTagIn(const Node* n, std::string_view tag) {
+    if (!n->activeInHierarchy_) return nullptr;
+    if (n->tag_ == tag) return const_cast<Node*>(n);
+    for (const Node* c : n->children_)
+        if (Node* found = FindTagIn(c, tag)) return found;
+    return nullptr;
+}
+
+Node* Scene::FindWithTag(std::string_view tag) const {
+    for (const Node* r : roots_)
+        if (Node* found = FindTagIn(r, tag)) return found;
+    return nullptr;
+}
+
 std::vector<Node*> Scene::FindNodesWithTag(std::string_view tag) const {
     std::vector<Node*> out;
     std::vector<const Node*> stack(roots_.rbegin(), roots_.rend());

@@ -53,6 +53,8 @@ public:
     // The first node active in the hierarchy with this name, depth-first over the whole scene.
     Node* Find(std::string_view name) const;
     std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
+    // The first of them, depth-first, or nullptr; allocates nothing.
+    Node* FindWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     // The same into a list the caller keeps, so a search made every so often allocates nothing.
@@ -115,6 +117,7 @@ private:
     bool Suspended() const { return suspended_ > 0; }
     void ReportException(Component& c, const char* hook, const char* what);
     Node* FindIn(const Node* n, std::string_view name) const;
+    static Node* FindTagIn(const Node* n, std::string_view tag);
     Node* MakeNode(std::string name, Node* parent, bool building);
     void FinishBuilding(Node* node);
 
