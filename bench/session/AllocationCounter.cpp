@@ -9,7 +9,6 @@ std::atomic<std::uint64_t> allocations{0};
 
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (bench::allocationHook) bench::allocationHook(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

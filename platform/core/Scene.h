@@ -116,8 +116,6 @@ private:
     void EndBuild();
     bool Suspended() const { return suspended_ > 0; }
     void ReportException(Component& c, const char* hook, const char* what);
-    Node* FindIn(const Node* n, std::string_view name) const;
-    static Node* FindTagIn(const Node* n, std::string_view tag);
     Node* MakeNode(std::string name, Node* parent, bool building);
     void FinishBuilding(Node* node);
 
