@@ -121,9 +121,9 @@ private:
 
     static inline Scene* current_ = nullptr;
 
-    // Node lists for activation walks, reused so that objects switched on while the game runs
-    // (pooled coins, cars) allocate nothing. Hooks run inside a walk may start another walk,
-    // so each nesting depth has a list of its own.
+    // Lists for activation walks and immediate destroys, reused so that objects switched on or
+    // destroyed while the game runs (pooled coins, cars) allocate nothing. Hooks run inside a walk
+    // may start another walk, so each nesting depth has lists of its own.
     struct ScratchLists {
         std::vector<Node*> nodes;
         std::vector<Ref<Node>> refs;
