@@ -245,8 +245,7 @@ engine::Node* Autopilot::StopNode(Stop stop) const {
     case Stop::None:
         return nullptr;
     case Stop::Recycler: {
-        const auto mouths = scene().FindNodesWithTag(NameManager::Recycle);
-        return mouths.empty() ? nullptr : mouths.front();
+        return scene().FindWithTag(NameManager::Recycle);
     }
     case Stop::IronFactory:
         machine = scene().FindObjectOfType<RecycleFactory>();
@@ -458,8 +457,7 @@ engine::Node* Autopilot::ClosedBridgeZone() const {
 }
 
 engine::Node* Autopilot::FinishZone() const {
-    const auto zones = scene().FindNodesWithTag(NameManager::Completed);
-    return zones.empty() ? nullptr : zones.front();
+    return scene().FindWithTag(NameManager::Completed);
 }
 
 void Autopilot::PressNextLevel(float dt) {
