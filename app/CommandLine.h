@@ -23,6 +23,8 @@ struct CommandLine {
     std::string levelsDir;
     // The camera looks over the whole first yard instead of following the loader.
     bool overview = false;
+    // Multisampled drawing: "auto" (on with a GPU, off on software GL), "on" or "off".
+    std::string msaa = "auto";
     bool demo = false;
     // Set when the first word is "settings": the rest goes to the settings command.
     bool settingsCommand = false;

@@ -3,11 +3,13 @@
 #include "app/RunReport.h"
 #include "content/Game.h"
 #include "content/LevelFile.h"
+#include "foundation/DataManager.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/store/Settings.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +35,21 @@ bool LoadScript(const std::string& path, engine::InputScript& out) {
         return false;
     }
     return true;
+}
+
+// How long the end of a run waits for the store to take what is still pending.
+constexpr std::chrono::seconds finalSaveWait{3};
+
+// A run that ends normally leaves the live record in the store: it is saved once more and whatever
+// waits pending is written, waiting a few seconds at most. Returns the changes still unwritten.
+std::size_t FinishSaving() {
+    if (DataManager::gameData) DataManager::UpdateCarData(DataManager::gameData);
+    if (engine::Settings::Flush(finalSaveWait)) return 0;
+    const std::size_t unwritten = engine::Settings::pendingWrites();
+    std::cerr << "scrapyard: " << unwritten << " change" << (unwritten == 1 ? "" : "s") << " of the progress could not be written to "
+              << engine::Settings::filePath().string() << " (" << engine::Settings::problem()
+              << "); what changed since the last save that landed is lost\n";
+    return unwritten;
 }
 
 bool WriteReport(const std::string& path, const std::string& json) {
@@ -109,9 +126,20 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
                     result.simulatedSeconds, result.wallSeconds,
                     result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0.0, stats->carsCrushed(),
                     stats->piecesCollected(), stats->cargo());
+        const std::size_t saveFailures = FinishSaving();
+        if (saveFailures > 0) exitCode = 1;
         if (!cl.reportFile.empty() &&
-            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount())))
+            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures)))
             exitCode = 1;
+    }
+    // Taking the scene down banks what was still on its way to the record (and saves it); when the
+    // store has already failed the final wait, it is not waited for twice.
+    const bool failedBefore = exitCode != 0;
+    if (!engine::Settings::Flush(failedBefore ? std::chrono::seconds(0) : finalSaveWait)) {
+        if (!failedBefore)
+            std::cerr << "scrapyard: the last changes of the progress could not be written ("
+                      << engine::Settings::problem() << ")\n";
+        exitCode = 1;
     }
     engine::Settings::Close();
     return exitCode;

@@ -61,6 +61,9 @@ void AddMachinery(engine::Node& level, const LevelData& layout);
 void EquipLoader(engine::Node& player);
 // The panels under the UI root: upgrade panel, settings button, effects.
 void BuildPanels(engine::Node& uiRoot);
+
+// The line that tells the player while progress cannot be saved (SaveNotice), under the top bar.
+void BuildSaveNotice(engine::Node& uiRoot);
 // The level flow's manager and panels; `registry` is the manager registry's node.
 void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level,
                     std::vector<engine::Template> levels);

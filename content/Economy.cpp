@@ -1,4 +1,5 @@
 #include "content/Build.h"
+#include "content/ClearOfHud.h"
 #include "content/Layers.h"
 #include "content/Palette.h"
 
@@ -113,7 +114,8 @@ Board AddBoard(Node& level, const char* name, Vector3 at, engine::Color barColor
     engine::EnsureRectTransform(*board).setSizeDelta({320, 150});
     board->setLocalPosition(at);
     board->setLocalRotation(Quaternion::Euler(50, 0, 0));
-    board->setLocalScale({0.01f, 0.01f, 0.01f});
+    board->setLocalScale({0.0125f, 0.0125f, 0.0125f});
+    board->AddComponent<ClearOfHud>();
     auto* back = board->AddComponent<engine::Image>();
     back->setSprite(engine::Sprites::RoundedRect(30));
     back->setColor(palette::panel);

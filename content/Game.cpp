@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Build.h"
+#include "content/CameraRig.h"
 #include "content/DevTools.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
@@ -102,6 +103,7 @@ engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot) {
     root->AddComponent<UIManager>();
     content::BuildHud(*root);
     BuildPanels(*root);
+    BuildSaveNotice(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     auto* joystick = stick->AddComponent<engine::Joystick>();
 
@@ -118,12 +120,17 @@ void BuildCamera(engine::Scene& scene, Node* player) {
     camera->setBackgroundColor(palette::water.Shade(1.35f));
     camera->setFarClipPlane(300.0f);
 
+    // The camera follows a point ahead of the loader, high enough that the loader sits in the
+    // lower half of the screen with the road ahead above it and a full stack in view.
+    auto* focus = scene.CreateNode("CameraFocus")->AddComponent<CameraRig>();
+    focus->loader = player;
     Node* rig = scene.CreateNode("CM vcam");
-    rig->setPosition(player->position() + Vector3{0, 14, -10});
+    rig->setPosition(player->position() + focus->offset);
     rig->setRotation(engine::Quaternion::Euler(50, 0, 0));
     auto* vcam = rig->AddComponent<engine::VirtualCamera>();
-    vcam->setFollow(player);
-    vcam->setFollowOffset({0, 14, -10});
+    vcam->setFollow(&focus->node());
+    vcam->setFollowOffset(focus->offset);
+    focus->camera = vcam;
     auto* control = rig->AddComponent<CameraControl>();
     control->cmCamera = vcam;
 }

@@ -28,8 +28,8 @@ using engine::Vector2;
 using engine::Vector3;
 namespace Shapes = engine::Shapes;
 
-// Lights a pad and its icon while the loader stands in the pad's zone: they pulse toward a warm
-// white.
+// Lights a pad while the loader stands in its zone: it pulses toward the accent orange, and its
+// white icon stands out on it.
 class PadGlow : public engine::Component {
     ENGINE_COMPONENT(PadGlow)
 public:
@@ -49,15 +49,13 @@ public:
 private:
     void Light(bool on) {
         lit_ = on;
-        for (const auto& ref : {pad, icon}) {
-            Node* n = ref.get();
-            auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
-            engine::Material* m = renderer ? renderer->material() : nullptr;
-            if (!m) continue;
-            m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
-            m->SetColor("_LightColor", palette::lamp);
-            m->SetColor("_Speed", engine::Color(8, 8, 8, 8));
-        }
+        Node* n = pad.get();
+        auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
+        engine::Material* m = renderer ? renderer->material() : nullptr;
+        if (!m) return;
+        m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
+        m->SetColor("_LightColor", palette::accent);
+        m->SetColor("_Speed", engine::Color(6, 6, 6, 6));
     }
     bool lit_ = false;
 };
@@ -80,9 +78,10 @@ void AddArrow(engine::MeshBuilder& b, Vector3 at, float yaw, float length, engin
     b.Add(Shapes::Box({w, kIconThickness, length * 0.7f}, c),
           {at + turn * Vector3{0, 0, -length * 0.15f}, turn});
     for (float side : {-1.0f, 1.0f}) {
-        const Quaternion bar = turn * Quaternion::Euler(0, side * 40.0f, 0);
+        // The two bars of the head meet at the tip and open backwards.
+        const Quaternion bar = turn * Quaternion::Euler(0, -side * 40.0f, 0);
         b.Add(Shapes::Box({w, kIconThickness, length * 0.5f}, c),
-              {at + turn * Vector3{side * length * 0.14f, 0, length * 0.22f}, bar});
+              {at + turn * Vector3{side * length * 0.16f, 0, length * 0.11f}, bar});
     }
 }
 

@@ -82,6 +82,8 @@ const char* GoalName(Goal goal) {
 
 Goal ChooseGoal(const GuideView& v) {
     if (v.cargo > 0 && (v.emptying || (v.capacity > 0 && v.cargo >= v.capacity))) return Goal::Recycler;
+    // With every car crushed the level is won at the finish; what waits at the machines keeps.
+    if (v.carsReachable + v.carsBeyondBridge == 0) return Goal::Finish;
     if (v.upgradeAffordable) return Goal::Upgrade;
     const bool carsHere = v.carsReachable > 0;
     if (!carsHere && v.cargo > 0) return Goal::Recycler;
@@ -94,8 +96,7 @@ Goal ChooseGoal(const GuideView& v) {
     if (v.ironWaiting > 0) return Goal::IronFactory;
     if (v.partsWaiting > 0 || v.iron > 0) return Goal::PartFactory;
     if (v.parts > 0) return Goal::SellPoint;
-    if (v.carsBeyondBridge > 0) return Goal::Bridge;
-    return Goal::Finish;
+    return Goal::Bridge;
 }
 
 void GoalGuide::FindSites(Node& level) {

@@ -43,8 +43,8 @@ struct GuideView {
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
-// empty; the machines are visited when enough waits there to be worth the trip, and with every
-// reachable car crushed whatever waits at all.
+// empty; with every car crushed the finish comes next. The machines are visited when enough waits
+// there to be worth the trip, and with every reachable car crushed whatever waits at all.
 Goal ChooseGoal(const GuideView& view);
 
 class GoalGuide : public engine::Component {

@@ -28,7 +28,7 @@ constexpr engine::Color kGold = engine::Color::Hex(0xFFC93C);
 constexpr int kColumns = 4;
 constexpr float kBedHeight = 1.75f;
 // The cargo label never climbs out of the picture on a tall stack.
-constexpr float kHighestLabel = 9.0f;
+constexpr float kHighestLabel = 6.0f;
 
 void SetIfChanged(engine::Text& label, std::string_view text) {
     if (label.text() != text) label.setText(std::string(text));

@@ -66,6 +66,13 @@ void Attractable::OnTriggerEnter(engine::Collider& other) {
     PickUp();
 }
 
+std::optional<Vector3> Attractable::SlotScale() const {
+    const Vector3 room = LoadCarManager::slotSize;
+    constexpr float kFlat = 1e-4f;
+    if (room == Vector3::zero() || size.x < kFlat || size.y < kFlat || size.z < kFlat) return std::nullopt;
+    return Vector3{room.x / size.x, room.y / size.y, room.z / size.z} * kSlotFill;
+}
+
 std::vector<Vector3> Attractable::FlightPath(Vector3 start, Vector3 slot) const {
     const Vector3 control{(start.x + slot.x) * 0.5f, (start.y + slot.y) * 0.5f + kArcHeight,
                           (start.z + slot.z) * 0.5f};
@@ -84,6 +91,9 @@ void Attractable::PickUp() {
     const engine::PathOptions options{
         .type = engine::PathType::Linear, .mode = engine::PathMode::Full3D, .resolution = 10};
     flying = true;
+    // Shaped to its slot on the way, so it lands as one block of the stack.
+    if (const std::optional<Vector3> scale = SlotScale())
+        engine::Tweens::Scale(self, *scale, kFlightSeconds)->SetLink(this);
     engine::Tweens::LocalPath(self, path, kFlightSeconds, options)
         ->OnComplete([this] {
             flying = false;

@@ -109,7 +109,7 @@ void Decode(std::string_view key, std::string_view stored, const SettingsFile::E
 }
 
 // A full storage (its quota is a few megabytes) is the browser's "disk full".
-void Put(const std::filesystem::path& path, std::string_view key, char kind, std::string_view body) {
+SettingsFile::Result Put(const std::filesystem::path& path, std::string_view key, char kind, std::string_view body) {
     const std::string name = Prefix(path).append(key);
     std::string value;
     value.reserve(body.size() + 2);
@@ -117,8 +117,9 @@ void Put(const std::filesystem::path& path, std::string_view key, char kind, std
     value.push_back(':');
     value.append(body);
     if (!scrapyard_store_put(name.data(), static_cast<int>(name.size()), value.data(), static_cast<int>(value.size())))
-        throw SettingsError("the browser's storage refused to keep \"" + std::string(key) +
-                            "\" (full, or switched off)");
+        return {SettingsFile::Result::Kind::Full, "the browser's storage refused to keep \"" + std::string(key) +
+                                                      "\" (full, or switched off)"};
+    return {};
 }
 
 } // namespace
@@ -148,22 +149,37 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
 
 SettingsFile::~SettingsFile() = default;
 
-void SettingsFile::PutInt(std::string_view key, int value) {
+// localStorage is always open for writing; a refused write says why on its own.
+bool SettingsFile::writable() const { return true; }
+bool SettingsFile::Reopen() { return true; }
+
+SettingsFile::Result SettingsFile::PutInt(std::string_view key, int value) {
     char digits[16];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    Put(path_, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    return Put(path_, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void SettingsFile::PutText(std::string_view key, std::string_view value) { Put(path_, key, 't', value); }
+SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_view value) {
+    return Put(path_, key, 't', value);
+}
 
-void SettingsFile::Delete(std::string_view key) {
+SettingsFile::Result SettingsFile::Delete(std::string_view key) {
     const std::string name = Prefix(path_).append(key);
     scrapyard_store_remove(name.data(), static_cast<int>(name.size()), 0);
+    return {};
 }
 
-void SettingsFile::DeleteAll() {
+SettingsFile::Result SettingsFile::DeleteAll() {
     const std::string prefix = Prefix(path_);
     scrapyard_store_remove(prefix.data(), static_cast<int>(prefix.size()), 1);
+    return {};
 }
+
+// Each item is kept as it is put; a batch of pending changes is written item by item.
+SettingsFile::Result SettingsFile::Begin() { return {}; }
+SettingsFile::Result SettingsFile::Commit() { return {}; }
+void SettingsFile::Rollback() {}
+void SettingsFile::Checkpoint() {}
+SettingsFile::Result SettingsFile::NotWritable() const { return {Result::Kind::ReadOnly, readOnlyReason_}; }
 
 } // namespace engine

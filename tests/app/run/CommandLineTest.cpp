@@ -40,6 +40,8 @@ TEST(CommandLineTests, GoodOptionsAreTaken) {
     EXPECT_EQ(cl.reportFile, "r.json");
     EXPECT_EQ(cl.levelsDir, "lv");
     EXPECT_EQ(Parse({"--screenshot", "s.png"}).screenshotFile, "s.png");
+    EXPECT_EQ(Parse({}).msaa, "auto");
+    EXPECT_EQ(Parse({"--msaa", "off"}).msaa, "off");
 
     const CommandLine settings = Parse({"settings", "get", "CarData", "--data-dir", "d"});
     EXPECT_TRUE(settings.settingsCommand);
@@ -56,7 +58,7 @@ TEST(CommandLineTests, BadOptionsSayWhat) {
         {{"--seconds", "-1"}, "--seconds"},  {{"--seconds", "abc"}, "--seconds"},
         {{"--fps", "0"}, "--fps"},           {{"--frames", "1.5"}, "--frames"},
         {{"--seed", "-3"}, "--seed"},        {{"--frames", "-2"}, "--frames"},
-        {{"--headless", "extra"}, "unknown"},
+        {{"--headless", "extra"}, "unknown"}, {{"--msaa", "4"}, "--msaa needs auto, on or off"},
         // A headless run draws nothing, so a screenshot would silently never be written.
         {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
     };
