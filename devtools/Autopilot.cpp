@@ -78,9 +78,12 @@ void Autopilot::Update() {
         stick->SetScriptedAxes(0.0f, 0.0f);
         return;
     }
+    // A flood costs about half a millisecond: it is redone once the loader has moved 3 units from
+    // where the last began, or a second later (a bridge opened, a raft moved).
     floodTimer_ -= dt;
-    if (floodTimer_ <= 0.0f || !flooded_) {
-        floodTimer_ = retargetInterval;
+    if (!flooded_ || floodTimer_ <= 0.0f || Flat(at - floodedAt_).sqrMagnitude() > 9.0f) {
+        floodTimer_ = 1.0f;
+        floodedAt_ = at;
         FloodFrom(at);
     }
 
@@ -245,8 +248,7 @@ engine::Node* Autopilot::StopNode(Stop stop) const {
     case Stop::None:
         return nullptr;
     case Stop::Recycler: {
-        const auto mouths = scene().FindNodesWithTag(NameManager::Recycle);
-        return mouths.empty() ? nullptr : mouths.front();
+        return scene().FindWithTag(NameManager::Recycle);
     }
     case Stop::IronFactory:
         machine = scene().FindObjectOfType<RecycleFactory>();
@@ -458,8 +460,7 @@ engine::Node* Autopilot::ClosedBridgeZone() const {
 }
 
 engine::Node* Autopilot::FinishZone() const {
-    const auto zones = scene().FindNodesWithTag(NameManager::Completed);
-    return zones.empty() ? nullptr : zones.front();
+    return scene().FindWithTag(NameManager::Completed);
 }
 
 void Autopilot::PressNextLevel(float dt) {

@@ -74,9 +74,15 @@ std::optional<Vector3> Attractable::SlotScale() const {
 }
 
 std::vector<Vector3> Attractable::FlightPath(Vector3 start, Vector3 slot) const {
+    std::vector<Vector3> path;
+    FlightPath(start, slot, path);
+    return path;
+}
+
+void Attractable::FlightPath(Vector3 start, Vector3 slot, std::vector<Vector3>& out) const {
     const Vector3 control{(start.x + slot.x) * 0.5f, (start.y + slot.y) * 0.5f + kArcHeight,
                           (start.z + slot.z) * 0.5f};
-    return bezier_.Bezier2Path(start, control, slot);
+    bezier_.Bezier2Path(start, control, slot, out);
 }
 
 void Attractable::PickUp() {
@@ -86,7 +92,9 @@ void Attractable::PickUp() {
     self.SetParent(loader, true);
     LeaveBrokenCar();
     const Vector3 slot = LoadCarManager::GetPos();
-    const std::vector<Vector3> path = FlightPath(self.localPosition(), slot);
+    // The tween keeps its own copy of the points: one list serves every pickup.
+    static std::vector<Vector3> path;
+    FlightPath(self.localPosition(), slot, path);
     FuncManager::GetManager<AudioManager>()->PlaySound(NameManager::SoundPickup, false, false);
     const engine::PathOptions options{
         .type = engine::PathType::Linear, .mode = engine::PathMode::Full3D, .resolution = 10};

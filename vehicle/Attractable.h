@@ -56,6 +56,7 @@ public:
     bool CheckSize() const;
     // The flight from `start` to `slot`, both in the loader's space: the start itself left out.
     std::vector<engine::Vector3> FlightPath(engine::Vector3 start, engine::Vector3 slot) const;
+    void FlightPath(engine::Vector3 start, engine::Vector3 slot, std::vector<engine::Vector3>& out) const;
 
 protected:
     void Awake() override;

@@ -26,7 +26,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             options.vsync = false;
             options.fps = 0;
             const engine::LoopStats stats = engine::render::RunWindowed(scene, options);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (stats.frames != 1) {
                 state.SkipWithError("no window");
                 return;
@@ -36,6 +37,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         engine::Settings::Close();
     }
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

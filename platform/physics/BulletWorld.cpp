@@ -155,6 +155,8 @@ void BulletWorld::Add(Rigidbody& body) {
     record->body = &body;
     record->order = nextOrder_++;
     record->root = record.get();
+    // Room for a few colliders now, while the body is being made, not at its first step.
+    record->children.reserve(4);
     record->compound = std::make_unique<btCompoundShape>(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(body.mass(), nullptr, record->compound.get());
     record->rb = std::make_unique<btRigidBody>(info);

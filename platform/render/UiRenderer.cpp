@@ -8,10 +8,10 @@
 #include "platform/ui/UiDrawList.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
