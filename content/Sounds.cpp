@@ -192,7 +192,8 @@ void AddEngineHum(engine::Node& player) {
 }
 
 void AddClickSounds(engine::Node& uiRoot) {
-    // The buy buttons have their own chime and buzz; every other button clicks.
+    // The buy buttons have their own chime and buzz; every other button clicks (the next-level
+    // button clicks where the level flow builds it).
     for (const std::string* name : {&NameManager::UISettingBtn, &NameManager::UISound,
                                     &NameManager::UIVibrator, &NameManager::UICloseBtn})
         for (engine::Button* button : uiRoot.GetComponentsInChildren<engine::Button>(true))
