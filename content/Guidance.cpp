@@ -2,6 +2,7 @@
 // car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
 // icons that light up while the loader stands in their zone.
 #include "content/Build.h"
+#include "content/ClearOfHud.h"
 #include "content/Palette.h"
 
 #include "foundation/LevelManager.h"
@@ -145,6 +146,8 @@ engine::Text& WorldLabel(engine::Scene& scene, const char* name, float fontSize)
     board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
     engine::EnsureRectTransform(*board).setSizeDelta({360, 110});
     board->setLocalScale({0.012f, 0.012f, 0.012f});
+    // Moved by the HUD's numbers first (its node is older), then kept from under the top bar.
+    board->AddComponent<ClearOfHud>();
     Node* text = scene.CreateNode("Text", board);
     engine::EnsureRectTransform(*text).setSizeDelta({360, 110});
     return Label(*text, "", fontSize);
@@ -175,6 +178,20 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     guide->arrow = arrow;
     guide->levels = registry.GetComponentInChildren<LevelManager>(true);
     guide->upgrades = uiRoot.GetComponentInChildren<UpgradePanel>(true);
+
+    Node* edge = scene.CreateNode("EdgeArrow", &uiRoot);
+    Place(*edge, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    for (float side : {-1.0f, 1.0f}) {
+        Node* bar = scene.CreateNode(side < 0 ? "Left" : "Right", edge);
+        Place(*bar, {0.5f, 0.5f}, {side * 26.0f, 0}, {30, 100});
+        bar->setLocalRotation(Quaternion::Euler(0, 0, side * 40.0f));
+        auto* image = bar->AddComponent<engine::Image>();
+        image->setSprite(engine::Sprites::RoundedRect(15));
+        image->setColor(palette::accent);
+        image->setRaycastTarget(false);
+    }
+    edge->SetActive(false);
+    guide->edgeArrow = edge;
 
     Node* hint = scene.CreateNode("Hint", &uiRoot);
     Place(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});

@@ -78,9 +78,12 @@ void Autopilot::Update() {
         stick->SetScriptedAxes(0.0f, 0.0f);
         return;
     }
+    // A flood costs about half a millisecond: it is redone once the loader has moved 3 units from
+    // where the last began, or a second later (a bridge opened, a raft moved).
     floodTimer_ -= dt;
-    if (floodTimer_ <= 0.0f || !flooded_) {
-        floodTimer_ = retargetInterval;
+    if (!flooded_ || floodTimer_ <= 0.0f || Flat(at - floodedAt_).sqrMagnitude() > 9.0f) {
+        floodTimer_ = 1.0f;
+        floodedAt_ = at;
         FloodFrom(at);
     }
 

@@ -119,6 +119,7 @@ private:
     engine::Ref<LevelMap> map_;
     engine::Ref<engine::Node> mapLevel_;
     float floodTimer_ = 0.0f;
+    engine::Vector3 floodedAt_;
     bool flooded_ = false;
     // On the upgrade pad: how long it has stood there.
     float upgradeWait_ = 0.0f;
