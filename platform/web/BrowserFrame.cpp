@@ -29,6 +29,7 @@ constexpr double kSliceSeconds = 0.012; // of each 60 Hz animation frame, the re
 
 double lastFrameMs = -1.0;
 double sliceStart = 0.0;
+bool drawnLast = true; // the first frame is drawn
 
 } // namespace
 
@@ -39,12 +40,16 @@ bool fastMode() {
 
 double NextFrame(Renderer& renderer, double frameTime) {
     if (fastMode()) {
-        if (emscripten_get_now() - sliceStart < kSliceSeconds * 1000.0) {
+        // The slice is counted from the end of the drawn frame: drawing alone may take longer.
+        if (drawnLast) {
+            drawnLast = false;
+            sliceStart = emscripten_get_now();
             renderer.setDrawing(false);
             return frameTime;
         }
+        if (emscripten_get_now() - sliceStart < kSliceSeconds * 1000.0) return frameTime;
         scrapyard_animation_frame();
-        sliceStart = emscripten_get_now();
+        drawnLast = true;
         renderer.setDrawing(true);
         return frameTime;
     }

@@ -1,7 +1,7 @@
 # Shared by ./play --web and ./test: the browser build's tools and the libraries it compiles
 # itself. Sourced after tools/deps.sh, not run.
 
-SCRAPYARD_WEB_PACKAGES=(emscripten chromium tcl dpkg-dev nodejs npm fonts-dejavu-core)
+SCRAPYARD_WEB_PACKAGES=(cmake ninja-build emscripten chromium dpkg-dev nodejs npm fonts-dejavu-core libglm-dev rapidjson-dev libstb-dev)
 
 # Runs apt-get as root or through sudo; says what is needed and fails otherwise.
 scrapyard_apt() {
@@ -99,5 +99,38 @@ scrapyard_web_libraries() {
       cmake --build build-web/deps-build/bullet -j "$jobs" >/dev/null &&
       cmake --install build-web/deps-build/bullet >/dev/null &&
       touch "$prefix/.bullet-done" || { echo "error: Bullet did not build for the browser" >&2; return 1; }
+  fi
+}
+
+# playwright-core drives the machine's chromium; it downloads no browser of its own.
+scrapyard_web_node_packages() {
+  local dir=build-web/node
+  if [ -d "$dir/node_modules/playwright-core" ] && cmp -s tools/web/package-lock.json "$dir/package-lock.json"; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  cp tools/web/package.json tools/web/package-lock.json "$dir/"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    { echo "error: npm could not install the browser tests' packages" >&2; return 1; }
+}
+
+# Everything the browser build needs, then the build itself (incremental) into build-web/, the
+# site in build-web/site.
+scrapyard_web_build() {
+  local werror=${1:-OFF}
+  scrapyard_ensure_web_packages || return 1
+  # Debian's emscripten finds its optimizer's modules only among Debian's node modules.
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  scrapyard_web_libraries || return 1
+  if [ ! -f build-web/cmake/build.ninja ] || [ "$(cat build-web/cmake/.werror 2>/dev/null)" != "$werror" ]; then
+    emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DSCRAPYARD_WEB_SITE="$PWD/build-web/site" -DSCRAPYARD_WERROR="$werror" >/dev/null || return 1
+    echo "$werror" > build-web/cmake/.werror
+  fi
+  if ! cmake --build build-web/cmake -j "$(nproc 2>/dev/null || echo 2)" > build-web/build.log 2>&1; then
+    tail -n 60 build-web/build.log >&2
+    echo "error: the browser build failed (all of it in build-web/build.log)" >&2
+    return 1
   fi
 }
