@@ -29,7 +29,7 @@ std::string UsageText() {
            "       scrapyard settings list|get KEY|set KEY TEXT|set-int KEY N|delete KEY|reset [--data-dir DIR]\n"
            "options:\n"
            "  --headless         run without a window, as fast as the CPU allows\n"
-           "  --seconds S        stop after S seconds (headless: simulated, 60 unless --frames is given)\n"
+           "  --seconds S        stop after S game seconds (headless: 60 unless --frames is given)\n"
            "  --frames N         stop after N frames\n"
            "  --fps F            frame rate of the headless loop (default 60)\n"
            "  --seed N           seed the game's random numbers\n"
@@ -39,6 +39,7 @@ std::string UsageText() {
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
+           "  --dev              developer tools: pause, screenshots, markers, key demos\n"
            "  --help             show this text\n";
 }
 
@@ -63,6 +64,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--headless") cl.headless = true;
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--log") cl.keepLog = true;
+        else if (a == "--dev") cl.dev = true;
         else if (a == "--demo") cl.demo = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--seconds") {
@@ -92,5 +94,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!cl.error.empty()) return cl;
     }
+    if (cl.headless && !cl.screenshotFile.empty())
+        cl.error = "--screenshot needs a window, and --headless draws nothing (for a picture without a screen "
+                   "run with SDL_VIDEODRIVER=offscreen instead of --headless)";
     return cl;
+}
+
+std::string FallBackToDemo(CommandLine& cl, const std::string& scratchDir) {
+    if (!cl.screenshotFile.empty()) {
+        cl.error = "no display found, so --screenshot cannot draw (run with SDL_VIDEODRIVER=offscreen)";
+        return {};
+    }
+    cl.headless = true;
+    cl.autoplay = true;
+    if (cl.seconds < 0 && cl.frames < 0) cl.seconds = 30;
+    std::string message = "No display found: running a short headless autoplay instead "
+                          "(use --headless to choose this yourself)";
+    if (cl.dataDir.empty()) {
+        cl.dataDir = scratchDir;
+        message += "; it plays on a scratch data folder and leaves your saved progress alone";
+    }
+    return message + ".\n";
 }

@@ -8,6 +8,8 @@
 struct CommandLine {
     bool headless = false;
     bool autoplay = false;
+    // Builds the developer tools and key demos into the scene.
+    bool dev = false;
     bool keepLog = false;
     double seconds = -1.0;
     std::int64_t frames = -1;
@@ -27,4 +29,8 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// With no display the game plays a short headless autoplay instead. Unless a data folder was
+// chosen, it plays on `scratchDir`, so a demo never touches the player's saved progress. Returns
+// a message for the player, or an error (in `cl.error`) when the options need a window.
+std::string FallBackToDemo(CommandLine& cl, const std::string& scratchDir);
 std::string UsageText();

@@ -56,7 +56,7 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
-        const content::GameHandles game = content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay});
+        const content::GameHandles game = content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev});
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));

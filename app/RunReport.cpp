@@ -17,13 +17,13 @@
 #include <cstdio>
 
 int RunStats::carsCrushed() const {
-    // Every crush takes one broken car from a "...Shatter" pool, and pools keep all they hand out.
+    // Every crush takes one broken car from a "...Shatter" pool.
     int crushed = 0;
     const std::string& suffix = NameManager::SShatter;
     for (const auto& [name, pool] : LPoolManager::dic) {
         if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        crushed += std::max(0, pool->runTimeSize() - std::max(0, pool->size));
+        crushed += pool->handedOut();
     }
     return crushed;
 }

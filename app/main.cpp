@@ -4,7 +4,11 @@
 #include "app/SettingsCommand.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserPage.h"
@@ -63,18 +67,21 @@ int main(int argc, char** argv) {
     if (cl.settingsCommand) return RunSettingsCommand(cl.settingsArgs, std::cout, std::cerr);
 
     WindowRunner window = MakeWindowRunner();
+    std::filesystem::path scratch;
     if (!cl.headless && (!window || !DisplayAvailable())) {
-        std::cout << "No display found: running a short headless autoplay instead "
-                     "(use --headless to choose this yourself).\n";
-        cl.headless = true;
-        cl.autoplay = true;
-        if (cl.seconds < 0 && cl.frames < 0) cl.seconds = 30;
+        scratch = std::filesystem::temp_directory_path() / ("scrapyard-demo-" + std::to_string(::getpid()));
+        const std::string message = FallBackToDemo(cl, scratch.string());
+        if (!cl.error.empty()) {
+            std::cerr << "scrapyard: " << cl.error << "\n";
+            return 2;
+        }
+        std::cout << message;
     }
-#ifdef __EMSCRIPTEN__
     const int code = RunGame(cl, window);
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+#ifdef __EMSCRIPTEN__
     engine::web::RunEnded(code, cl.reportFile);
-    return code;
-#else
-    return RunGame(cl, window);
 #endif
+    return code;
 }

@@ -2,6 +2,20 @@
 #   scrapyard_library(NAME DEPS ...)      one static library of every .cpp in the folder
 #   scrapyard_tests(NAME DEPS ...)        one GoogleTest program of every .cpp in the folder
 #   scrapyard_benchmark(NAME DEPS ...)    one Google Benchmark program of every .cpp in the folder
+#
+# With SCRAPYARD_SANITIZE every target is built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# any finding fails the test that made it, and the tests that draw into a window carry the label
+# "window", so `ctest -LE window` runs the rest (the sanitizer run of CI; target sanitizer_tests
+# builds just those).
+
+set(SCRAPYARD_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # gcc's vptr check misfires on calls through pointers to members of a base class.
+  list(APPEND SCRAPYARD_SANITIZER_FLAGS -fno-sanitize=vptr)
+endif()
+if(SCRAPYARD_SANITIZE)
+  add_custom_target(sanitizer_tests)
+endif()
 
 function(scrapyard_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -9,8 +23,8 @@ function(scrapyard_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(SCRAPYARD_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    target_compile_options(${target} PRIVATE ${SCRAPYARD_SANITIZER_FLAGS} -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE ${SCRAPYARD_SANITIZER_FLAGS})
   endif()
 endfunction()
 
@@ -24,7 +38,7 @@ function(scrapyard_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     scrapyard_warnings(${name})
     if(SCRAPYARD_SANITIZE)
-      target_link_options(${name} INTERFACE -fsanitize=address,undefined)
+      target_link_options(${name} INTERFACE ${SCRAPYARD_SANITIZER_FLAGS})
     endif()
   else()
     add_library(${name} INTERFACE ${headers})
@@ -42,9 +56,23 @@ function(scrapyard_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   scrapyard_warnings(${name})
+  set(environment "SCRAPYARD_SOURCE_DIR=${CMAKE_SOURCE_DIR};SCRAPYARD_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(properties "")
+  if(platform_render IN_LIST ARG_DEPS)
+    set(properties LABELS window)
+  endif()
+  if(SCRAPYARD_SANITIZE)
+    # Mesa and EGL keep allocations until exit that are theirs, not ours.
+    list(APPEND environment
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1")
+    if(NOT properties)
+      add_dependencies(sanitizer_tests ${name})
+    endif()
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SCRAPYARD_SOURCE_DIR=${CMAKE_SOURCE_DIR};SCRAPYARD_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "${environment}" ${properties})
 endfunction()
 
 function(scrapyard_benchmark name)

@@ -23,7 +23,15 @@ engine::Node* AddMesh(engine::Node& parent, std::string name, const MeshPtr& mes
 void ShowMesh(engine::Node& node, const MeshPtr& mesh, engine::ShaderKind shader = engine::ShaderKind::Lit);
 
 // A flat pad with a bright border, so zones read as zones.
-void AddPad(engine::Node& level, const char* name, engine::Vector3 center, engine::Vector2 size, engine::Color color);
+engine::Node* AddPad(engine::Node& level, const char* name, engine::Vector3 center, engine::Vector2 size,
+                     engine::Color color);
+
+// The big flat icons on the machinery's pads.
+enum class PadIcon { Recycle, Ingot, Gear, Coin, Up };
+// Lays `icon` on `pad` and lights both while the loader stands in `zone`.
+void MarkPad(engine::Node& zone, engine::Node& pad, PadIcon icon);
+// The chevron to the next goal with its hint, and the HUD's numbers; after the level flow.
+void BuildGuidance(engine::Scene& scene, engine::Node& uiRoot, engine::Node& player, engine::Node& registry);
 
 // A solid or trigger box on `node`, sized to `size` around `center`.
 void AddBox(engine::Node& node, engine::Vector3 size, engine::Vector3 center, bool trigger, int layer);
@@ -60,5 +68,9 @@ void AddVoidCatcher(engine::Scene& scene, engine::Vector3 start);
 
 // Synthesised sounds under the audio manager, one node a sound, named after it.
 void AddSounds(engine::Node& audioManager);
+// The engine's hum on the loader, following its speed.
+void AddEngineHum(engine::Node& player);
+// The click of the panels' buttons (the buy buttons sound their purchase or refusal instead).
+void AddClickSounds(engine::Node& uiRoot);
 
 } // namespace content

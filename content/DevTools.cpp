@@ -8,12 +8,24 @@
 #include "devtools/TestBezier.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/graphics/DebugDraw.h"
 #include "platform/graphics/MeshBuilder.h"
+#include "platform/input/Input.h"
 
 #include <memory>
 
 using engine::Node;
 using engine::Vector3;
+
+// F3 shows and hides the debug markers (lines, spheres) while the game runs.
+class MarkerSwitch : public engine::Component {
+    ENGINE_COMPONENT(MarkerSwitch)
+public:
+    void Update() override {
+        if (engine::Input::GetKeyDown(engine::KeyCode::F3))
+            engine::DebugDraw::setVisible(!engine::DebugDraw::visible());
+    }
+};
 
 namespace content {
 namespace {
@@ -55,6 +67,7 @@ engine::Template MarkerTemplate() {
 void AddDevTools(engine::Scene& scene) {
     Node* tools = scene.CreateNode("[DevTools]");
     tools->AddComponent<ScreenShot>()->setUsingSingleScreenShot(true);
+    tools->AddComponent<MarkerSwitch>();
     AddCurveFlight(*tools);
     auto* commands = tools->AddComponent<ContextMemuDemo>();
     commands->template_ = MarkerTemplate();

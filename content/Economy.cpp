@@ -60,7 +60,6 @@ constexpr Vector3 kUpgradePad{0, 0, -10.5f};
 // Height of the zones' boxes: tall enough that the loader's trigger is always inside.
 constexpr float kZoneHeight = 4.0f;
 
-
 // A building: its model, and a solid box that stops the loader.
 Node* AddBuilding(Node& level, const char* name, const MeshPtr& mesh, Vector3 at, float yaw) {
     Node* b = AddMesh(level, name, mesh, at, Quaternion::Euler(0, yaw, 0));
@@ -157,8 +156,9 @@ Node* HudIcon(const engine::Scene& scene, const char* path) {
 void AddRecycler(Node& level) {
     engine::Scene& scene = level.scene();
     AddBuilding(level, "Recycler", RecyclerMesh(), kRecycler, 90);
-    AddPad(level, "RecyclePad", kRecyclePad, {7, 7}, palette::asphalt);
-    AddZone(level, "RecycleZone", NameManager::Recycle, kRecyclePad, {7, 7});
+    Node* pad = AddPad(level, "RecyclePad", kRecyclePad, {7, 7}, palette::asphalt);
+    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, kRecyclePad, {7, 7}), *pad,
+            PadIcon::Recycle);
     Node* mouth = Point(level, "RecyclePos", kRecycler + Vector3{0, 5.2f, 0});
     Node* payout = Point(level, "PayoutStart", kRecyclePad + Vector3{0, 1.0f, 0});
     Node* bin = scene.CreateNode("RecycleBin", &level);
@@ -174,8 +174,9 @@ void AddRecycler(Node& level) {
 
 void AddIronFactory(Node& level) {
     AddBuilding(level, "IronFactory", IronFactoryMesh(), kIronFactory, 90);
-    AddPad(level, "IronPad", kIronPad, {6, 5}, palette::asphalt);
+    Node* pad = AddPad(level, "IronPad", kIronPad, {6, 5}, palette::asphalt);
     Node* zone = AddZone(level, "IronZone", "Untagged", kIronPad, {6, 5});
+    MarkPad(*zone, *pad, PadIcon::Ingot);
     level.scene().CreateNode("Iron", zone); // child 0: the pieces made
     // Out of the door, along the wall, up onto the stack between the wall and the pad.
     const Vector3 door = kIronFactory + Vector3{2.3f, 0, 0};
@@ -196,9 +197,10 @@ void AddIronFactory(Node& level) {
 
 void AddPartFactory(Node& level) {
     AddBuilding(level, "PartFactory", PartFactoryMesh(), kPartFactory, -90);
-    AddPad(level, "PartPad", kPartPad, {6, 6}, palette::asphalt);
+    Node* pad = AddPad(level, "PartPad", kPartPad, {6, 6}, palette::asphalt);
     // One zone for both: the loader hands its iron in and collects the finished parts.
     Node* zone = AddZone(level, "PartZone", NameManager::Factory, kPartPad, {6, 6});
+    MarkPad(*zone, *pad, PadIcon::Gear);
     level.scene().CreateNode("Parts", zone); // child 0: the parts made
     const Vector3 door = kPartFactory + Vector3{-2.3f, 0, 0};
     const Vector3 columns[] = {door + Vector3{-0.9f, 0.15f, 1.4f}, door + Vector3{-0.9f, 0.15f, -1.4f}};
@@ -216,16 +218,17 @@ void AddPartFactory(Node& level) {
 
 void AddSellPoint(Node& level) {
     AddBuilding(level, "SellShop", SellPointMesh(), kSellShop, -90);
-    AddPad(level, "SellPad", kSellPad, {5, 5}, palette::asphalt);
+    Node* pad = AddPad(level, "SellPad", kSellPad, {5, 5}, palette::asphalt);
     Node* zone = AddZone(level, "SellZone", NameManager::SellShop, kSellPad, {5, 5});
+    MarkPad(*zone, *pad, PadIcon::Coin);
     Point(*zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone->AddComponent<SellShop>();
     shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
 }
 
 void AddUpgradePoint(Node& level) {
-    AddPad(level, "UpgradePad", kUpgradePad, {6, 4}, palette::accent);
-    AddZone(level, "UpgradeZone", NameManager::Upgrade, kUpgradePad, {6, 4});
+    Node* pad = AddPad(level, "UpgradePad", kUpgradePad, {6, 4}, palette::accent);
+    MarkPad(*AddZone(level, "UpgradeZone", NameManager::Upgrade, kUpgradePad, {6, 4}), *pad, PadIcon::Up);
 }
 
 } // namespace

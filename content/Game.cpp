@@ -24,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/CoinEffectMgr.h"
 #include "ui/UIManager.h"
 #include "vehicle/CameraControl.h"
 
@@ -143,12 +144,18 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         Node* registry = BuildManagers(scene);
         Node* uiRoot = nullptr;
         engine::Joystick* joystick = BuildUi(scene, uiRoot);
+        // The burst stays for the game's own celebrations; only its Space key is a developer's.
+        if (Node* burst = uiRoot->Find("CoinBurst"); burst && !options.dev)
+            if (auto* effect = burst->GetComponent<CoinEffectMgr>()) effect->setEnabled(false);
         Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
-        AddDevTools(scene);
+        if (options.dev) AddDevTools(scene);
         level = BuildFirstLevel(scene);
         BuildLevelFlow(*registry, *uiRoot, *level);
+        BuildGuidance(scene, *uiRoot, *player, *registry);
+        AddEngineHum(*player);
+        AddClickSounds(*uiRoot);
         if (options.autoplay) {
             auto* pilot = scene.CreateNode("[Autopilot]")->AddComponent<Autopilot>();
             pilot->player = player;

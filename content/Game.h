@@ -9,6 +9,9 @@ namespace content {
 struct GameOptions {
     // Adds the autopilot to the loader, feeding its joystick like a player.
     bool autoplay = false;
+    // Builds the developer tools (pause, screenshots, markers, subtree commands) and the key demos
+    // (the curve flight on A, the coin burst on Space); a player's game has none of them.
+    bool dev = false;
 };
 
 struct GameHandles {

@@ -6,14 +6,17 @@
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/device/Vibration.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "ui/CoinEffectMgr.h"
 #include "ui/LevelComplete.h"
 #include "ui/LevelUI.h"
 #include "vehicle/BridgeManager.h"
@@ -33,6 +36,8 @@ class LevelSwapKeeper : public engine::Component {
 public:
     engine::Ref<LevelManager> manager;
     engine::Ref<Node> player;
+    // Says why the loader waits, shown while it is held.
+    engine::Ref<Node> caption;
     // Where the loader stands at the start of a level, in the level's own frame at rest.
     Vector3 start{0, 0.05f, 0};
 
@@ -54,6 +59,7 @@ private:
     void Hold(Node& p, Node& leaving) {
         held_ = true;
         sentAway_ = &leaving;
+        if (Node* c = caption.get()) c->SetActive(true);
         if (auto* driver = p.GetComponent<PlayerController>()) driver->setEnabled(false);
         if (auto* body = p.GetComponent<engine::Rigidbody>()) {
             body->setVelocity(Vector3::zero());
@@ -62,6 +68,7 @@ private:
     }
     void Release(Node& p) {
         held_ = false;
+        if (Node* c = caption.get()) c->SetActive(false);
         if (auto* body = p.GetComponent<engine::Rigidbody>()) body->setIsKinematic(false);
         if (auto* driver = p.GetComponent<PlayerController>()) driver->setEnabled(true);
     }
@@ -69,6 +76,32 @@ private:
     bool held_ = false;
     engine::Ref<Node> sentAway_;
     engine::Ref<Node> placedOn_;
+};
+
+// A level won is celebrated once: a fanfare, a burst of coins onto the counter and a happy buzz.
+class LevelCelebration : public engine::Component {
+    ENGINE_COMPONENT(LevelCelebration)
+public:
+    engine::Ref<CoinEffectMgr> burst;
+
+    int celebrations() const { return celebrations_; }
+
+    void Update() override {
+        if (!LevelManager::loading) {
+            celebrating_ = false;
+            return;
+        }
+        if (celebrating_) return;
+        celebrating_ = true;
+        ++celebrations_;
+        PlayCue(NameManager::SoundFanfare, true);
+        HapticCue(engine::Vibration::kSuccess);
+        if (CoinEffectMgr* coins = burst.get()) coins->StartEffect();
+    }
+
+private:
+    bool celebrating_ = false;
+    int celebrations_ = 0;
 };
 
 namespace content {
@@ -147,6 +180,14 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level) {
 
     auto* keeper = scene.CreateNode("[LevelSwap]")->AddComponent<LevelSwapKeeper>();
     keeper->manager = manager;
+    Node* caption = scene.CreateNode("SwapCaption", &uiRoot);
+    Place(*caption, kCentre, {0, 300}, {900, 110});
+    Backdrop(*caption, 44, palette::panel).setRaycastTarget(false);
+    Label(*caption, "Text", "The next yard is on its way", {880, 100}, 52);
+    caption->SetActive(false);
+    keeper->caption = caption;
+    auto* party = keeper->node().AddComponent<LevelCelebration>();
+    if (Node* coins = uiRoot.Find("CoinBurst")) party->burst = coins->GetComponent<CoinEffectMgr>();
     for (Node* root : scene.roots())
         if (root->name() == NameManager::Player) keeper->player = root;
 }

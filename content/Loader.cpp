@@ -98,11 +98,14 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
 
     auto* driver = player->AddComponent<PlayerController>();
     driver->joystick = joystick;
-    // Only the front stops at walls: a loader that has run into a fence turns round and drives
-    // off, where a trigger round the whole loader would keep it stopped for good.
+    // The loader's whole footprint, bucket and wheels included, and a skin round it: walls keep
+    // the footprint out and stop only a loader heading into them, so one met at a slant is slid
+    // along and one turned away from is left at once.
     Node* bumper = scene.CreateNode("Bumper", player);
-    AddBox(*bumper, {2.8f, 1.2f, 1.0f}, {0, 0.8f, 3.0f}, true, layers::Bumper);
-    bumper->AddComponent<MoveLimit>();
+    auto* limit = bumper->AddComponent<MoveLimit>();
+    limit->vehicle = player;
+    const float skin = limit->skin;
+    AddBox(*bumper, {3.0f + 2 * skin, 1.2f, 5.65f + 2 * skin}, {0, 0.8f, 0.575f}, true, layers::Bumper);
     player->AddComponent<CarUserControl>();
     EquipLoader(*player);
     return player;

@@ -1,6 +1,7 @@
 #include "content/Models.h"
 
 #include "content/Palette.h"
+#include "foundation/NameManager.h"
 #include "platform/graphics/MeshBuilder.h"
 
 #include <cmath>
@@ -129,13 +130,13 @@ std::vector<Fragment> BuildFragments(CarKind kind) {
 
 } // namespace
 
-const char* CarTag(CarKind kind) {
+const std::string& CarTag(CarKind kind) {
     switch (kind) {
-    case CarKind::Com: return "carCom";
-    case CarKind::Jeep: return "carJeep";
-    case CarKind::JC: return "carJC";
+    case CarKind::Com: return NameManager::ObjCarCom;
+    case CarKind::Jeep: return NameManager::ObjCarJeep;
+    case CarKind::JC: return NameManager::ObjCarJC;
     }
-    return "carCom";
+    return NameManager::ObjCarCom;
 }
 
 Color CarColor(CarKind kind) {

@@ -15,7 +15,7 @@ using MeshPtr = std::shared_ptr<engine::Mesh>;
 enum class CarKind { Com, Jeep, JC };
 inline constexpr CarKind kCarKinds[] = {CarKind::Com, CarKind::Jeep, CarKind::JC};
 // The kind's tag and pool stem: "carCom", "carJeep", "carJC".
-const char* CarTag(CarKind kind);
+const std::string& CarTag(CarKind kind);
 engine::Color CarColor(CarKind kind);
 
 // The whole car. Its bounds are what the crush trigger covers.

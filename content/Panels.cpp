@@ -81,7 +81,9 @@ engine::Text* Label(Node& parent, const std::string& name, const std::string& te
 // One row: name, a bar over its track, and the buy button whose first child is the price.
 void AddRow(Node& panel, const char* name, const char* caption, float y) {
     Node* row = UiNode(panel, name, kCentre, {0, y}, {900, 190});
-    AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f));
+    // A press on a row is the row's; between the rows the stick still steers.
+    AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f), true);
+    row->AddComponent<engine::Button>()->pressedTint = engine::Color::white();
     Label(*row, "Name", caption, {-200, 40}, {460, 70}, 50, engine::TextAnchor::MiddleLeft);
     ImageNode(*row, "Track", {-200, -40}, {460, 40}, engine::Sprites::RoundedRect(20), palette::loaderTrim);
     ImageNode(*row, NameManager::UIProcess, {-200, -40}, {460, 40}, engine::Sprites::RoundedRect(20),
@@ -99,9 +101,7 @@ void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
     Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 60 + size.y / 2}, {0, 0});
     Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
     panel->setLocalPosition({0, UpgradePanel::kHiddenHeight, 0});
-    AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel, true);
-    // A press on the panel between its buttons is the panel's, not the joystick's.
-    panel->AddComponent<engine::Button>()->pressedTint = engine::Color::white();
+    AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel);
     AddRow(*panel, "Speed", "SPEED", 150);
     AddRow(*panel, "Capacity", "CAPACITY", -60);
     AddRow(*panel, "Weight", "WEIGHT", -270);

@@ -1,10 +1,81 @@
 #include "content/Build.h"
 
+#include "foundation/AudioManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/FuncManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "vehicle/PlayerController.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using engine::Synth;
+using engine::Vector3;
+
+// A soft engine hum that follows the loader: silent at rest, swelling with speed while it drives.
+// It plays the audio manager's "engine" source on a loop, at up to the volume the scene gave it,
+// and at none while the sound switch is off.
+class EngineHum : public engine::Component {
+    ENGINE_COMPONENT(EngineHum)
+public:
+    // Share of the full hum at a crawl; the rest comes with speed.
+    static constexpr float kIdleShare = 0.3f;
+    // How fast the hum follows the speed, per second.
+    static constexpr float kFollowRate = 6.0f;
+
+    float level() const { return level_; }
+
+    void Update() override {
+        engine::AudioSource* source = Source();
+        if (!source || !audio_) return;
+        const auto* body = GetComponent<engine::Rigidbody>();
+        const GameData* record = DataManager::gameData.get();
+        float share = 0.0f;
+        if (body && record) {
+            Vector3 v = body->velocity();
+            v.y = 0;
+            const float top = std::max(record->maxSpeed.ToFloat(), 0.1f);
+            share = std::clamp(v.magnitude() / top, 0.0f, 1.0f);
+        }
+        const bool driving = PlayerController::moving || share > 0.05f;
+        const float target =
+            driving ? audio_->BaseVolume(NameManager::SoundEngine) * (kIdleShare + (1 - kIdleShare) * share)
+                    : 0.0f;
+        level_ += (target - level_) * std::min(1.0f, engine::Time::deltaTime() * kFollowRate);
+        if (level_ > 0.002f) {
+            if (!source->loop()) source->setLoop(true);
+            if (!source->isPlaying()) source->Play();
+        } else if (source->isPlaying() && source->loop()) {
+            source->Stop();
+        }
+        source->setVolume(audio_->soundSwitch() == 1 ? level_ : 0.0f);
+    }
+
+private:
+    engine::AudioSource* Source() {
+        if (engine::AudioSource* s = source_.get()) return s;
+        const FuncManager* registry = FuncManager::instance.get();
+        if (!registry) return nullptr;
+        const auto found = registry->managerDict.find(AudioManager::TypeName);
+        audio_ =
+            found == registry->managerDict.end() ? nullptr : dynamic_cast<AudioManager*>(found->second.get());
+        engine::Node* n = audio_ ? audio_->node().Find(NameManager::SoundEngine) : nullptr;
+        source_ = n ? n->GetComponent<engine::AudioSource>() : nullptr;
+        return source_.get();
+    }
+
+    engine::Ref<AudioManager> audio_;
+    engine::Ref<engine::AudioSource> source_;
+    float level_ = 0.0f;
+};
 using engine::Voice;
 using engine::Wave;
 
@@ -13,29 +84,99 @@ namespace {
 
 // A crunch of metal: a low thump under a burst of dark noise.
 engine::AudioClipPtr Smash() {
-    return Synth::Render("smash", {
-                                      Voice{Wave::Noise, 0, 0, 0.6f, 0, {0.002f, 0.05f, 0.4f, 0.12f, 0.2f}, 0.6f},
-                                      Voice{Wave::Sine, 120, 45, 0.7f, 0, {0.002f, 0.0f, 1.0f, 0.08f, 0.15f}},
-                                  });
+    return Synth::Render("smash",
+                         {
+                             Voice{Wave::Noise, 0, 0, 0.6f, 0, {0.002f, 0.05f, 0.4f, 0.12f, 0.2f}, 0.6f},
+                             Voice{Wave::Sine, 120, 45, 0.7f, 0, {0.002f, 0.0f, 1.0f, 0.08f, 0.15f}},
+                         });
 }
 
 // A rising two-note chime.
 engine::AudioClipPtr Upgrade() {
-    return Synth::Render("upgrade", {
-                                        Voice{Wave::Triangle, 660, 660, 0.4f, 0.0f, {0.005f, 0.0f, 1.0f, 0.08f, 0.1f}},
-                                        Voice{Wave::Triangle, 990, 990, 0.4f, 0.1f, {0.005f, 0.0f, 1.0f, 0.12f, 0.2f}},
-                                    });
+    return Synth::Render("upgrade",
+                         {
+                             Voice{Wave::Triangle, 660, 660, 0.4f, 0.0f, {0.005f, 0.0f, 1.0f, 0.08f, 0.1f}},
+                             Voice{Wave::Triangle, 990, 990, 0.4f, 0.1f, {0.005f, 0.0f, 1.0f, 0.12f, 0.2f}},
+                         });
 }
 
-// Bright, short, falling noise.
+// The break: a round pop with a bright, short, falling rattle after it.
 engine::AudioClipPtr Glassbreak() {
-    return Synth::Render("glassbreak", {
-                                           Voice{Wave::Noise, 0, 0, 0.5f, 0, {0.001f, 0.03f, 0.3f, 0.05f, 0.15f}, 0.0f},
-                                           Voice{Wave::Sine, 3200, 1800, 0.2f, 0, {0.001f, 0.0f, 1.0f, 0.03f, 0.1f}},
-                                       });
+    return Synth::Render(
+        "glassbreak", {
+                          Voice{Wave::Sine, 420, 140, 0.6f, 0, {0.001f, 0.0f, 1.0f, 0.03f, 0.06f}},
+                          Voice{Wave::Noise, 0, 0, 0.35f, 0.02f, {0.001f, 0.03f, 0.3f, 0.05f, 0.15f}, 0.0f},
+                          Voice{Wave::Sine, 3200, 1800, 0.15f, 0.02f, {0.001f, 0.0f, 1.0f, 0.03f, 0.1f}},
+                      });
 }
 
-void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip, float volume = 1.0f) {
+// Unloading: airy noise swelling and falling away.
+engine::AudioClipPtr Whoosh() {
+    return Synth::Render("whoosh",
+                         {
+                             Voice{Wave::Noise, 0, 0, 0.45f, 0, {0.12f, 0.0f, 1.0f, 0.02f, 0.22f}, 0.75f},
+                             Voice{Wave::Sine, 300, 160, 0.12f, 0, {0.1f, 0.0f, 1.0f, 0.02f, 0.2f}},
+                         });
+}
+
+// Coins arriving: a light, high tick, quiet enough to run in a stream.
+engine::AudioClipPtr CoinTick() {
+    return Synth::Render("coin",
+                         {
+                             Voice{Wave::Triangle, 2093, 2093, 0.16f, 0, {0.001f, 0.02f, 0.4f, 0.0f, 0.04f}},
+                             Voice{Wave::Sine, 3136, 3136, 0.06f, 0.01f, {0.001f, 0.02f, 0.3f, 0.0f, 0.03f}},
+                         });
+}
+
+// Selling: the drawer's clunk and its bell.
+engine::AudioClipPtr Register() {
+    return Synth::Render("register",
+                         {
+                             Voice{Wave::Noise, 0, 0, 0.35f, 0, {0.001f, 0.04f, 0.2f, 0.0f, 0.05f}, 0.6f},
+                             Voice{Wave::Square, 140, 90, 0.18f, 0, {0.001f, 0.03f, 0.3f, 0.0f, 0.05f}},
+                             Voice{Wave::Sine, 2637, 2637, 0.3f, 0.07f, {0.001f, 0.05f, 0.5f, 0.05f, 0.3f}},
+                             Voice{Wave::Sine, 3520, 3520, 0.15f, 0.07f, {0.001f, 0.05f, 0.4f, 0.05f, 0.25f}},
+                         });
+}
+
+// A refused tap: a dull, low buzz.
+engine::AudioClipPtr Refuse() {
+    return Synth::Render("refuse",
+                         {
+                             Voice{Wave::Square, 110, 100, 0.25f, 0, {0.005f, 0.0f, 1.0f, 0.16f, 0.05f}},
+                             Voice{Wave::Saw, 116, 104, 0.15f, 0, {0.005f, 0.0f, 1.0f, 0.16f, 0.05f}},
+                         });
+}
+
+// The bridge coming down: a rumble under a rising call.
+engine::AudioClipPtr BridgeOpen() {
+    return Synth::Render("bridge",
+                         {
+                             Voice{Wave::Noise, 0, 0, 0.35f, 0, {0.05f, 0.1f, 0.6f, 0.4f, 0.3f}, 0.9f},
+                             Voice{Wave::Triangle, 392, 392, 0.3f, 0.0f, {0.005f, 0.0f, 1.0f, 0.12f, 0.05f}},
+                             Voice{Wave::Triangle, 523, 523, 0.3f, 0.15f, {0.005f, 0.0f, 1.0f, 0.12f, 0.05f}},
+                             Voice{Wave::Triangle, 659, 659, 0.3f, 0.3f, {0.005f, 0.0f, 1.0f, 0.25f, 0.2f}},
+                         });
+}
+
+// A level won: a rising run to a held chord.
+engine::AudioClipPtr Fanfare() {
+    std::vector<Voice> voices;
+    const float run[] = {523.25f, 659.25f, 783.99f};
+    for (int i = 0; i < 3; ++i)
+        voices.push_back({Wave::Square,
+                          run[i],
+                          run[i],
+                          0.16f,
+                          0.12f * static_cast<float>(i),
+                          {0.005f, 0.02f, 0.7f, 0.07f, 0.03f}});
+    for (float hz : {523.25f, 659.25f, 783.99f, 1046.5f})
+        voices.push_back({Wave::Triangle, hz, hz, 0.2f, 0.38f, {0.01f, 0.1f, 0.6f, 0.5f, 0.4f}});
+    return Synth::Render("fanfare", voices);
+}
+
+void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip,
+              float volume = 1.0f) {
     engine::Node* n = manager.scene().CreateNode(name, &manager);
     auto* source = n->AddComponent<engine::AudioSource>();
     source->setClip(std::move(clip));
@@ -44,14 +185,32 @@ void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipP
 
 } // namespace
 
+void AddEngineHum(engine::Node& player) {
+    player.AddComponent<EngineHum>();
+}
+
+void AddClickSounds(engine::Node& uiRoot) {
+    // The buy buttons have their own chime and buzz; every other button clicks.
+    for (const std::string* name : {&NameManager::UISettingBtn, &NameManager::UISound,
+                                    &NameManager::UIVibrator, &NameManager::UICloseBtn})
+        for (engine::Button* button : uiRoot.GetComponentsInChildren<engine::Button>(true))
+            if (button->node().name() == *name) button->AddListener([] { PlayCue(NameManager::SoundClick); });
+}
+
 void AddSounds(engine::Node& audioManager) {
     AddSound(audioManager, NameManager::SoundEngine, Synth::EngineHum(), 0.35f);
     AddSound(audioManager, NameManager::SoundPickup, Synth::Pickup());
     AddSound(audioManager, NameManager::SoundRecycle, Synth::Recycle());
-    AddSound(audioManager, NameManager::SoundCoin, Synth::Coin());
+    AddSound(audioManager, NameManager::SoundCoin, CoinTick());
     AddSound(audioManager, NameManager::SoundSmash, Smash());
     AddSound(audioManager, NameManager::SoundUpgrade, Upgrade());
     AddSound(audioManager, NameManager::SoundGlassbreak, Glassbreak());
+    AddSound(audioManager, NameManager::SoundWhoosh, Whoosh());
+    AddSound(audioManager, NameManager::SoundRegister, Register());
+    AddSound(audioManager, NameManager::SoundRefuse, Refuse());
+    AddSound(audioManager, NameManager::SoundClick, Synth::Click());
+    AddSound(audioManager, NameManager::SoundBridge, BridgeOpen());
+    AddSound(audioManager, NameManager::SoundFanfare, Fanfare());
 }
 
 } // namespace content

@@ -4,6 +4,7 @@
 #include "content/Palette.h"
 
 #include "economy/MeshChange.h"
+#include "foundation/NameManager.h"
 #include "platform/graphics/MeltDeformer.h"
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -50,8 +51,8 @@ Node* AddMesh(Node& parent, std::string name, const MeshPtr& mesh, Vector3 posit
     return n;
 }
 
-void AddPad(Node& level, const char* name, Vector3 center, engine::Vector2 size, engine::Color color) {
-    AddMesh(level, name, PadMesh(size, color), center);
+Node* AddPad(Node& level, const char* name, Vector3 center, engine::Vector2 size, engine::Color color) {
+    return AddMesh(level, name, PadMesh(size, color), center);
 }
 
 void AddBox(Node& node, Vector3 size, Vector3 center, bool trigger, int layer) {
@@ -60,7 +61,7 @@ void AddBox(Node& node, Vector3 size, Vector3 center, bool trigger, int layer) {
 }
 
 Template CarMeltTemplate(CarKind kind) {
-    return Template(std::string(CarTag(kind)) + "Melt", [kind](Node& root) {
+    return Template(CarTag(kind) + NameManager::SMelt, [kind](Node& root) {
         const MeshPtr mesh = CarMesh(kind);
         ShowMesh(root, mesh);
         root.AddComponent<engine::MeltDeformer>();
@@ -75,7 +76,7 @@ Template CarMeltTemplate(CarKind kind) {
 }
 
 Template CarShatterTemplate(CarKind kind) {
-    return Template(std::string(CarTag(kind)) + "Shatter", [kind](Node& root) {
+    return Template(CarTag(kind) + NameManager::SShatter, [kind](Node& root) {
         int i = 0;
         for (const Fragment& f : CarFragments(kind)) {
             Node* piece = AddMesh(root, f.mesh->name + std::to_string(i++), f.mesh, f.position, f.rotation);
@@ -88,20 +89,20 @@ Template CarShatterTemplate(CarKind kind) {
 }
 
 Template CoinTemplate() {
-    return Template("Coin", [](Node& root) { ShowMesh(root, CoinMesh(), engine::ShaderKind::Lit); });
+    return Template(NameManager::PoolCoin, [](Node& root) { ShowMesh(root, CoinMesh(), engine::ShaderKind::Lit); });
 }
 
 Template PartTemplate() {
-    return Template("Part", [](Node& root) { ShowMesh(root, PartMesh(), engine::ShaderKind::Lit); });
+    return Template(NameManager::PoolPart, [](Node& root) { ShowMesh(root, PartMesh(), engine::ShaderKind::Lit); });
 }
 
 Template IronTemplate() {
-    return Template("Iron", [](Node& root) { ShowMesh(root, IronMesh(), engine::ShaderKind::Lit); });
+    return Template(NameManager::PoolIron, [](Node& root) { ShowMesh(root, IronMesh(), engine::ShaderKind::Lit); });
 }
 
 Template BridgeCostTemplate() {
     // A price tag standing over a closed bridge, in the world-space canvas.
-    return Template("BridgeCost", [](Node& root) {
+    return Template(NameManager::PoolBridgeCost, [](Node& root) {
         auto* rect = root.AddComponent<engine::RectTransform>();
         rect->setSizeDelta({3.2f, 1.2f});
         auto* back = root.AddComponent<engine::Image>();

@@ -126,11 +126,13 @@ void Autopilot::Update() {
 void Autopilot::ChooseTarget(Vector3 from) {
     engine::Node* p = player.get();
     sites_.clear();
-    for (CreateBridge* site : scene().FindObjectsOfType<CreateBridge>(true)) sites_.push_back(site);
+    scene().FindObjectsOfType(foundSites_, true);
+    for (CreateBridge* site : foundSites_) sites_.push_back(site);
     float bestFragment = std::numeric_limits<float>::max();
     engine::Node* fragment = nullptr;
     if (!CargoFull()) {
-        for (Attractable* a : scene().FindObjectsOfType<Attractable>()) {
+        scene().FindObjectsOfType(foundFragments_);
+        for (Attractable* a : foundFragments_) {
             engine::Node& n = a->node();
             // Aboard, or on its way into the recycler: not to be picked up.
             if (n.IsChildOf(p) || !n.CompareTag(NameManager::Car)) continue;
@@ -141,7 +143,8 @@ void Autopilot::ChooseTarget(Vector3 from) {
     }
     float bestCar = std::numeric_limits<float>::max();
     engine::Node* car = nullptr;
-    for (MeshChange* m : scene().FindObjectsOfType<MeshChange>()) {
+    scene().FindObjectsOfType(foundCars_);
+    for (MeshChange* m : foundCars_) {
         if (m->isPressed || !Reachable(from, m->node().position()) || GivenUp(m->node())) continue;
         const float d = Flat(m->node().position() - from).magnitude();
         if (d < bestCar) bestCar = d, car = &m->node();

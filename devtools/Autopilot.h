@@ -17,7 +17,9 @@
 namespace engine {
 class Joystick;
 }
+class Attractable;
 class CreateBridge;
+class MeshChange;
 
 class Autopilot : public engine::Component {
     ENGINE_COMPONENT(Autopilot)
@@ -93,5 +95,9 @@ private:
     float lastRetry_ = 0.0f;
     // The bridges of the scene, looked up when it chooses a target rather than every frame.
     std::vector<engine::Ref<CreateBridge>> sites_;
+    // Search results, kept so that choosing a target allocates nothing.
+    std::vector<CreateBridge*> foundSites_;
+    std::vector<Attractable*> foundFragments_;
+    std::vector<MeshChange*> foundCars_;
     bool GivenUp(const engine::Node& n) const;
 };

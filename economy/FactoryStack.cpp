@@ -1,6 +1,8 @@
 #include "economy/FactoryStack.h"
 
 #include "economy/IronCollect.h"
+#include "foundation/DataManager.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 
 #include <cstdio>
@@ -17,9 +19,24 @@ void LoadPlaces(PlaceQueue& places, const engine::Node& columns, float height) {
 
 void LaunchWaiting(const engine::Node& container, std::vector<engine::Node*>& scratch) {
     scratch.clear();
+    // A piece put away (banked when the level left) is no longer waiting.
     for (engine::Node* piece : container.children())
-        if (piece->GetComponent<IronCollect>()) scratch.push_back(piece);
+        if (piece->activeSelf() && piece->GetComponent<IronCollect>()) scratch.push_back(piece);
     for (engine::Node* piece : scratch) piece->GetComponent<IronCollect>()->MoveToUI();
+}
+
+void BankWaiting(engine::Node& container, CollectType kind) {
+    if (!DataManager::gameData) return;
+    std::int32_t banked = 0;
+    for (engine::Node* piece : container.children()) {
+        if (!piece->activeSelf()) continue;
+        engine::Tweens::Kill(*piece);
+        piece->SetActive(false);
+        ++banked;
+    }
+    if (banked == 0) return;
+    IronCollect::Credit(kind, banked);
+    DataManager::UpdateCarData(DataManager::gameData);
 }
 
 void ShowStock(engine::Text* label, std::int32_t current, std::int32_t maximum) {

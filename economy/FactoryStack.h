@@ -1,6 +1,7 @@
 #pragma once
 // What the iron and part factories share: the places of their output stack, the hand-over of the
 // pieces waiting there, and the stock counter on the building.
+#include "economy/CollectType.h"
 #include "platform/core/Node.h"
 #include "platform/math/Vector.h"
 
@@ -55,6 +56,10 @@ void LoadPlaces(PlaceQueue& places, const engine::Node& columns, float height);
 // Launches every piece in `container` that carries its collect flight; `scratch` holds the list
 // taken before the first launch moves a piece away.
 void LaunchWaiting(const engine::Node& container, std::vector<engine::Node*>& scratch);
+
+// Counts every piece still waiting in `container` (on the conveyor or on the stack) into the
+// record as `kind`, saves once, and puts the pieces away, their conveyor stopped.
+void BankWaiting(engine::Node& container, CollectType kind);
 
 // Shows "current/maximum" on `label`, touching it only when the text changes.
 void ShowStock(engine::Text* label, std::int32_t current, std::int32_t maximum);

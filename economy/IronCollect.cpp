@@ -57,26 +57,39 @@ void IronCollect::MoveToUI() {
     PlaceOnHud(node(), IsZero(scale) ? kDefaultScale : scale, IsZero(rotation) ? kDefaultRotation : rotation);
     engine::Tweens::Move(node(), UIPos, time)
         ->OnComplete([this] {
+            if (underway_ > 0) --underway_;
             AddCount();
             node().SetActive(false);
         })
         ->SetLink(this);
+    ++underway_;
+}
+
+void IronCollect::Credit(CollectType kind, std::int32_t count) {
+    GameData* data = DataManager::gameData.get();
+    if (!data) data = DataManager::UpdateCarData().get();
+    switch (kind) {
+    case CollectType::iron:
+        data->AddIron(count);
+        break;
+    case CollectType::part:
+        data->AddPart(count);
+        break;
+    case CollectType::coin:
+        data->AddMoney(count);
+        break;
+    }
 }
 
 void IronCollect::AddCount() {
-    GameData* data = DataManager::gameData.get();
-    if (!data) data = DataManager::UpdateCarData().get();
-    switch (collectType) {
-    case CollectType::iron:
-        data->AddIron(1);
-        break;
-    case CollectType::part:
-        data->AddPart(1);
-        break;
-    case CollectType::coin:
-        data->AddMoney(1);
-        break;
-    }
+    Credit(collectType, 1);
+    DataManager::UpdateCarData(DataManager::gameData);
+}
+
+void IronCollect::OnDestroy() {
+    if (underway_ == 0 || !DataManager::gameData) return;
+    Credit(collectType, underway_);
+    underway_ = 0;
     DataManager::UpdateCarData(DataManager::gameData);
 }
 

@@ -35,6 +35,8 @@ public:
     void MoveToUI();
     // Raises the counter of collectType by one, then saves the record.
     void AddCount();
+    // Raises the record's counter of `kind` by `count`, without saving.
+    static void Credit(CollectType kind, std::int32_t count);
     // The offset of a world point from the screen's centre, in HUD units.
     static engine::Vector3 WorldToCanvas(engine::Vector3 position);
 
@@ -50,8 +52,13 @@ public:
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;
+    // The game stopping while the item flies: it was earned, so it still reaches the record.
+    void OnDestroy() override;
 
 private:
+
+    // Flights launched and not yet arrived (a pooled item may be sent again while it flies).
+    std::int32_t underway_ = 0;
     // Carried like every flying thing's curve sampler, though this flight is straight.
     BezierPath bezier_{15.0f};
 };

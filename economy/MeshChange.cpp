@@ -5,6 +5,7 @@
 #include "foundation/FuncManager.h"
 #include "foundation/LPoolManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "foundation/VibratorManager.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Node.h"
@@ -38,8 +39,10 @@ void MeshChange::OnTriggerStay(engine::Collider& other) {
 // the car counts as crushed one step later.
 void MeshChange::CrushStep() {
     if (melt->amount() < static_cast<float>(maxAmount)) {
-        if (PlayerController::moving)
+        if (PlayerController::moving) {
             melt->setAmount(melt->amount() + DataManager::gameData->weight.ToFloat());
+            PlayCue(NameManager::SoundSmash);
+        }
         return;
     }
     isPressed = true;
@@ -61,6 +64,7 @@ void MeshChange::Swap() {
     engine::Node* broken = LPoolManager::Release(shatterName_, node().position(), node().rotation());
     broken->SetActive(true);
     for (engine::Node* piece : broken->children()) TurnIntoCargo(*piece);
+    PlayCue(NameManager::SoundGlassbreak, true);
     if (FuncManager::GetManager<AudioManager>()->vibratorSwitch() == 1)
         VibratorManager::UpdateTrigger(kCrushVibration, kCrushVibrationInterval);
 }

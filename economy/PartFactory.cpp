@@ -33,6 +33,9 @@ void PartFactory::Update() {
             --stock.CurrentCapacity;
             DataManager::UpdateCarData(DataManager::gameData);
         }
+    } else if (fillImage) {
+        // Nothing to make: an empty bar, not the full one of the last part.
+        fillImage->setFillAmount(0);
     }
     SetCountText();
 }
@@ -71,6 +74,10 @@ void PartFactory::LoadPos() {
 void PartFactory::SetCountText() {
     const FactoryData& stock = *DataManager::gameData->FactoryData;
     factory::ShowStock(countText.get(), stock.CurrentCapacity, stock.MaxCapacity);
+}
+
+void PartFactory::OnDisable() {
+    factory::BankWaiting(*node().GetChild(0), CollectType::part);
 }
 
 void PartFactory::OnTriggerStay(engine::Collider& other) {

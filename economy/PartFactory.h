@@ -55,6 +55,9 @@ protected:
     void Start() override;
     void Update() override;
     void OnTriggerStay(engine::Collider& other) override;
+    // A level sent away (or the game stopping) takes the factory with it: what waits on its
+    // stack is banked into the record, not lost.
+    void OnDisable() override;
 
 private:
     std::vector<engine::Node*> launching_;

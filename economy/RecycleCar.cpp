@@ -3,6 +3,7 @@
 #include "economy/CollectType.h"
 #include "economy/IronCollect.h"
 #include "economy/MakeMoney.h"
+#include "foundation/SoundCue.h"
 #include "foundation/AudioManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
@@ -121,9 +122,16 @@ std::array<Vector3, 15> RecycleCar::PathToRecycler(const Node& car, float rise) 
 
 namespace {
 
+// A piece still flying onto the loader is not cargo yet: taking it would hand its mid-air spot
+// back to the stack as a free slot, and later pieces would land off the grid.
+bool Landed(const Node& piece) {
+    const Attractable* a = piece.GetComponent<Attractable>();
+    return !a || !a->flying;
+}
+
 void Visit(const Node& node, Node*& best, float& bestHeight) {
     if (!node.activeInHierarchy()) return;
-    if (node.CompareTag(NameManager::Car)) {
+    if (node.CompareTag(NameManager::Car) && Landed(node)) {
         const float y = node.position().y;
         if (!best || y > bestHeight) best = const_cast<Node*>(&node), bestHeight = y;
     }
@@ -207,6 +215,7 @@ void RecycleCar::CollectCars(std::vector<Node*>& out) const {
 void RecycleCar::UloadCar() {
     std::vector<Node*> cars;
     CollectCars(cars);
+    if (!cars.empty()) PlayCue(NameManager::SoundWhoosh);
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Node& car = *cars[i];
         car.SetParent(GC.get(), true);

@@ -35,6 +35,9 @@ void RecycleFactory::Update() {
             DataManager::UpdateCarData(DataManager::gameData);
             MakePiece();
         }
+    } else if (fillImage) {
+        // Nothing to make: an empty bar, not the full one of the last piece.
+        fillImage->setFillAmount(0);
     }
     SetCountText();
 }
@@ -75,6 +78,10 @@ void RecycleFactory::LoadPos() {
 void RecycleFactory::SetCountText() {
     const RecycleData& stock = *DataManager::gameData->RecycleData;
     factory::ShowStock(countText.get(), stock.CurrentCapacity, stock.MaxCapacity);
+}
+
+void RecycleFactory::OnDisable() {
+    factory::BankWaiting(*node().GetChild(0), CollectType::iron);
 }
 
 void RecycleFactory::OnTriggerStay(engine::Collider& other) {

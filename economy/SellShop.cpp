@@ -4,6 +4,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/LPoolManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -25,6 +26,7 @@ void SellShop::SellOne() {
     if (data.part < 1) return;
     // Reaches the store with the next save, at the latest when this coin lands.
     data.AddPart(-1);
+    PlayCue(NameManager::SoundRegister);
     Node* spot = target.get();
     if (!spot) throw engine::MissingObject(node().name() + "/child 0");
     const int dx = engine::Random::Range(-2, 2);

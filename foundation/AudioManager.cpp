@@ -8,8 +8,12 @@
 
 void AudioManager::Awake() {
     audioSources.clear();
+    baseVolumes_.clear();
     for (engine::AudioSource* source : node().GetComponentsInChildren<engine::AudioSource>(true))
-        if (ActiveInScene(*source)) audioSources.emplace_back(source);
+        if (ActiveInScene(*source)) {
+            audioSources.emplace_back(source);
+            baseVolumes_.push_back(source->volume());
+        }
     Reflash();
     PlaySound(NameManager::SoundEngine, false, false);
 }
@@ -50,6 +54,22 @@ void AudioManager::PlaySound(std::string_view name, bool overLap, bool isLoop) {
 
 void AudioManager::Reflash() {
     const float volume = soundSwitch() == 1 ? 1.0f : 0.0f;
+    for (std::size_t i = 0; i < audioSources.size(); ++i)
+        if (engine::AudioSource* source = audioSources[i].get())
+            source->setVolume(volume * (i < baseVolumes_.size() ? baseVolumes_[i] : 1.0f));
+}
+
+bool AudioManager::HasSound(std::string_view name) const {
     for (const engine::Ref<engine::AudioSource>& ref : audioSources)
-        if (engine::AudioSource* source = ref.get()) source->setVolume(volume);
+        if (const engine::AudioSource* source = ref.get(); source && source->node().name() == name)
+            return true;
+    return false;
+}
+
+float AudioManager::BaseVolume(std::string_view name) const {
+    for (std::size_t i = 0; i < audioSources.size() && i < baseVolumes_.size(); ++i)
+        if (const engine::AudioSource* source = audioSources[i].get();
+            source && source->node().name() == name)
+            return baseVolumes_[i];
+    return 0.0f;
 }

@@ -22,8 +22,13 @@ public:
     // Starts the named sound from its beginning unless it is already playing and overLap is off.
     // Throws MissingKey for a name no collected source carries.
     void PlaySound(std::string_view name, bool overLap, bool isLoop);
-    // Applies the sound switch to every collected source's volume.
+    // Applies the sound switch to every collected source's volume: on, each plays at the volume
+    // the scene gave it; off, at none.
     void Reflash();
+    // A collected source carries the name.
+    bool HasSound(std::string_view name) const;
+    // The volume the scene gave the named sound (0 for a name no collected source carries).
+    float BaseVolume(std::string_view name) const;
 
     // The sources that were active when the manager woke; later ones ignore the switch.
     std::vector<engine::Ref<engine::AudioSource>> audioSources;
@@ -35,4 +40,6 @@ private:
     // Cached switches; -1 until read from the store.
     std::int32_t _soundSwitch = -1;
     std::int32_t _vibratorSwitch = -1;
+    // The scene's volume of each collected source, in the order of audioSources.
+    std::vector<float> baseVolumes_;
 };

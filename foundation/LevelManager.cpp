@@ -63,7 +63,8 @@ void LevelManager::LoadLevel() {
     lastLevel = current;
     engine::Tweens::MoveY(*current, kSunkHeight, hideTime)
         ->OnComplete([this] {
-            if (engine::Node* last = lastLevel.get()) last->SetActive(false);
+            // Out of view for good: destroyed, so a long session does not pile up old levels.
+            if (engine::Node* last = lastLevel.get()) scene().Destroy(last);
         })
         ->SetLink(this);
     engine::DelayedCalls::After(*this, hideTime, [this] {

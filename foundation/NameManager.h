@@ -52,6 +52,12 @@ public:
     static inline const std::string SoundSmash = "smash";
     static inline const std::string SoundUpgrade = "upgrade";
     static inline const std::string SoundGlassbreak = "glassbreak";
+    static inline const std::string SoundWhoosh = "whoosh";
+    static inline const std::string SoundRegister = "register";
+    static inline const std::string SoundRefuse = "refuse";
+    static inline const std::string SoundClick = "click";
+    static inline const std::string SoundBridge = "bridge";
+    static inline const std::string SoundFanfare = "fanfare";
     static inline const std::string UISettingBtn = "SettingBtn";
     static inline const std::string UISound = "S-On-OFF";
     static inline const std::string UIVibrator = "V-On-OFF";

@@ -1,6 +1,7 @@
 #pragma once
-// One named pool: every object it has made, oldest first, in one queue. Only the head is ever
-// looked at, so a request costs one look, at most one copy and one append.
+// One named pool: every object it has made, in one queue. A request hands out an object that has
+// been switched off (the oldest such), or a new copy when every object is in use, so a pool grows
+// only to the most objects ever in use at once.
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <utility>
 
 enum class PoolType : std::int32_t {
@@ -30,13 +32,15 @@ public:
     PoolType poolType = PoolType::Obj;
     // The object copied; its name is the pool's name. (The trailing underscore dodges the keyword.)
     engine::Template template_;
-    // Every object this pool has made, oldest first; destroyed ones stay, absent.
+    // Every object this pool has made and that still exists, least recently handed out first.
     std::deque<engine::Ref<engine::Node>> queue;
     // The container every copy is created under.
     engine::Ref<engine::Node> parent;
 
-    // Every object the pool has made.
+    // Every object the pool holds.
     int runTimeSize() const { return static_cast<int>(queue.size()); }
+    // Requests served since set-up (stops at the 32-bit limit).
+    std::int32_t handedOut() const { return handedOut_; }
 
     void Initialize(engine::Node& container);
     void DesAll();
@@ -49,4 +53,18 @@ public:
 private:
     engine::Node* Copy();
     engine::Node* AvailableObject();
+    engine::Node* TakeSwitchedOff();
+    void MakeFresh(engine::Node& object) const;
+
+    // How a fresh copy's root stands, so a reused one starts out the same whatever its last
+    // caller did to it (moved it under the HUD, renamed, retagged, scaled it).
+    struct Fresh {
+        std::string name, tag;
+        int layer = 0;
+        engine::Vector3 position, scale;
+        engine::Quaternion rotation;
+    };
+    Fresh fresh_;
+    bool freshKnown_ = false;
+    std::int32_t handedOut_ = 0;
 };

@@ -43,11 +43,19 @@ scrapyard_ensure_packages() {
   fi
 }
 
+# $1 is ON for ./test (warnings are errors) and OFF for ./play. ./play builds in whatever mode the
+# build folder already has, so `./test` then `./play` compiles nothing twice; only ./test insists
+# on its mode, because a build without -Werror could hide a warning from it.
 scrapyard_configure_and_build() {
   local werror=$1
-  local jobs
+  local jobs have
   jobs=$(nproc 2>/dev/null || echo 2)
-  if [ ! -f build/build.ninja ] || [ "$(cat build/.werror 2>/dev/null)" != "$werror" ]; then
+  have=$(cat build/.werror 2>/dev/null || true)
+  if [ "$werror" = OFF ] && [ -f build/build.ninja ] && [ -n "$have" ]; then
+    werror=$have
+  fi
+  if [ ! -f build/build.ninja ] || [ "$have" != "$werror" ]; then
+    echo "Configuring build/ (warnings as errors: $werror)..."
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAPYARD_WERROR="$werror" >/dev/null
     echo "$werror" > build/.werror
   fi

@@ -74,6 +74,7 @@ Node& CoinEffectMgr::PrepareCoinParent() {
         for (Node* earlier : coinParent->children()) scene.Destroy(earlier);
     }
     coinParent->SetParent(canvas, true);
+    coinParent->setLocalScale(Vector3::one());
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) throw engine::MissingObject("main camera");
     engine::EnsureRectTransform(*coinParent)
@@ -86,6 +87,9 @@ Node* CoinEffectMgr::MakeCoin(Node& parent) {
     Node* coin = node().scene().Instantiate(Coin, Vector3::zero(), engine::Quaternion::identity());
     coin->SetParent(&parent, true);
     coin->setLocalPosition(Vector3::zero());
+    // Sized in canvas units like the rest of the UI, so a coin is the same share of the screen at
+    // every window size.
+    coin->setLocalScale(Vector3::one());
     return coin;
 }
 

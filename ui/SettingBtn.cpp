@@ -3,6 +3,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/FuncManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/VibratorManager.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,8 @@ void SettingBtn::Start() {
     ShowPicture(*sound, soundSprites, audioManager->soundSwitch());
     vibrator = SwitchNamed(NameManager::UIVibrator, &SettingBtn::VibratorSwitch);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
+    // The device buzzes only while the player's switch says so.
+    VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
 }
 
 engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBtn::*flip)()) {
@@ -59,6 +62,7 @@ void SettingBtn::SoundSwitch() {
 
 void SettingBtn::VibratorSwitch() {
     audioManager->setVibratorSwitch(1 - audioManager->vibratorSwitch());
+    VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
 }
 

@@ -2,15 +2,20 @@
 
 #include "foundation/DataManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "platform/core/Errors.h"
+#include "platform/device/Vibration.h"
 #include "platform/tween/Tweens.h"
 #include "vehicle/SetWheel.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 using engine::Decimal;
+using engine::Node;
 
 namespace {
 
@@ -71,6 +76,53 @@ void UpgradePanel::Awake() {
         if (UpgradePanel* panel = self.get()) panel->Hide();
     });
     ReflashData();
+    // A row already at its limit says so from the start, not only after the purchase that got it there.
+    for (int row = 0; row < kRowCount; ++row)
+        if (AtLimit(row)) SetPrice(RowPrice(row), "Max");
+}
+
+engine::Text* UpgradePanel::RowPrice(int row) const {
+    return (row == kSpeedRow ? speedText : row == kCapacityRow ? capacityText : weightText).get();
+}
+
+engine::Button* UpgradePanel::RowButton(int row) const {
+    return (row == kSpeedRow ? speedBtn : row == kCapacityRow ? capacityBtn : weightBtn).get();
+}
+
+void UpgradePanel::Update() {
+    // A button that cannot buy looks it; it still takes the tap, to say no.
+    for (int row = 0; row < kRowCount; ++row)
+        if (engine::Button* button = RowButton(row))
+            button->normalTint = CanBuy(row) ? kCanBuyTint : kCannotBuyTint;
+}
+
+void UpgradePanel::Refuse(int row) {
+    PlayCue(NameManager::SoundRefuse);
+    HapticCue(engine::Vibration::kWarning);
+    engine::Button* button = RowButton(row);
+    if (!button) return;
+    Shake& shake = shakes_[row];
+    shake.tween.Kill();
+    if (!shake.started) shake.home = button->node().localPosition().x, shake.started = true;
+    shake.phase = 0.0f;
+    shake.button = &button->node();
+    shake.tween = engine::Tweens::To(
+                      [&shake] { return shake.phase; },
+                      [&shake](float p) {
+                          shake.phase = p;
+                          if (Node* n = shake.button.get()) {
+                              engine::Vector3 at = n->localPosition();
+                              at.x = shake.home + kShakeWidth * std::sin(p * 6.0f * 3.14159265f) * (1.0f - p);
+                              n->setLocalPosition(at);
+                          }
+                      },
+                      1.0f, kShakeSeconds)
+                      ->SetLink(this);
+}
+
+void UpgradePanel::Bought() {
+    PlayCue(NameManager::SoundUpgrade, true);
+    HapticCue(engine::Vibration::kLight);
 }
 
 UpgradePanel::Row UpgradePanel::FindRow(int childIndex, void (UpgradePanel::*purchase)()) {
@@ -130,7 +182,8 @@ void UpgradePanel::Slide(float height) {
 
 void UpgradePanel::AddSpeed() {
     GameData& record = Record();
-    if (record.maxSpeed + addSpeed > DataManager::maxSpeed || record.money < speedCost) return;
+    if (!CanBuy(kSpeedRow)) return Refuse(kSpeedRow);
+    Bought();
     record.speed += addSpeed;
     record.maxSpeed += addSpeed;
     Charge(speedCost, speedText.get());
@@ -140,9 +193,8 @@ void UpgradePanel::AddSpeed() {
 
 void UpgradePanel::AddCapacity() {
     GameData& record = Record();
-    if (Decimal(record.loadCarCount) + addCapacity > DataManager::maxLoadCarCount ||
-        record.money < capacityCost)
-        return;
+    if (!CanBuy(kCapacityRow)) return Refuse(kCapacityRow);
+    Bought();
     record.loadCarCount += addCapacity;
     Charge(capacityCost, capacityText.get());
     ReflashData();
@@ -151,7 +203,8 @@ void UpgradePanel::AddCapacity() {
 
 void UpgradePanel::AddWeight() {
     GameData& record = Record();
-    if (record.weight + addWeight > DataManager::maxWeight || record.money < weghtCost) return;
+    if (!CanBuy(kWeightRow)) return Refuse(kWeightRow);
+    Bought();
     record.weight += addWeight;
     Charge(weghtCost, weightText.get());
     ReflashData();
@@ -170,6 +223,32 @@ void UpgradePanel::Charge(std::int32_t& cost, engine::Text* priceLabel) {
 
 void UpgradePanel::SetPrice(engine::Text* priceLabel, std::string text) {
     if (priceLabel) priceLabel->setText(std::move(text));
+}
+
+bool UpgradePanel::AtLimit(int row) const {
+    const GameData* record = DataManager::gameData.get();
+    if (!record) return false;
+    switch (row) {
+    case kSpeedRow:
+        return record->maxSpeed + addSpeed > DataManager::maxSpeed;
+    case kCapacityRow:
+        return Decimal(record->loadCarCount) + addCapacity > DataManager::maxLoadCarCount;
+    case kWeightRow:
+        return record->weight + addWeight > DataManager::maxWeight;
+    default:
+        return true;
+    }
+}
+
+bool UpgradePanel::CanBuy(int row) const {
+    const GameData* record = DataManager::gameData.get();
+    if (!record || AtLimit(row)) return false;
+    const std::int32_t cost = row == kSpeedRow ? speedCost : row == kCapacityRow ? capacityCost : weghtCost;
+    return record->money >= cost;
+}
+
+bool UpgradePanel::CanBuyAny() const {
+    return CanBuy(kSpeedRow) || CanBuy(kCapacityRow) || CanBuy(kWeightRow);
 }
 
 void UpgradePanel::ReflashData() {

@@ -40,6 +40,14 @@ public:
     // Saves the game record and redraws the three bars.
     void ReflashData();
 
+    // The rows in their order: top speed, load capacity, weight.
+    enum RowIndex { kSpeedRow, kCapacityRow, kWeightRow, kRowCount };
+    // The row's next step would pass its limit.
+    bool AtLimit(int row) const;
+    // The row can be bought now: not at its limit, and the money covers its price.
+    bool CanBuy(int row) const;
+    bool CanBuyAny() const;
+
     // Local height of the panel while out of view.
     static constexpr float kHiddenHeight = -1800.0f;
 
@@ -47,6 +55,14 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
+
+    // How a buy button looks when it can buy and when it cannot.
+    static constexpr engine::Color kCanBuyTint = engine::Color::white();
+    static constexpr engine::Color kCannotBuyTint{0.5f, 0.5f, 0.5f, 0.8f};
+    // A refused tap shakes its button this far to each side, for this long.
+    static constexpr float kShakeWidth = 18.0f;
+    static constexpr float kShakeSeconds = 0.35f;
 
 private:
     struct Row {
@@ -56,6 +72,12 @@ private:
     };
     Row FindRow(int childIndex, void (UpgradePanel::*purchase)());
     void Slide(float height);
+    engine::Text* RowPrice(int row) const;
+    engine::Button* RowButton(int row) const;
+    // The sound, the buzz and the shake of a tap that cannot buy.
+    void Refuse(int row);
+    // The chime and the tap of a purchase.
+    void Bought();
     // Payment, the money counter's instant drop, and the doubled price on the row's label.
     void Charge(std::int32_t& cost, engine::Text* priceLabel);
     static void SetPrice(engine::Text* priceLabel, std::string text);
@@ -81,4 +103,13 @@ private:
     std::int32_t addCapacity = 60;
     // The slide under way; a new slide replaces it so the later call decides where the panel ends.
     engine::TweenHandle slide_;
+    // A refused tap's shake of a row's button, about where the button rests.
+    struct Shake {
+        engine::TweenHandle tween;
+        engine::Ref<engine::Node> button;
+        float home = 0.0f;
+        float phase = 0.0f;
+        bool started = false;
+    };
+    Shake shakes_[kRowCount];
 };

@@ -22,7 +22,19 @@ void Attractable::Awake() {
     const auto* filter = GetComponent<engine::MeshFilter>();
     if (!filter || !filter->mesh()) throw engine::MissingObject("mesh of car piece " + node().path());
     size = filter->mesh()->bounds().size();
+    brokenCar_ = node().parent();
     if (!CheckSize()) scene().Destroy(&node());
+}
+
+// A broken car whose last piece has been taken is spent: it goes, rather than stay an empty
+// node for the rest of the session.
+void Attractable::LeaveBrokenCar() {
+    engine::Node* car = brokenCar_.get();
+    brokenCar_ = nullptr;
+    if (!car || car == node().parent()) return;
+    for (const engine::Node* piece : car->children())
+        if (!piece->destroyPending()) return;
+    scene().Destroy(car);
 }
 
 bool Attractable::CheckSize() const {
@@ -65,13 +77,16 @@ void Attractable::PickUp() {
     if (!loader) throw engine::MissingObject(NameManager::Player);
     engine::Node& self = node();
     self.SetParent(loader, true);
+    LeaveBrokenCar();
     const Vector3 slot = LoadCarManager::GetPos();
     const std::vector<Vector3> path = FlightPath(self.localPosition(), slot);
     FuncManager::GetManager<AudioManager>()->PlaySound(NameManager::SoundPickup, false, false);
     const engine::PathOptions options{
         .type = engine::PathType::Linear, .mode = engine::PathMode::Full3D, .resolution = 10};
+    flying = true;
     engine::Tweens::LocalPath(self, path, kFlightSeconds, options)
         ->OnComplete([this] {
+            flying = false;
             engine::Tweens::LocalRotate(node(), Vector3::zero(), kSquareUpSeconds,
                                         engine::RotateMode::Shortest)
                 ->SetLink(this);

@@ -31,6 +31,9 @@ public:
     bool isCollect = true;
     // Set at the first solid contact with the ground.
     bool touchGround = false;
+    // True from the pickup until the piece has landed in its slot. Until then it is on its way,
+    // not cargo: its place on the loader is mid-air and is no slot the stack may take back.
+    bool flying = false;
 
     // Points of the flight path.
     static constexpr float pointCount = 15.0f;
@@ -55,6 +58,9 @@ protected:
 private:
     void Settle();
     void PickUp();
+    void LeaveBrokenCar();
 
+    // The broken car this piece lies in until it is picked up.
+    engine::Ref<engine::Node> brokenCar_;
     BezierPath bezier_{pointCount};
 };

@@ -3,7 +3,9 @@
 #include "foundation/DataManager.h"
 #include "foundation/LPoolManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
 #include "platform/core/Errors.h"
+#include "platform/device/Vibration.h"
 #include "platform/physics/BoxCollider.h"
 #include "vehicle/BridgeManager.h"
 #include "vehicle/CameraControl.h"
@@ -27,6 +29,15 @@ void CreateBridge::Start() {
     Show(data.Bridge->at(key));
     const auto& opened = BridgeManager::activeBridge;
     SetState(std::find(opened.begin(), opened.end(), key) != opened.end());
+}
+
+// The price label lives in the pool's canvas, not in the level: switched off, it goes back to
+// its pool when the level it priced is gone. Once the bridge is open the label was switched off
+// then, and may already serve another bridge.
+void CreateBridge::OnDestroy() {
+    const engine::Node* b = bridge.get();
+    if (b && b->activeSelf()) return;
+    if (engine::Node* label = cost.get()) label->SetActive(false);
 }
 
 void CreateBridge::SetState(bool isActive) {
@@ -63,6 +74,8 @@ void CreateBridge::OnTriggerStay(engine::Collider& other) {
 }
 
 void CreateBridge::Open() {
+    PlayCue(NameManager::SoundBridge);
+    HapticCue(engine::Vibration::kMedium);
     BridgeManager::SetActiveBridge(node().name());
     SetState(true);
     GameData& data = *DataManager::gameData;

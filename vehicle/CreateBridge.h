@@ -30,6 +30,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;

@@ -5,8 +5,10 @@
 // Every component class names itself with ENGINE_COMPONENT(ClassName) at the top of its body, so
 // its name is known at run time as written ("AudioManager"), with no compiler name mangling.
 #include "platform/core/Object.h"
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -21,6 +23,11 @@ public:
     ~Component() override;
 
     virtual std::string_view typeName() const = 0;
+    // Which per-frame hooks the class overrides (HookBits), so the frame walks only those that
+    // do something; filled in by ENGINE_COMPONENT.
+    virtual unsigned frameHooks() const { return kAllFrameHooks; }
+
+    enum HookBits : unsigned { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
     Node& node() const { return *node_; }
     Scene& scene() const;
@@ -59,7 +66,8 @@ private:
     friend class Scene;
     friend class Node;
     Node* node_ = nullptr;
-    std::size_t sceneSlot_ = 0;
+    std::uint64_t order_ = 0;      // creation order in the scene: the order every hook runs in
+    std::uint32_t typeBucket_ = 0; // the scene's list of components of this exact class
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false; // OnEnable delivered and not yet matched by OnDisable
@@ -73,6 +81,14 @@ private:
 #define ENGINE_COMPONENT(Type)                                                                         \
 public:                                                                                               \
     static constexpr std::string_view TypeName = #Type;                                                \
-    std::string_view typeName() const override { return TypeName; }
+    std::string_view typeName() const override { return TypeName; }                                    \
+    unsigned frameHooks() const override {                                                             \
+        using Base_ = ::engine::Component;                                                             \
+        return (std::is_same_v<decltype(&Type::FixedUpdate), void (Base_::*)()> ? 0u                   \
+                                                                                : Base_::kFixedUpdateHook) | \
+               (std::is_same_v<decltype(&Type::Update), void (Base_::*)()> ? 0u : Base_::kUpdateHook) |     \
+               (std::is_same_v<decltype(&Type::LateUpdate), void (Base_::*)()> ? 0u                    \
+                                                                               : Base_::kLateUpdateHook);  \
+    }
 
 #include "platform/core/Node.h"

@@ -3,16 +3,19 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 
 namespace engine {
 
-Node::Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+Node::Node(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), changeStamp_(++scene.changeStamps_) {}
 Node::~Node() = default;
 
 void Node::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0..31, got " + std::to_string(layer));
     layer_ = layer;
+    changeStamp_ = ++scene_->changeStamps_;
 }
 
 void Node::SetActive(bool active) {
@@ -70,6 +73,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
     parent_ = parent;
     siblings().push_back(this);
+    Moved();
 
     if (keepWorld) {
         setPosition(worldPos);
@@ -77,6 +81,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        Moved();
     }
     scene_->RefreshActive(this);
 }
@@ -101,9 +106,49 @@ std::string Node::path() const { return parent_ ? parent_->path() + "/" + name_ 
 
 // ---- transform ----
 
+void Node::Moved() {
+    // Already stale: so is everything below, and nobody has read the node since.
+    if (!stale_) MarkStale(++scene_->changeStamps_);
+}
+
+void Node::MarkStale(std::uint64_t stamp) {
+    stale_ = true;
+    changeStamp_ = stamp;
+    for (Node* child : children_)
+        if (!child->stale_) child->MarkStale(stamp);
+}
+
+namespace {
+glm::mat3 RotationScale(Quaternion r, Vector3 s) {
+    glm::mat3 m = glm::mat3_cast(r.glm());
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    return m;
+}
+} // namespace
+
+void Node::Recompute() const {
+    const glm::mat3 local = RotationScale(localRotation_, localScale_);
+    if (parent_) {
+        const World& p = parent_->world_;
+        parent_->Refresh();
+        world_.linear = p.linear * local;
+        world_.position = p.position + Vector3(p.linear * localPosition_.glm());
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Vector3::Scale(p.scale, localScale_);
+    } else {
+        world_.linear = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    stale_ = false;
+}
+
 Vector3 Node::TransformPoint(Vector3 local) const {
-    const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+    Refresh();
+    return world_.position + Vector3(world_.linear * local.glm());
 }
 
 Vector3 Node::InverseTransformPoint(Vector3 world) const {
@@ -114,22 +159,33 @@ Vector3 Node::InverseTransformPoint(Vector3 world) const {
 }
 
 Vector3 Node::TransformVector(Vector3 local) const {
-    const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformVector(inParent) : inParent;
+    Refresh();
+    return Vector3(world_.linear * local.glm());
 }
 
-Vector3 Node::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Node::position() const {
+    Refresh();
+    return world_.position;
+}
 
-void Node::setPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Node::setPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Moved();
+}
 
-Quaternion Node::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Node::rotation() const {
+    Refresh();
+    return world_.rotation;
+}
 
 void Node::setRotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    Moved();
 }
 
 Vector3 Node::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    Refresh();
+    return world_.scale;
 }
 
 void Node::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -146,7 +202,7 @@ void Node::Rotate(Vector3 eulerDegrees, bool worldSpace) {
     if (worldSpace)
         setRotation(r * rotation());
     else
-        localRotation_ = (localRotation_ * r).normalized();
+        setLocalRotation(localRotation_ * r);
 }
 
 void Node::LookAt(Vector3 worldPoint, Vector3 up) {

@@ -1,10 +1,14 @@
 #pragma once
 // A scene object and its transform in one. Positions and rotations are kept local to the parent;
-// world values are derived through the parent chain.
+// world values are derived through the parent chain and cached: a change marks the node and its
+// subtree stale, and the next read brings a stale node up to date from its parent.
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
+#include <glm/mat3x3.hpp>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,15 +59,35 @@ public:
 
     // ---- local transform ----
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Moved();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        Moved();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        Moved();
+    }
 
     // ---- world transform ----
+    // Changes whenever the node's world placement or its layer may have changed, so whoever keeps
+    // a copy of them (the physics world) can tell at a glance that nothing did.
+    std::uint64_t changeStamp() const { return changeStamp_; }
+    // World placement as a linear part (rotation and scale) and the position.
+    const glm::mat3& worldLinear() const {
+        Refresh();
+        return world_.linear;
+    }
     Vector3 position() const;
     void setPosition(Vector3 p);
     Quaternion rotation() const;
@@ -114,6 +138,13 @@ private:
     std::vector<Node*>& siblings();
     template <class F>
     void VisitDepthFirst(bool includeInactive, F&& f) const;
+    // The world placement of this node and its subtree is stale.
+    void Moved();
+    void MarkStale(std::uint64_t stamp);
+    void Refresh() const {
+        if (stale_) Recompute();
+    }
+    void Recompute() const;
 
     Scene* scene_;
     std::string name_;
@@ -128,6 +159,15 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    struct World {
+        glm::mat3 linear{1.0f};
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+    };
+    mutable World world_;
+    mutable bool stale_ = true; // a stale node's subtree is stale too
+    std::uint64_t changeStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t sceneIndex_ = 0;
 };

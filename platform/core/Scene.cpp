@@ -32,6 +32,7 @@ Node* Scene::MakeNode(std::string name, Node* parent, bool building) {
     auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
     Node* node = owned.get();
     node->sceneIndex_ = nodes_.size();
+    ++nodesMade_;
     node->building_ = building;
     nodes_.push_back(std::move(owned));
     node->parent_ = parent;
@@ -69,12 +70,12 @@ Node* Scene::Instantiate(const Template& recipe, Vector3 position, Quaternion ro
 
 void Scene::Destroy(Node* node) {
     if (!node || node->pendingDestroy_) return;
-    std::vector<Node*> stack{node};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
+    markStack_.assign(1, node);
+    while (!markStack_.empty()) {
+        Node* n = markStack_.back();
+        markStack_.pop_back();
         n->pendingDestroy_ = true;
-        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+        markStack_.insert(markStack_.end(), n->children_.begin(), n->children_.end());
     }
     destroyNodes_.push_back(node);
 }
@@ -130,19 +131,74 @@ void Scene::EndBuild() {
 // ---- lifecycle ----
 
 void Scene::RegisterComponent(Component* c) {
-    c->sceneSlot_ = components_.size();
-    components_.push_back(c);
+    c->order_ = nextComponentOrder_++;
+    const std::type_index type(typeid(*c));
+    auto [it, added] = bucketOf_.try_emplace(type, static_cast<std::uint32_t>(buckets_.size()));
+    if (added) buckets_.push_back(TypeBucket{type, {}});
+    c->typeBucket_ = it->second;
+    // Orders only grow, so appending keeps the list sorted.
+    buckets_[c->typeBucket_].members.push_back(c);
+    ++componentCount_;
 }
 
-static std::vector<Node*>& ScratchAt(std::vector<std::unique_ptr<std::vector<Node*>>>& lists,
-                                     std::size_t depth) {
-    while (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Node*>>());
-    std::vector<Node*>& list = *lists[depth];
-    list.clear();
-    return list;
+bool Scene::OrderLess(const Component* c, std::uint64_t order) { return c->order_ < order; }
+
+void Scene::UnregisterComponent(Component* c) {
+    if (c->live_) SetLive(c, false);
+    auto& members = buckets_[c->typeBucket_].members;
+    const auto it = std::lower_bound(members.begin(), members.end(), c->order_, OrderLess);
+    if (it != members.end() && *it == c) {
+        members.erase(it);
+        --componentCount_;
+    }
+    if (c->startQueued_) {
+        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+        std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
+    }
 }
 
-Scene::ScratchNodes::ScratchNodes(Scene& s) : scene(s), list(ScratchAt(s.scratch_, s.scratchDepth_++)) {}
+std::vector<std::int8_t>& Scene::VerdictsFor(std::type_index queried) const {
+    return typeVerdicts_[queried];
+}
+
+void Scene::HookList::Insert(Component* c) {
+    const auto it = std::lower_bound(items.begin(), items.end(), c->order_, OrderLess);
+    if (static_cast<std::size_t>(it - items.begin()) < next) ++next;
+    items.insert(it, c);
+}
+
+void Scene::HookList::Remove(Component* c) {
+    const auto it = std::lower_bound(items.begin(), items.end(), c->order_, OrderLess);
+    if (it == items.end() || *it != c) return;
+    if (static_cast<std::size_t>(it - items.begin()) < next) --next;
+    items.erase(it);
+}
+
+void Scene::SetLive(Component* c, bool live) {
+    c->live_ = live;
+    const unsigned hooks = c->frameHooks();
+    auto apply = [&](HookList& list, unsigned bit) {
+        if (!(hooks & bit)) return;
+        if (live)
+            list.Insert(c);
+        else
+            list.Remove(c);
+    };
+    apply(fixedUpdates_, Component::kFixedUpdateHook);
+    apply(updates_, Component::kUpdateHook);
+    apply(lateUpdates_, Component::kLateUpdateHook);
+}
+
+Scene::ScratchLists& Scene::NextScratch() {
+    const std::size_t depth = scratchDepth_++;
+    while (scratch_.size() <= depth) scratch_.push_back(std::make_unique<ScratchLists>());
+    ScratchLists& at = *scratch_[depth];
+    at.nodes.clear();
+    at.refs.clear();
+    return at;
+}
+
+Scene::ScratchNodes::ScratchNodes(Scene& s) : scene(s), lists(s.NextScratch()), list(lists.nodes) {}
 
 void Scene::RefreshActive(Node* node) {
     const bool parentActive = node->parent_ ? node->parent_->activeInHierarchy_ : true;
@@ -186,7 +242,7 @@ void Scene::Activate(Component* c) {
         Invoke(*c, "Awake", [c] { c->Awake(); });
     }
     if (c->enabled_ && !c->live_ && c->node_->activeInHierarchy_ && !c->pendingDestroy_) {
-        c->live_ = true;
+        SetLive(c, true);
         if (!c->started_ && !c->startQueued_) {
             c->startQueued_ = true;
             startQueue_.push_back(c);
@@ -197,16 +253,17 @@ void Scene::Activate(Component* c) {
 
 void Scene::Deactivate(Component* c) {
     if (!c->live_) return;
-    c->live_ = false;
+    SetLive(c, false);
     Invoke(*c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Scene::RunStarts() {
     // Starts may enable further components; keep going until none are waiting.
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(startQueue_);
-        for (Component* c : batch) {
+        startBatch_.clear();
+        startBatch_.swap(startQueue_);
+        for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
             if (!c) continue;
             c->startQueued_ = false;
             if (c->started_ || !c->live_ || c->pendingDestroy_ || c->node_->pendingDestroy_) continue;
@@ -216,14 +273,14 @@ void Scene::RunStarts() {
     }
 }
 
-template <class Hook> void Scene::ForEachRunning(const char* name, Hook hook) {
-    // Components added during the pass sit past `count` and wait for their Start next pass.
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->live_ || c->pendingDestroy_ || c->node_->pendingDestroy_) continue;
+template <class Hook> void Scene::ForEachRunning(HookList& list, const char* name, Hook hook) {
+    // Components made during the pass have not started and wait for their Start.
+    for (list.next = 0; list.next < list.items.size();) {
+        Component* c = list.items[list.next++];
+        if (!c->started_ || c->pendingDestroy_ || c->node_->pendingDestroy_) continue;
         Invoke(*c, name, [&] { hook(c); });
     }
+    list.next = 0;
 }
 
 // ---- the frame ----
@@ -238,7 +295,7 @@ void Scene::RunFrame(float unscaledFrameTime) {
     // 2. fixed physics steps.
     while (Time::TakePhysicsStep()) {
         RunStarts();
-        ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        ForEachRunning(fixedUpdates_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         for (std::size_t i = 0; i < systems_.size(); ++i)
             systems_[i].second->OnPhysicsStep(*this, Time::fixedDeltaTime());
         Time::EndPhysicsStep();
@@ -246,9 +303,9 @@ void Scene::RunFrame(float unscaledFrameTime) {
 
     // 3. Update, tweens and delayed calls, LateUpdate, cameras.
     RunStarts();
-    ForEachRunning("Update", [](Component* c) { c->Update(); });
+    ForEachRunning(updates_, "Update", [](Component* c) { c->Update(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAfterUpdate(*this);
-    ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    ForEachRunning(lateUpdates_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAfterLateUpdate(*this);
 
     // 4. drawing, then captures asked for in this frame.
@@ -267,23 +324,17 @@ void Scene::ProcessDestroys() {
     if (destroyNodes_.empty() && destroyComponents_.empty()) return;
     while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
         // Handles, not pointers: an earlier destroy in this loop may already have taken a target.
-        std::vector<Ref<Component>> components(destroyComponents_.begin(), destroyComponents_.end());
-        std::vector<Ref<Node>> nodes(destroyNodes_.begin(), destroyNodes_.end());
+        destroyingComponents_.assign(destroyComponents_.begin(), destroyComponents_.end());
+        destroyingNodes_.assign(destroyNodes_.begin(), destroyNodes_.end());
         destroyComponents_.clear();
         destroyNodes_.clear();
-        for (const auto& c : components)
+        for (const auto& c : destroyingComponents_)
             if (Component* live = c.get()) DestroyComponentNow(live);
-        for (const auto& n : nodes)
+        for (const auto& n : destroyingNodes_)
             if (Node* live = n.get()) DestroyNow(live);
     }
-    // Close the gaps destroyed components left in the update list.
-    std::size_t out = 0;
-    for (Component* c : components_) {
-        if (!c) continue;
-        c->sceneSlot_ = out;
-        components_[out++] = c;
-    }
-    components_.resize(out);
+    destroyingComponents_.clear();
+    destroyingNodes_.clear();
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -291,9 +342,7 @@ void Scene::DestroyComponentNow(Component* c) {
     Deactivate(c);
     if (c->awoken_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
     Node* node = c->node_;
-    components_[c->sceneSlot_] = nullptr;
-    if (c->startQueued_)
-        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    UnregisterComponent(c);
     auto& list = node->components_;
     const auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -307,9 +356,11 @@ void CollectSubtree(Node* node, std::vector<Node*>& out) {
 } // namespace
 
 void Scene::DestroyNow(Node* node) {
-    std::vector<Node*> subtree;
+    ScratchNodes scratch(*this);
+    std::vector<Node*>& subtree = scratch.list;
+    std::vector<Ref<Node>>& handles = scratch.lists.refs;
     CollectSubtree(node, subtree);
-    std::vector<Ref<Node>> handles(subtree.begin(), subtree.end());
+    handles.assign(subtree.begin(), subtree.end());
     for (Node* n : subtree) n->pendingDestroy_ = true;
     for (const auto& h : handles)
         if (Node* n = h.get())
@@ -321,7 +372,7 @@ void Scene::DestroyNow(Node* node) {
                 if (c->awoken_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
     // Hooks may have moved nodes in or out; release what lies under the node now.
-    if (!Ref<Node>(handles.front()).get()) return;
+    if (!handles.front().get()) return;
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     node->parent_ = nullptr;
@@ -331,11 +382,7 @@ void Scene::DestroyNow(Node* node) {
 }
 
 void Scene::ReleaseNode(Node* node) {
-    for (auto& c : node->components_) {
-        components_[c->sceneSlot_] = nullptr;
-        if (c->startQueued_)
-            std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
-    }
+    for (auto& c : node->components_) UnregisterComponent(c.get());
     node->components_.clear();
     node->children_.clear();
     const std::size_t index = node->sceneIndex_;

@@ -9,14 +9,19 @@
 //   5. deferred destroys; the frame number goes up by one.
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Template.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,7 +55,13 @@ public:
     std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The same into a list the caller keeps, so a search made every so often allocates nothing.
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    std::size_t componentCount() const { return componentCount_; }
     std::size_t nodeCount() const { return nodes_.size(); }
+    // Nodes made since the scene began, for telling frames that built something from those that
+    // only ran what was there.
+    std::uint64_t nodesMade() const { return nodesMade_; }
 
     // While a build scope is open nothing wakes; closing the last one wakes the whole scene in
     // hierarchy order, so start-up components see the complete scene in their Awake.
@@ -84,13 +95,16 @@ private:
     friend class Component;
 
     void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void SetLive(Component* c, bool live);
     void RefreshActive(Node* node);
     void FlipSubtree(Node* node, bool active, std::vector<Node*>& changed);
     void RunActivationHooks(const std::vector<Node*>& changed, bool active);
     void Activate(Component* c);
     void Deactivate(Component* c);
     void RunStarts();
-    template <class Hook> void ForEachRunning(const char* name, Hook hook);
+    struct HookList;
+    template <class Hook> void ForEachRunning(HookList& list, const char* name, Hook hook);
     void ProcessDestroys();
     void DestroyNow(Node* node);
     void DestroyComponentNow(Component* c);
@@ -107,22 +121,62 @@ private:
     // Node lists for activation walks, reused so that objects switched on while the game runs
     // (pooled coins, cars) allocate nothing. Hooks run inside a walk may start another walk,
     // so each nesting depth has a list of its own.
+    struct ScratchLists {
+        std::vector<Node*> nodes;
+        std::vector<Ref<Node>> refs;
+    };
     struct ScratchNodes {
         explicit ScratchNodes(Scene& scene);
         ~ScratchNodes() { --scene.scratchDepth_; }
         ScratchNodes(const ScratchNodes&) = delete;
         ScratchNodes& operator=(const ScratchNodes&) = delete;
         Scene& scene;
+        ScratchLists& lists;
         std::vector<Node*>& list;
     };
-    std::vector<std::unique_ptr<std::vector<Node*>>> scratch_;
+    ScratchLists& NextScratch();
+    std::vector<std::unique_ptr<ScratchLists>> scratch_;
     std::size_t scratchDepth_ = 0;
 
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> roots_;
-    std::vector<Component*> components_; // creation order; nullptr where one was destroyed
+
+    // The components whose frame hook runs: live ones of classes that override it, in creation
+    // order. A walk survives hooks that add or remove entries: `next` moves with the entries.
+    struct HookList {
+        std::vector<Component*> items;
+        std::size_t next = 0;
+        void Insert(Component* c);
+        void Remove(Component* c);
+    };
+    HookList fixedUpdates_, updates_, lateUpdates_;
+
+    // Every component by its exact class, each list in creation order; a type search asks each
+    // class once whether it is a T and remembers the answer.
+    struct TypeBucket {
+        std::type_index type;
+        std::vector<Component*> members;
+    };
+    std::vector<TypeBucket> buckets_;
+    std::unordered_map<std::type_index, std::uint32_t> bucketOf_;
+    mutable std::unordered_map<std::type_index, std::vector<std::int8_t>> typeVerdicts_;
+    std::vector<std::int8_t>& VerdictsFor(std::type_index queried) const;
+    template <class T> bool IsA(std::vector<std::int8_t>& verdicts, std::uint32_t bucket) const;
+    static bool OrderLess(const Component* c, std::uint64_t order);
+    static bool Qualifies(const Component* c, bool includeInactive) {
+        return !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_);
+    }
+    std::uint64_t nextComponentOrder_ = 1;
+    std::uint64_t nodesMade_ = 0;
+    std::uint64_t changeStamps_ = 0; // the last Node::changeStamp handed out
+    std::size_t componentCount_ = 0;
+
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startBatch_;
+    std::vector<Ref<Component>> destroyingComponents_;
+    std::vector<Ref<Node>> destroyingNodes_;
     std::vector<Node*> destroyNodes_;
+    std::vector<Node*> markStack_; // Destroy's walk down the subtree
     std::vector<Component*> destroyComponents_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     int suspended_ = 0;
@@ -130,18 +184,51 @@ private:
     bool tearingDown_ = false;
 };
 
+template <class T> bool Scene::IsA(std::vector<std::int8_t>& verdicts, std::uint32_t bucket) const {
+    if (verdicts.size() <= bucket) verdicts.resize(buckets_.size(), -1);
+    std::int8_t& v = verdicts[bucket];
+    if (v < 0) v = dynamic_cast<const T*>(buckets_[bucket].members.front()) ? 1 : 0;
+    return v == 1;
+}
+
 template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : components_)
-        if (c && !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_))
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    std::vector<std::int8_t>& verdicts = VerdictsFor(std::type_index(typeid(T)));
+    Component* best = nullptr;
+    for (std::uint32_t b = 0; b < buckets_.size(); ++b) {
+        const auto& members = buckets_[b].members;
+        if (members.empty() || !IsA<T>(verdicts, b)) continue;
+        for (Component* c : members) {
+            if (best && c->order_ > best->order_) break;
+            if (Qualifies(c, includeInactive)) {
+                best = c;
+                break;
+            }
+        }
+    }
+    return best ? dynamic_cast<T*>(best) : nullptr;
+}
+
+template <class T> void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    std::vector<std::int8_t>& verdicts = VerdictsFor(std::type_index(typeid(T)));
+    int classes = 0;
+    for (std::uint32_t b = 0; b < buckets_.size(); ++b) {
+        const auto& members = buckets_[b].members;
+        if (members.empty() || !IsA<T>(verdicts, b)) continue;
+        ++classes;
+        for (Component* c : members)
+            if (Qualifies(c, includeInactive)) out.push_back(dynamic_cast<T*>(c));
+    }
+    // One class is already in creation order; several are merged back into it.
+    if (classes > 1)
+        std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+            return static_cast<const Component*>(a)->order_ < static_cast<const Component*>(b)->order_;
+        });
 }
 
 template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-        if (c && !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_))
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    FindObjectsOfType(out, includeInactive);
     return out;
 }
 

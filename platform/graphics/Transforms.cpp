@@ -13,8 +13,9 @@ glm::mat4 LocalMatrix(const Node& node) {
 }
 
 glm::mat4 WorldMatrix(const Node& node) {
-    const glm::mat4 local = LocalMatrix(node);
-    return node.parent() ? WorldMatrix(*node.parent()) * local : local;
+    glm::mat4 m(node.worldLinear());
+    m[3] = glm::vec4(node.position().glm(), 1.0f);
+    return m;
 }
 
 glm::mat3 NormalMatrix(const glm::mat4& model) {

@@ -1,5 +1,5 @@
 #pragma once
-// A node's placement as a matrix, built the same way Node::TransformPoint composes it
+// A node's placement as a matrix, the same placement Node::TransformPoint applies
 // (parent, then position, rotation, scale), for drawing and for world-space bounds.
 #include "platform/core/Node.h"
 #include "platform/math/Bounds.h"

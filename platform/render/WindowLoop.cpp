@@ -66,8 +66,6 @@ bool PollEvents(const GlWindow& window) {
         HandleInputEvent(e);
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window);
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-            DebugDraw::setVisible(!DebugDraw::visible());
     }
     return open;
 }
@@ -101,7 +99,7 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
         ++stats.frames;
         const bool last = !open || Application::quitRequested() ||
                           (options.frames >= 0 && stats.frames >= options.frames) ||
-                          (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart >= options.seconds);
+                          (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();

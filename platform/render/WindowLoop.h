@@ -17,14 +17,14 @@ struct WindowOptions {
     std::string title = "Scrapyard";
     int width = 540; // window size in screen points; high-DPI screens draw more pixels
     int height = 960;
-    double seconds = -1.0;            // stop after this much wall time (-1: no limit)
+    double seconds = -1.0;            // stop after this much game time (-1: no limit)
     std::int64_t frames = -1;         // stop after this many frames (-1: no limit)
     std::filesystem::path screenshot; // the last frame goes here as a PNG when set
     double fps = 60.0;                // frame cap; 0 leaves the pace to vsync alone
     bool vsync = true;
     int samples = 4;          // multisampling; 0 for none
     bool hidden = false;      // no window on screen (offscreen captures)
-    bool showMarkers = false; // debug lines and spheres; F3 toggles them while running
+    bool showMarkers = false; // debug lines and spheres from the start
 };
 
 // Runs until the window closes, Application::Quit() is called or a limit is reached. Returns

@@ -1,12 +1,14 @@
 #include "platform/store/Settings.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 #include "platform/store/SettingsFile.h"
 
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -17,11 +19,41 @@ struct Value {
     std::string text; // kept, even when the key turns Int, so switching back reuses its capacity
 };
 
+// A change waiting for the file. Only the latest per key is kept.
+struct Pending {
+    enum class Op { Int, Text, Delete };
+    Op op = Op::Int;
+    int number = 0;
+    std::string text;
+};
+
+using Clock = std::chrono::steady_clock;
+// A lock is usually let go soon; the other failures are worth a try about once a second.
+constexpr std::chrono::milliseconds busyRetry{50};
+constexpr std::chrono::milliseconds failureRetry{1000};
+
 struct State {
     // Transparent comparison: lookups by string_view allocate nothing.
     std::map<std::string, Value, std::less<>> values;
     std::unique_ptr<SettingsFile> file;
     std::chrono::milliseconds busyTimeout{2000};
+
+    std::map<std::string, Pending, std::less<>> pending;
+    bool clearAllPending = false; // DeleteAll comes first, then `pending`
+    bool failing = false;         // a write has failed and none has landed since
+    bool unwritable = false;
+    Clock::time_point nextRetry;
+    std::string problem;
+    std::uint64_t failedWrites = 0;
+
+    bool anyPending() const { return clearAllPending || !pending.empty(); }
+    void ResetWrites() {
+        pending.clear();
+        clearAllPending = false;
+        failing = unwritable = false;
+        problem.clear();
+        failedWrites = 0;
+    }
 };
 
 State& TheState() {
@@ -49,6 +81,94 @@ void Remember(std::string_view key, Settings::Kind kind, long long number, std::
     v.text.assign(text);
 }
 
+// A few words for the player; the log line carries SQLite's own.
+std::string ShortReason(const SettingsFile::Result& r) {
+    if (r.busy()) return "the store is locked by another program";
+    if (r.full()) return "the disk is full";
+    return r.message;
+}
+
+// Remembers that the file refused a write: says so once per spell of failures, and sets when to try
+// again.
+void NoteFailure(State& s, const SettingsFile::Result& r) {
+    ++s.failedWrites;
+    const bool unwritable = !r.busy();
+    if (!s.failing || unwritable != s.unwritable) {
+        const std::string where = "settings store " + s.file->path().string();
+        if (unwritable)
+            Log::Error(where + " cannot be written (" + r.message +
+                       "); progress is kept in memory and saving is retried");
+        else
+            Log::Warning(where + " is locked by another process; saves wait and are retried");
+    }
+    s.failing = true;
+    s.unwritable = unwritable;
+    s.problem = ShortReason(r);
+    s.nextRetry = Clock::now() + (unwritable ? failureRetry : busyRetry);
+}
+
+void NoteLanded(State& s) {
+    if (s.failing) Log::Info("settings store " + s.file->path().string() + ": saving again");
+    s.failing = s.unwritable = false;
+    s.problem.clear();
+}
+
+void AddPending(State& s, std::string_view key, Pending::Op op, int number, std::string_view text) {
+    auto it = s.pending.find(key);
+    if (it == s.pending.end()) it = s.pending.emplace(std::string(key), Pending{}).first;
+    it->second.op = op;
+    it->second.number = number;
+    it->second.text.assign(text);
+}
+
+SettingsFile::Result WriteOne(SettingsFile& file, std::string_view key, const Pending& p) {
+    switch (p.op) {
+    case Pending::Op::Int:
+        return file.PutInt(key, p.number);
+    case Pending::Op::Text:
+        return file.PutText(key, p.text);
+    default:
+        return file.Delete(key);
+    }
+}
+
+// Everything pending in one transaction, so the file never holds half of it.
+bool WritePending(State& s) {
+    SettingsFile& file = *s.file;
+    if (!file.writable() && !file.Reopen()) {
+        NoteFailure(s, file.NotWritable());
+        return false;
+    }
+    if (s.unwritable) file.Checkpoint();
+    SettingsFile::Result r = file.Begin();
+    if (r.ok() && s.clearAllPending) r = file.DeleteAll();
+    for (auto it = s.pending.begin(); r.ok() && it != s.pending.end(); ++it) r = WriteOne(file, it->first, it->second);
+    if (r.ok()) r = file.Commit();
+    if (!r.ok()) {
+        file.Rollback();
+        NoteFailure(s, r);
+        return false;
+    }
+    s.pending.clear();
+    s.clearAllPending = false;
+    NoteLanded(s);
+    return true;
+}
+
+// Writes one change through at once when nothing is waiting before it; otherwise it joins the
+// pending ones (behind them, so the file never takes a newer change before an older one).
+void Write(std::string_view key, Pending::Op op, int number, std::string_view text) {
+    State& s = TheState();
+    if (!s.file) return;
+    if (!s.anyPending() && !s.failing) {
+        const Pending now{op, number, {}};
+        const SettingsFile::Result r = op == Pending::Op::Text ? s.file->PutText(key, text) : WriteOne(*s.file, key, now);
+        if (r.ok()) return;
+        NoteFailure(s, r);
+    }
+    AddPending(s, key, op, number, text);
+}
+
 } // namespace
 
 int Settings::GetInt(std::string_view key, int fallback) {
@@ -65,16 +185,15 @@ bool Settings::HasKey(std::string_view key) {
     return Find(key) != nullptr;
 }
 
-// Written through before memory changes, so memory never holds what the file does not.
 void Settings::SetInt(std::string_view key, int value) {
-    if (SettingsFile* file = TheState().file.get()) file->PutInt(key, value);
+    Write(key, Pending::Op::Int, value, {});
     Value& v = Slot(key);
     v.kind = Kind::Int;
     v.number = value;
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
-    if (SettingsFile* file = TheState().file.get()) file->PutText(key, value);
+    Write(key, Pending::Op::Text, 0, value);
     Value& v = Slot(key);
     v.kind = Kind::String;
     v.text.assign(value);
@@ -84,13 +203,17 @@ void Settings::DeleteKey(std::string_view key) {
     State& s = TheState();
     const auto it = s.values.find(key);
     if (it == s.values.end()) return;
-    if (s.file) s.file->Delete(key);
+    Write(key, Pending::Op::Delete, 0, {});
     s.values.erase(it);
 }
 
 void Settings::DeleteAll() {
     State& s = TheState();
-    if (s.file) s.file->DeleteAll();
+    if (s.file) {
+        s.pending.clear();
+        s.clearAllPending = true;
+        if (!s.failing) WritePending(s);
+    }
     s.values.clear();
 }
 
@@ -106,11 +229,19 @@ void Settings::OpenFile(const std::filesystem::path& path) {
     State& s = TheState();
     s.file.reset();
     s.values.clear();
+    s.ResetWrites();
     try {
         s.file = std::make_unique<SettingsFile>(path, s.busyTimeout, Remember);
     } catch (...) {
         s.values.clear();
         throw;
+    }
+    if (!s.file->writable()) {
+        s.failing = s.unwritable = true;
+        s.problem = s.file->readOnlyReason();
+        s.nextRetry = Clock::now() + failureRetry;
+        Log::Error("settings store " + path.string() + " can be read but not written (" + s.problem +
+                   "); progress is loaded, kept in memory and saving is retried");
     }
 }
 
@@ -126,6 +257,7 @@ void Settings::Close() {
     State& s = TheState();
     s.file.reset();
     s.values.clear();
+    s.ResetWrites();
 }
 
 bool Settings::isFile() {
@@ -142,6 +274,41 @@ std::chrono::milliseconds Settings::busyTimeout() {
 }
 void Settings::setBusyTimeout(std::chrono::milliseconds timeout) {
     TheState().busyTimeout = timeout;
+}
+
+std::size_t Settings::pendingWrites() {
+    const State& s = TheState();
+    return s.pending.size() + (s.clearAllPending ? 1 : 0);
+}
+
+const std::string& Settings::problem() {
+    return TheState().problem;
+}
+
+bool Settings::unwritable() {
+    return TheState().unwritable;
+}
+
+std::uint64_t Settings::failedWrites() {
+    return TheState().failedWrites;
+}
+
+void Settings::RetryPending() {
+    State& s = TheState();
+    if (!s.file || !s.anyPending() || Clock::now() < s.nextRetry) return;
+    WritePending(s);
+}
+
+bool Settings::Flush(std::chrono::milliseconds wait) {
+    State& s = TheState();
+    if (!s.file) return true;
+    const Clock::time_point deadline = Clock::now() + wait;
+    while (s.anyPending() && !WritePending(s)) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(busyRetry, deadline - now));
+    }
+    return true;
 }
 
 } // namespace engine

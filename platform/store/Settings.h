@@ -1,12 +1,19 @@
 #pragma once
 // The persistent key-value settings store: integers and texts under case-sensitive text keys.
 // Reads are served from memory; on a file store every change is written through at once, each in
-// its own transaction, so a run can end at any moment and keep every change that returned.
+// its own transaction, so a run can end at any moment and keep every change that was written.
+//
+// A change the file cannot take at once (locked by another process, read-only, disk full, I/O
+// error) still changes memory and waits as pending, the latest value per key winning, until a
+// retry writes it. Writing never throws for that and never waits for a lock, so a save never holds
+// a frame; RetryPending (run at the end of every frame by SettingsRetry) and Flush write it later.
 //
 // Until OpenFile or UseMemory is called the store is an empty in-memory one, which is what tests
 // and tools start from. The store is not reset with a new Scene: it is the one thing meant to
 // outlive scenes.
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -15,7 +22,8 @@
 
 namespace engine {
 
-// A store that cannot be written or reached (held by another process, disk full, folder unwritable).
+// A store that cannot be opened: held by another process past the busy wait, unreadable, or no store
+// can be made where it should be.
 class SettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -44,10 +52,13 @@ public:
     // Every key with its kind and value, in byte order of the keys.
     static std::vector<Entry> Entries();
 
-    // Opens (or creates, with its folders) the store at `path`. A file that is not a store is moved
-    // aside under a timestamped name and a fresh store is made in its place (logged as an error).
-    // Throws SettingsError when the file stays locked by another process past the busy wait, or
-    // when no store can be made at all; the store is then an empty in-memory one.
+    // Opens (or creates, with its folders) the store at `path`. A file that is not a store (not a
+    // database, damaged, other tables) is moved aside under a timestamped name and a fresh store is
+    // made in its place (logged as an error). A store that can be read but not written (read-only
+    // file or folder, full disk) is loaded and left where it is; every change then waits pending
+    // and opening it for writing is retried (logged once as an error). Throws SettingsError when
+    // the file stays locked by another process past the busy wait, cannot be read, or no store can
+    // be made at all; the store is then an empty in-memory one.
     static void OpenFile(const std::filesystem::path& path);
     // OpenFile on settings.db in Application::persistentDataPath().
     static void OpenDefault();
@@ -62,6 +73,21 @@ public:
     // How long an operation waits for another process's lock before giving up.
     static std::chrono::milliseconds busyTimeout();
     static void setBusyTimeout(std::chrono::milliseconds timeout);
+
+    // Keys whose latest value (or deletion) has not reached the file yet.
+    static std::size_t pendingWrites();
+    // Why changes are not reaching the file, in a few words for the player ("the disk is full");
+    // empty while every change is written.
+    static const std::string& problem();
+    // True while the file cannot be written at all (read-only, full, failing), not just busy.
+    static bool unwritable();
+    // Writes what is pending when a retry is due (soon after a lock, about once a second after
+    // other failures). Costs next to nothing when nothing is pending; never waits.
+    static void RetryPending();
+    // Writes what is pending, trying again for up to `wait`; true when nothing is left pending.
+    static bool Flush(std::chrono::milliseconds wait);
+    // Writes to the file that failed since it was opened (each try counts once).
+    static std::uint64_t failedWrites();
 };
 
 } // namespace engine

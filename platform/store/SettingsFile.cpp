@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -18,6 +19,32 @@ constexpr const char* createTable =
 bool IsBusy(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The write-ahead log is copied back into the store once it holds this many pages, and cut back to
+// this size afterwards, so it neither grows without end nor gives back the space it reuses.
+constexpr int walCheckpointPages = 256;
+constexpr const char* walSizeLimit = "PRAGMA journal_size_limit=1048576";
+
+// A path as the path part of an SQLite URI: '%', '?' and '#' escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string out;
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Failures of the folder that leave a store readable but not writable.
+bool MeansUnwritable(const std::error_code& ec) {
+    return ec == std::errc::permission_denied || ec == std::errc::read_only_file_system ||
+           ec == std::errc::no_space_on_device || ec == std::errc::operation_not_permitted;
 }
 
 std::string Timestamp() {
@@ -98,16 +125,33 @@ int QuickCheck(sqlite3* db, std::string& verdict) {
 
 } // namespace
 
+bool SettingsFile::Result::busy() const {
+    return IsBusy(code);
+}
+
+bool SettingsFile::Result::full() const {
+    return (code & 0xff) == SQLITE_FULL;
+}
+
 SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
                            const EntrySink& onEntry)
     : path_(path), busyMs_(static_cast<int>(busyTimeout.count())) {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    if (ec)
+    // A folder that cannot be made here is a store that cannot be written: there is nothing to read.
+    if (ec && !MeansUnwritable(ec))
         throw SettingsError("cannot create the folder of the settings store " + path_.string() + ": " +
                             ec.message());
+    const auto openOrRead = [&](std::string& reason) {
+        OpenResult result = TryOpen(&onEntry, reason);
+        if (result != OpenResult::Unwritable) return result;
+        const std::string why = reason;
+        result = ReadOnly(onEntry, reason);
+        if (result == OpenResult::Ok) readOnlyReason_ = why;
+        return result;
+    };
     std::string reason;
-    OpenResult result = TryOpen(onEntry, reason);
+    OpenResult result = openOrRead(reason);
     if (result == OpenResult::NotAStore) {
         CloseHandle();
         if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec)))
@@ -115,7 +159,7 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
         const std::filesystem::path aside = MoveAside(path_);
         Log::Error("settings store " + path_.string() + " could not be used (" + reason + "); moved it to " +
                    aside.string() + " and started a fresh store");
-        result = TryOpen(onEntry, reason);
+        result = openOrRead(reason);
         if (result == OpenResult::NotAStore) {
             CloseHandle();
             throw SettingsError("cannot create the settings store " + path_.string() + ": " + reason);
@@ -127,48 +171,132 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
                             " is locked by another process (gave up after " + std::to_string(busyMs_) +
                             " ms): " + reason);
     }
+    if (result == OpenResult::Unreadable) {
+        CloseHandle();
+        throw SettingsError("cannot read the settings store " + path_.string() + ": " + reason);
+    }
 }
 
 SettingsFile::~SettingsFile() {
     CloseHandle();
 }
 
-SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink& onEntry, std::string& reason) {
-    const auto classify = [&](int rc) {
-        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return IsBusy(rc) ? OpenResult::Busy : OpenResult::NotAStore;
-    };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyMs_);
-    if (const OpenResult schema = CheckSchema(reason); schema != OpenResult::Ok) return schema;
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        reason = "the file is read-only";
+SettingsFile::OpenResult SettingsFile::Classify(int code, std::string& reason) const {
+    if (reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return OpenResult::Busy;
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+        return OpenResult::Unwritable;
+    default:
+        // Not a database, damaged, or tables of another shape than ours.
         return OpenResult::NotAStore;
     }
+}
+
+// Opens for reading and writing; with `onEntry`, also loads every entry.
+SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink* onEntry, std::string& reason) {
+    reason.clear();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, reason);
+    sqlite3_extended_result_codes(db_, 1);
+    // Opening during play (Reopen) must not hold the frame; opening at start may wait a little.
+    sqlite3_busy_timeout(db_, onEntry ? busyMs_ : 0);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenResult::Unwritable;
+    }
+    if (const OpenResult schema = CheckSchema(true, reason); schema != OpenResult::Ok) return schema;
     std::string mode;
-    if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return classify(rc);
+    if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Classify(rc, reason);
     if (mode != "wal") {
         reason = "could not switch the journal to WAL (still " + mode + ")";
         return OpenResult::Busy;
     }
-    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return classify(rc);
+    for (const std::string& pragma : {std::string("PRAGMA synchronous=NORMAL"), std::string(walSizeLimit),
+                                      "PRAGMA wal_autocheckpoint=" + std::to_string(walCheckpointPages)})
+        if ((rc = sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return Classify(rc, reason);
     try {
         Prepare();
-        Load(onEntry);
+        if (onEntry) Load(*onEntry);
     } catch (const SettingsError& e) {
         reason = e.what();
-        return IsBusy(lastError_) ? OpenResult::Busy : OpenResult::NotAStore;
+        return Classify(lastError_, reason);
     }
+    // Writes during play never wait for a lock: a busy store keeps them pending instead.
+    sqlite3_busy_timeout(db_, 0);
     return OpenResult::Ok;
+}
+
+// Reads a store that cannot be written, creating nothing beside it: with no write-ahead log left
+// behind, the file on disk is all of the store and is read as it lies (so no shared-memory file is
+// made, which a read-only store would keep read-only after it is writable again); with a log, SQLite
+// reads both the way it always does.
+SettingsFile::OpenResult SettingsFile::ReadOnly(const EntrySink& onEntry, std::string& reason) {
+    CloseHandle();
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path_, ec);
+    if (!std::filesystem::exists(status)) return OpenResult::Ok;
+    if (std::filesystem::is_directory(status)) {
+        reason = "a folder is in the way";
+        return OpenResult::NotAStore;
+    }
+    const std::filesystem::path wal = path_.string() + "-wal";
+    const bool hasLog = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0;
+    const OpenResult result =
+        hasLog ? ReadWith(path_.string(), SQLITE_OPEN_READONLY, onEntry, reason)
+               : ReadWith("file:" + UriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                          onEntry, reason);
+    return result == OpenResult::Unwritable ? OpenResult::Unreadable : result;
+}
+
+SettingsFile::OpenResult SettingsFile::ReadWith(const std::string& name, int flags, const EntrySink& onEntry,
+                                                std::string& reason) {
+    reason.clear();
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    OpenResult result = OpenResult::Ok;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, busyMs_);
+        result = CheckSchema(false, reason);
+    } else {
+        result = Classify(rc, reason);
+    }
+    if (result == OpenResult::Ok) {
+        try {
+            Load(onEntry);
+        } catch (const SettingsError& e) {
+            reason = e.what();
+            result = Classify(lastError_, reason);
+        }
+    }
+    CloseHandle();
+    return result;
+}
+
+bool SettingsFile::Reopen() {
+    if (db_) return true;
+    std::string reason;
+    if (TryOpen(nullptr, reason) == OpenResult::Ok) {
+        readOnlyReason_.clear();
+        return true;
+    }
+    CloseHandle();
+    readOnlyReason_ = reason;
+    return false;
 }
 
 // Reads the schema before anything writes to the file, so a file that is not a store is left exactly
 // as it was found.
-SettingsFile::OpenResult SettingsFile::CheckSchema(std::string& reason) {
+SettingsFile::OpenResult SettingsFile::CheckSchema(bool mayCreate, std::string& reason) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master", -1, &statement, nullptr);
     bool hasSettings = false;
@@ -182,25 +310,17 @@ SettingsFile::OpenResult SettingsFile::CheckSchema(std::string& reason) {
         rc = SQLITE_OK;
     }
     sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) {
-        reason = sqlite3_errmsg(db_);
-        return IsBusy(rc) ? OpenResult::Busy : OpenResult::NotAStore;
-    }
+    if (rc != SQLITE_DONE) return Classify(rc, reason);
     if (!hasSettings && others > 0) {
         reason = "it is an SQLite database but holds other tables, not settings";
         return OpenResult::NotAStore;
     }
     if (!hasSettings)
-        rc = sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr);
+        rc = mayCreate ? sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr) : SQLITE_OK;
     else
         rc = CheckContents(reason);
-    if (rc != SQLITE_OK) {
-        if (reason.empty()) reason = sqlite3_errmsg(db_);
-        return IsBusy(rc) ? OpenResult::Busy : OpenResult::NotAStore;
-    }
-    return OpenResult::Ok;
+    return rc == SQLITE_OK ? OpenResult::Ok : Classify(rc, reason);
 }
-
 // A settings table that is damaged or has another shape than ours makes the file no store.
 int SettingsFile::CheckContents(std::string& reason) {
     std::string verdict;
@@ -226,6 +346,10 @@ void SettingsFile::Prepare() {
 
 void SettingsFile::Load(const EntrySink& onEntry) {
     sqlite3_stmt* statement = nullptr;
+    // A read-only store that was never written has no table yet, which is an empty store.
+    if (sqlite3_table_column_metadata(db_, "main", "settings", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr) != SQLITE_OK)
+        return;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &statement, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         rc = SQLITE_OK;
@@ -261,38 +385,64 @@ void SettingsFile::CloseHandle() {
     db_ = nullptr;
 }
 
-void SettingsFile::PutInt(std::string_view key, int value) {
+SettingsFile::Result SettingsFile::NotWritable() const {
+    return {SQLITE_READONLY, readOnlyReason_.empty() ? "the store is read-only" : readOnlyReason_};
+}
+
+SettingsFile::Result SettingsFile::PutInt(std::string_view key, int value) {
+    if (!db_) return NotWritable();
     BindText(put_, 1, key);
     sqlite3_bind_int(put_, 2, value);
-    Step(put_, "write an entry");
+    return Step(put_);
 }
 
-void SettingsFile::PutText(std::string_view key, std::string_view value) {
+SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_view value) {
+    if (!db_) return NotWritable();
     BindText(put_, 1, key);
     BindText(put_, 2, value);
-    Step(put_, "write an entry");
+    return Step(put_);
 }
 
-void SettingsFile::Delete(std::string_view key) {
+SettingsFile::Result SettingsFile::Delete(std::string_view key) {
+    if (!db_) return NotWritable();
     BindText(delete_, 1, key);
-    Step(delete_, "delete an entry");
+    return Step(delete_);
 }
 
-void SettingsFile::DeleteAll() {
-    Step(deleteAll_, "delete its entries");
+SettingsFile::Result SettingsFile::DeleteAll() {
+    if (!db_) return NotWritable();
+    return Step(deleteAll_);
 }
 
-void SettingsFile::Step(sqlite3_stmt* statement, const char* what) {
+SettingsFile::Result SettingsFile::Begin() {
+    return db_ ? Exec("BEGIN IMMEDIATE") : NotWritable();
+}
+
+SettingsFile::Result SettingsFile::Commit() {
+    return db_ ? Exec("COMMIT") : NotWritable();
+}
+
+void SettingsFile::Rollback() {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SettingsFile::Checkpoint() {
+    if (db_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+SettingsFile::Result SettingsFile::Exec(const char* sql) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return {};
+    return {rc, sqlite3_errmsg(db_)};
+}
+
+SettingsFile::Result SettingsFile::Step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) {
-        const std::string message = sqlite3_errmsg(db_);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        throw SettingsError("settings store " + path_.string() + ": could not " + what + " (" + message +
-                            ")" + (IsBusy(rc) ? ", locked by another process" : ""));
-    }
+    Result result;
+    if (rc != SQLITE_DONE) result = {rc, sqlite3_errmsg(db_)};
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return result;
 }
 
 void SettingsFile::Fail(int code, const char* what) {

@@ -87,7 +87,7 @@ protected:
 
     float Amount() const { return crush->deformer()->amount(); }
     engine::Node* Broken() const { return LPoolManager::GetPool("carJeepShatter").queue.back().get(); }
-    bool Swapped() const { return LPoolManager::GetPool("carJeepShatter").runTimeSize() > 1; }
+    bool Swapped() const { return LPoolManager::GetPool("carJeepShatter").handedOut() > 0; }
 
     engine::Node* car = nullptr;
     MeshChange* crush = nullptr;
@@ -168,7 +168,7 @@ TEST_F(Crushing, TheBrokenVersionTakesTheCarsPlaceAndItsPiecesBecomeCargo) {
 
     // Deactivated, the car swaps once only.
     Steps(5);
-    EXPECT_EQ(LPoolManager::GetPool("carJeepShatter").runTimeSize(), 2);
+    EXPECT_EQ(LPoolManager::GetPool("carJeepShatter").handedOut(), 1);
 }
 
 TEST_F(Crushing, ReEnablingResetsTheCarForAnotherCrush) {
@@ -184,7 +184,7 @@ TEST_F(Crushing, ReEnablingResetsTheCarForAnotherCrush) {
     EXPECT_EQ(crush->reCreateTime, 30.0f);
     Steps(3);
     EXPECT_FALSE(car->activeSelf());
-    EXPECT_EQ(LPoolManager::GetPool("carJeepShatter").runTimeSize(), 3);
+    EXPECT_EQ(LPoolManager::GetPool("carJeepShatter").handedOut(), 2);
 }
 
 TEST_F(Crushing, TheSwapIsFeltOnlyWithTheVibrationSwitchOn) {

@@ -13,6 +13,8 @@ namespace {
 
 class AudioManagerTests : public FoundationScene {
 protected:
+    // The scene plays the engine softer than the rest.
+    static constexpr float kEngineVolume = 0.35f;
     // The audio manager with one source per sound, each playing a one-second clip; `asleep` names
     // a sound whose node is inactive when the manager wakes.
     AudioManager* Start(const char* asleep = nullptr) {
@@ -25,6 +27,7 @@ protected:
                 engine::Node* soundNode = Node(sound, node);
                 auto* source = soundNode->AddComponent<AudioSource>();
                 source->setClip(engine::AudioClip::Create(sound, std::vector<float>(1000, 0.1f), 1000));
+                if (std::string_view(sound) == "engine") source->setVolume(kEngineVolume);
                 if (asleep && std::string_view(asleep) == sound) soundNode->SetActive(false);
             }
         });
@@ -90,6 +93,11 @@ TEST_F(AudioManagerTests, TheSoundSwitchSilencesCollectedSourcesAndSurvivesARest
     audio->setVibratorSwitch(0);
     EXPECT_EQ(Settings::GetInt("vibrator", -1), 0);
     EXPECT_EQ(Source("engine")->volume(), 0.0f);
+    // Back on, every sound plays at the volume the scene gave it again.
+    audio->setSoundSwitch(1);
+    EXPECT_FLOAT_EQ(Source("engine")->volume(), kEngineVolume);
+    EXPECT_FLOAT_EQ(Source("pickup")->volume(), 1.0f);
+    audio->setSoundSwitch(0);
 
     engine::Scene restart;
     restart.rethrowExceptions = true;

@@ -2,7 +2,8 @@
 #include "platform/ui/Canvas.h"
 #include "tests/foundation/FoundationScene.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -40,7 +41,7 @@ bool Near(Vector3 a, Vector3 b) {
 
 } // namespace
 
-TEST_F(PoolTests, APoolOfTwoKeepsEveryObjectItHandsOut) {
+TEST_F(PoolTests, APoolHandsOutSwitchedOffObjectsBeforeMakingCopies) {
     LPoolManager* manager = Start({Sized(2)});
     Pool& pool = LPoolManager::GetPool("Coin");
     engine::Node* container = pool.parent.get();
@@ -48,7 +49,7 @@ TEST_F(PoolTests, APoolOfTwoKeepsEveryObjectItHandsOut) {
     EXPECT_EQ(container->name(), "PoolCoin");
     EXPECT_EQ(container->parent(), &manager->node());
     ASSERT_EQ(pool.runTimeSize(), 2);
-    const engine::Node* starting[] = {pool.queue[0].get(), pool.queue[1].get()};
+    engine::Node* starting[] = {pool.queue[0].get(), pool.queue[1].get()};
     for (const engine::Node* copy : starting) {
         EXPECT_FALSE(copy->activeSelf());
         EXPECT_EQ(copy->name(), "Coin");
@@ -57,51 +58,69 @@ TEST_F(PoolTests, APoolOfTwoKeepsEveryObjectItHandsOut) {
         EXPECT_EQ(copy->childCount(), 1);
     }
 
-    std::set<engine::Node*> handedOut;
+    // Kept in use, five requests take the two starting copies, then make three more.
+    std::vector<engine::Node*> handedOut;
     for (int i = 0; i < 5; ++i) {
         engine::Node* coin = LPoolManager::Release("Coin");
         EXPECT_TRUE(coin->activeSelf());
-        EXPECT_NE(coin, starting[0]);
-        EXPECT_NE(coin, starting[1]);
-        handedOut.insert(coin);
+        EXPECT_EQ(std::count(handedOut.begin(), handedOut.end(), coin), 0);
+        handedOut.push_back(coin);
     }
-    EXPECT_EQ(handedOut.size(), 5u);
-    EXPECT_EQ(pool.runTimeSize(), 7);
-    EXPECT_EQ(pool.queue[0].get(), starting[0]);
-    EXPECT_EQ(pool.queue[1].get(), starting[1]);
-    EXPECT_FALSE(starting[0]->activeSelf());
+    EXPECT_EQ(handedOut[0], starting[0]);
+    EXPECT_EQ(handedOut[1], starting[1]);
+    EXPECT_EQ(pool.runTimeSize(), 5);
+
+    // One switched off after its caller moved, renamed and shrank it comes back as a fresh copy.
+    engine::Node* spent = handedOut[3];
+    spent->SetParent(Node("Hud"));
+    spent->setName("Spent");
+    spent->setTag("Rubbish");
+    spent->setLayer(5);
+    spent->setLocalScale({0.1f, 0.1f, 0.1f});
+    spent->SetActive(false);
+    engine::Node* again = LPoolManager::Release("Coin");
+    EXPECT_EQ(again, spent);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(again->parent(), container);
+    EXPECT_EQ(again->name(), "Coin");
+    EXPECT_EQ(again->tag(), "Untagged");
+    EXPECT_EQ(again->layer(), 0);
+    EXPECT_TRUE(Near(again->localPosition(), {0, 1, 0}));
+    EXPECT_TRUE(Near(again->localScale(), {1, 1, 1}));
+    EXPECT_EQ(pool.runTimeSize(), 5);
+    EXPECT_EQ(pool.handedOut(), 6);
 }
 
-TEST_F(PoolTests, APoolOfNoneHandsTheSameObjectOutWhileItIsInUse) {
+TEST_F(PoolTests, APoolOfNoneCopiesWhileItsObjectIsInUse) {
     Start({Sized(0)});
     Pool& pool = LPoolManager::GetPool("Coin");
     EXPECT_EQ(pool.runTimeSize(), 0);
     engine::Node* first = LPoolManager::Release("Coin", {1, 2, 3}, Quaternion::identity());
     EXPECT_EQ(pool.runTimeSize(), 1);
-    const Quaternion turned = Quaternion::Euler({0, 45, 0});
-    engine::Node* again = LPoolManager::Release("Coin", {4, 5, 6}, turned);
-    EXPECT_EQ(again, first);
-    EXPECT_EQ(pool.runTimeSize(), 1);
-    EXPECT_TRUE(Near(first->position(), {4, 5, 6}));
-    EXPECT_TRUE(Near(first->rotation() * Vector3::forward(), turned * Vector3::forward()));
+    engine::Node* second = LPoolManager::Release("Coin", {4, 5, 6}, Quaternion::Euler({0, 45, 0}));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(pool.runTimeSize(), 2);
+    EXPECT_TRUE(Near(first->position(), {1, 2, 3}));
 
     first->SetActive(false);
-    engine::Node* fresh = LPoolManager::Release("Coin", {0, 0, 0}, Quaternion::identity());
-    EXPECT_NE(fresh, first);
+    EXPECT_EQ(LPoolManager::Release("Coin", {0, 0, 0}, Quaternion::identity()), first);
     EXPECT_EQ(pool.runTimeSize(), 2);
 }
 
-TEST_F(PoolTests, ADestroyedHeadIsPassedOverForANewCopy) {
+TEST_F(PoolTests, DestroyedObjectsLeaveThePool) {
     Start({Sized(0)});
     engine::Node* first = LPoolManager::Release("Coin");
+    engine::Node* kept = LPoolManager::Release("Coin");
     scene().Destroy(first);
+    kept->SetActive(false);
+    // Not yet gone, but on its way out: never handed out again.
+    EXPECT_EQ(LPoolManager::Release("Coin"), kept);
     Frames(1);
     engine::Node* next = LPoolManager::Release("Coin");
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->activeSelf());
+    EXPECT_NE(next, kept);
     EXPECT_EQ(LPoolManager::GetPool("Coin").runTimeSize(), 2);
-    // The new copy is now in use at the tail; the dead head still makes the next request copy.
-    EXPECT_NE(LPoolManager::Release("Coin"), next);
 }
 
 TEST_F(PoolTests, EachReleaseFormPlacesInWorldCoordinates) {
@@ -149,7 +168,7 @@ TEST_F(PoolTests, DestroyAllReachesObjectsMovedElsewhere) {
     EXPECT_FALSE(coin->activeSelf());
     EXPECT_FALSE(part->activeSelf());
     EXPECT_EQ(coin->parent(), elsewhere);
-    EXPECT_EQ(LPoolManager::GetPool("Coin").runTimeSize(), 2);
+    EXPECT_EQ(LPoolManager::GetPool("Coin").runTimeSize(), 1);
 }
 
 TEST_F(PoolTests, FailuresNameThePool) {

@@ -27,9 +27,9 @@ std::filesystem::path FreshDir(const char* name) {
 TEST(CommandLineTests, GoodOptionsAreTaken) {
     const CommandLine cl = Parse({"--headless", "--seconds", "2.5", "--frames", "10", "--fps", "30", "--seed",
                                   "42", "--data-dir", "/tmp/x", "--autoplay", "--input", "in.txt", "--report",
-                                  "r.json", "--screenshot", "s.png", "--log"});
+                                  "r.json", "--log", "--dev"});
     EXPECT_TRUE(cl.error.empty()) << cl.error;
-    EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog);
+    EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog && cl.dev);
     EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
     EXPECT_EQ(cl.frames, 10);
     EXPECT_DOUBLE_EQ(cl.fps, 30);
@@ -37,7 +37,7 @@ TEST(CommandLineTests, GoodOptionsAreTaken) {
     EXPECT_EQ(cl.dataDir, "/tmp/x");
     EXPECT_EQ(cl.inputFile, "in.txt");
     EXPECT_EQ(cl.reportFile, "r.json");
-    EXPECT_EQ(cl.screenshotFile, "s.png");
+    EXPECT_EQ(Parse({"--screenshot", "s.png"}).screenshotFile, "s.png");
 
     const CommandLine settings = Parse({"settings", "get", "CarData", "--data-dir", "d"});
     EXPECT_TRUE(settings.settingsCommand);
@@ -55,11 +55,31 @@ TEST(CommandLineTests, BadOptionsSayWhat) {
         {{"--fps", "0"}, "--fps"},           {{"--frames", "1.5"}, "--frames"},
         {{"--seed", "-3"}, "--seed"},        {{"--frames", "-2"}, "--frames"},
         {{"--headless", "extra"}, "unknown"},
+        // A headless run draws nothing, so a screenshot would silently never be written.
+        {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = ParseCommandLine(std::vector<std::string>(c.words.begin(), c.words.end()));
         EXPECT_NE(cl.error.find(c.fragment), std::string::npos) << c.words[0] << ": " << cl.error;
     }
+}
+
+TEST(CommandLineTests, TheNoDisplayDemoNeverPlaysOnTheSavedProgress) {
+    CommandLine plain = Parse({});
+    EXPECT_NE(FallBackToDemo(plain, "/tmp/scratch").find("No display found"), std::string::npos);
+    EXPECT_TRUE(plain.headless && plain.autoplay);
+    EXPECT_EQ(plain.dataDir, "/tmp/scratch");
+    EXPECT_DOUBLE_EQ(plain.seconds, 30);
+
+    // A folder the player chose is the player's choice; so is a time limit.
+    CommandLine chosen = Parse({"--data-dir", "mine", "--seconds", "5"});
+    FallBackToDemo(chosen, "/tmp/scratch");
+    EXPECT_EQ(chosen.dataDir, "mine");
+    EXPECT_DOUBLE_EQ(chosen.seconds, 5);
+
+    CommandLine picture = Parse({"--screenshot", "s.png"});
+    FallBackToDemo(picture, "/tmp/scratch");
+    EXPECT_NE(picture.error.find("--screenshot"), std::string::npos) << picture.error;
 }
 
 TEST(GameRunTests, ABadInputFileStopsTheRunWithItsLineNumber) {

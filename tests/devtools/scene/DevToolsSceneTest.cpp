@@ -24,7 +24,7 @@ protected:
         engine::Application::SetPersistentDataPath(std::filesystem::path(::testing::TempDir()) /
                                                    "devtools-scene");
         engine::ScreenCapture::TakePending();
-        content::BuildGame(scene(), {}); // the game's scene carries the tools
+        content::BuildGame(scene(), {.dev = true}); // a developer's game carries the tools
         Frames(2);
     }
     void TearDown() override {

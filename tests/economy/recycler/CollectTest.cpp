@@ -94,6 +94,22 @@ TEST_F(Collecting, TheSellPointSellsOnePartAStepForACoinEach) {
     EXPECT_NE(Stored().find("\"money\":3,\"iron\":0,\"part\":0"), std::string::npos);
 }
 
+// Another save lands while the coins fly (the part count already lowered), then the game stops:
+// the coins still reach the stored record.
+TEST_F(Collecting, CoinsStillInTheAirWhenTheGameStopsAreKept) {
+    Build([&] {
+        engine::Node* zone = Zone("SellShop", "SellShop", {0, 0, 0});
+        Node("Counter", zone)->setPosition({3, 0, 0});
+        zone->AddComponent<SellShop>()->UIPos = coinIcon;
+    });
+    data().part = 3;
+    Steps(5);
+    DataManager::UpdateCarData(DataManager::gameData);
+    EXPECT_NE(Stored().find("\"money\":0,\"iron\":0,\"part\":0"), std::string::npos) << Stored();
+    TearDown();
+    EXPECT_NE(Stored().find("\"money\":3,\"iron\":0,\"part\":0"), std::string::npos) << Stored();
+}
+
 TEST_F(Collecting, TheSellPointsOwnFlightKeepsScaleAndCountsWithoutSaving) {
     SellShop* shop = nullptr;
     Build([&] {

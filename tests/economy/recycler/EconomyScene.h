@@ -52,7 +52,7 @@ protected:
             pools->pools.emplace_back(engine::Template(name, [](engine::Node&) {}), 1);
         engine::Node* audio = Node("AudioManager", registry);
         audio->AddComponent<AudioManager>();
-        for (const char* sound : {"engine", "recycle"})
+        for (const char* sound : {"engine", "recycle", "pickup"})
             Node(sound, audio)
                 ->AddComponent<engine::AudioSource>()
                 ->setClip(engine::AudioClip::Create(sound, std::vector<float>(100, 0.0f), 1000));

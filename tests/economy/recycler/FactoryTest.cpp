@@ -5,6 +5,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <gmock/gmock.h>
+
 using engine::Vector3;
 
 namespace {
@@ -87,6 +89,19 @@ TEST_F(Factories, APartComesInTheFirstFrameWithStockThenEveryThreeSeconds) {
     EXPECT_EQ(data().FactoryData->CurrentCapacity, 3);
 }
 
+// A board whose factory has run out of stock shows an empty bar, not the full one of its last piece.
+TEST_F(Factories, TheBarEmptiesWhenTheLastPieceIsMade) {
+    BuildBoth();
+    frameTime = 0.25f;
+    data().RecycleData->CurrentCapacity = 1;
+    data().FactoryData->CurrentCapacity = 1;
+    Frames(14); // 3.5 s: one piece from each
+    EXPECT_EQ(Made(*iron), 1);
+    EXPECT_EQ(Made(*parts), 1);
+    for (const engine::Image* bar : {iron->fillImage.get(), parts->fillImage.get()})
+        EXPECT_EQ(bar->fillAmount(), 0.0f);
+}
+
 TEST_F(Factories, PiecesFillTheStackLayerByLayerOverTheColumns) {
     BuildBoth();
     Frames(1);
@@ -142,6 +157,33 @@ TEST_F(Factories, TheLoaderCollectsLandedPiecesButNotThoseStillOnTheConveyor) {
     Seconds(1.1);
     EXPECT_EQ(data().iron, 1);
     EXPECT_FALSE(first->activeSelf());
+}
+
+// Sending a level away switches its factories off; what waited there was earned all the same.
+TEST_F(Factories, PiecesWaitingWhenTheLevelLeavesAreBankedOnceAndNeverCountedAgain) {
+    BuildBoth();
+    data().RecycleData->CurrentCapacity = 2;
+    data().FactoryData->CurrentCapacity = 1;
+    frameTime = 0.1f;
+    Seconds(4.0); // iron: one waits on the stack, one rides the conveyor; one part waits
+    ASSERT_EQ(Made(*iron), 2);
+    ASSERT_EQ(Made(*parts), 1);
+    iron->node().SetActive(false);
+    parts->node().SetActive(false);
+    EXPECT_EQ(data().iron, 2);
+    EXPECT_EQ(data().part, 1);
+    EXPECT_THAT(Stored(), testing::HasSubstr("\"iron\":2,\"part\":1"));
+
+    // The level comes back and the loader drives through: nothing is waiting any more.
+    iron->node().SetActive(true);
+    parts->node().SetActive(true);
+    loader->setPosition(iron->node().position());
+    Steps(1);
+    loader->setPosition(parts->node().position());
+    Steps(1);
+    Seconds(2.0);
+    EXPECT_EQ(data().iron, 2);
+    EXPECT_EQ(data().part, 1);
 }
 
 TEST_F(Factories, AFullStackHoldsTheFinishedPieceUntilThePlacesAreFree) {

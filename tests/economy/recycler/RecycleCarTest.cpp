@@ -3,8 +3,10 @@
 #include "tests/economy/recycler/EconomyScene.h"
 
 #include "platform/core/Time.h"
+#include "platform/graphics/MeshBuilder.h"
 
 #include <gmock/gmock.h>
+#include <functional>
 
 using engine::Vector3;
 
@@ -19,7 +21,7 @@ class Recycler : public EconomyScene {
 protected:
     // The loader stands in the recycler's mouth from the first step, carrying `cars` pieces stacked
     // one above the other, the highest last.
-    void BuildRecycler(int cars, Vector3 loaderAt = {0, 0, 0}) {
+    void BuildRecycler(int cars, Vector3 loaderAt = {0, 0, 0}, const std::function<void()>& more = [] {}) {
         Build([&] {
             mouth = Zone("Mouth", "Recycle", {0, 0, 0});
             bin = Node("GC");
@@ -37,6 +39,7 @@ protected:
             for (int i = 0; i < cars; ++i)
                 pieces.push_back(
                     Cargo("Piece" + std::to_string(i), {0, 1.0f + static_cast<float>(i), 0}, 1, 1));
+            more();
         });
     }
 
@@ -72,6 +75,34 @@ TEST_F(Recycler, TakesTheHighestCarEverySecondStepAndHandsItsSlotBack) {
     EXPECT_EQ(pieces[1]->parent(), bin);
     EXPECT_EQ(LoadCarManager::stack.top(), (Vector3{0, 2, 0}));
     EXPECT_EQ(LoadCarManager::carCount, 1);
+}
+
+// A piece picked up in the mouth flies a second to its slot; the recycler leaves it alone until it
+// has landed, and then hands back its real slot, never a point of its flight.
+TEST_F(Recycler, APieceStillFlyingOntoTheLoaderStaysUntilItHasLanded) {
+    engine::Node* flier = nullptr;
+    BuildRecycler(1, {}, [&] {
+        flier = Node("Flier");
+        flier->setTag("Car");
+        flier->setPosition({1, 1, 0});
+        flier->AddComponent<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::Shapes::Box({1, 1, 1})));
+        flier->AddComponent<engine::BoxCollider>(engine::BoxCollider::Def{.isTrigger = true});
+        flier->AddComponent<Attractable>();
+    });
+    Steps(1);
+    ASSERT_EQ(flier->parent(), loader) << "picked up";
+    ASSERT_TRUE(flier->GetComponent<Attractable>()->flying);
+    Seconds(0.9); // high in the air over the loader, and the only piece left aboard
+    EXPECT_EQ(pieces[0]->parent(), bin);
+    EXPECT_EQ(flier->parent(), loader);
+    EXPECT_EQ(LoadCarManager::carCount, 1);
+    Seconds(0.3);
+    EXPECT_EQ(flier->parent(), bin) << "taken once landed";
+    EXPECT_EQ(LoadCarManager::carCount, 0);
+    // What went back is the piece's own landing place on the grid, not a point of its arc.
+    ASSERT_FALSE(LoadCarManager::stack.empty());
+    const Vector3 freed = LoadCarManager::stack.top();
+    EXPECT_TRUE(freed == Vector3(0, 0, 0) || freed == Vector3(0, 1, 0)) << freed;
 }
 
 TEST_F(Recycler, EveryFourthCarAddsStockAndAFullStockLeavesCarsAboard) {

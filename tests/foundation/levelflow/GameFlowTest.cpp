@@ -34,6 +34,7 @@ protected:
 
 TEST_F(GameFlow, WinningTheFirstLevelBringsTheSecondUnderTheLoader) {
     engine::Node* first = Level();
+    const engine::Ref<engine::Node> firstRef = first;
     engine::Node* finish = first->Find("Completed");
     Drop(*finish);
     Steps(5);
@@ -49,21 +50,29 @@ TEST_F(GameFlow, WinningTheFirstLevelBringsTheSecondUnderTheLoader) {
     engine::Node* panel = scene().Find("LevelComplete");
     ASSERT_NE(panel, nullptr);
     Frames(1);
+    // Celebrated with a burst of coins onto the counter.
+    engine::Node* burst = scene().Find("[UIManager]")->Find("CoinBurst");
+    EXPECT_EQ(burst->childCount(), 10);
+    engine::Node* caption = scene().Find("[UIManager]")->Find("SwapCaption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->activeSelf()) << "nothing is held yet";
     panel->Find("NextBtn")->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(scene().Find("LevelUI")->GetChild(0)->GetComponent<engine::Text>()->text(), "Level 2");
 
     Seconds(1.0);
-    // Held where it was while its ground sinks away.
+    // Held where it was while its ground sinks away, and told why.
     EXPECT_FALSE(game.player->GetComponent<PlayerController>()->enabled());
+    EXPECT_TRUE(caption->activeSelf());
     Seconds(6.0);
     auto* manager = FuncManager::GetManager<LevelManager>();
     engine::Node* second = manager->currentLevel.get();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->name(), "Level2");
     EXPECT_FLOAT_EQ(second->position().y, 0.0f);
-    EXPECT_FALSE(first->activeSelf());
+    EXPECT_FALSE(firstRef); // sunk out of view and destroyed
     EXPECT_FALSE(LevelManager::loading);
     EXPECT_TRUE(game.player->GetComponent<PlayerController>()->enabled());
+    EXPECT_FALSE(caption->activeSelf());
     EXPECT_FALSE(game.player->GetComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_LT(engine::Vector3::Distance(game.player->position(), {0, 0, 0}), 1.0f);
     EXPECT_GT(second->Find("Cars")->childCount(), 0);

@@ -156,10 +156,13 @@ TEST_F(LevelFlow, NextLevelSinksTheOldLevelThenGlidesTheNewOneIn) {
     EXPECT_TRUE(first->activeSelf());
     EXPECT_EQ(OtherLevel(first), nullptr);
 
+    // Sunk out of view, the old level is destroyed.
+    const engine::Ref<engine::Node> sunk = first;
     Seconds(1.1);
-    EXPECT_FLOAT_EQ(first->position().y, -12.0f);
-    EXPECT_FALSE(first->activeSelf());
-    engine::Node* second = OtherLevel(first);
+    EXPECT_FALSE(sunk);
+    EXPECT_EQ(manager->lastLevel.get(), nullptr);
+    EXPECT_EQ(parent->childCount(), 1);
+    engine::Node* second = OtherLevel(nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->name(), "Level2");
     EXPECT_EQ(manager->currentLevel.get(), second);
@@ -172,8 +175,6 @@ TEST_F(LevelFlow, NextLevelSinksTheOldLevelThenGlidesTheNewOneIn) {
     EXPECT_FLOAT_EQ(second->position().y, 0.0f);
     EXPECT_FALSE(LevelManager::loading);
     EXPECT_FALSE(BridgeRotate::Instance()->isUp);
-    // Sent away, not destroyed.
-    EXPECT_EQ(first->parent(), parent);
     int messages = 0;
     for (const auto& line : log.lines()) messages += line.text == "leveNo2";
     EXPECT_EQ(messages, 2);

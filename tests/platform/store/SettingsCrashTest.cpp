@@ -27,6 +27,7 @@ std::string StormText(int round, std::uint32_t i) {
         Settings::OpenFile(path);
         for (std::uint32_t i = 1;; ++i) {
             Settings::SetString("storm", StormText(round, i));
+            if (Settings::pendingWrites() != 0) ::_exit(5); // reported only once it is in the file
             if (::write(reportFd, &i, sizeof i) != sizeof i) ::_exit(4);
         }
     } catch (...) {
@@ -34,9 +35,10 @@ std::string StormText(int round, std::uint32_t i) {
     }
 }
 
-// Reads reports until `wanted` have come (or the child died), then returns the last one read.
-std::uint32_t ReadReports(int fd, std::uint32_t wanted) {
-    std::uint32_t last = 0, value = 0;
+// Reads reports until `wanted` have come (or the child died), starting from the last one already
+// read, and returns the last one read.
+std::uint32_t ReadReports(int fd, std::uint32_t wanted, std::uint32_t last = 0) {
+    std::uint32_t value = 0;
     while (last < wanted && ::read(fd, &value, sizeof value) == sizeof value) last = value;
     return last;
 }
@@ -57,10 +59,12 @@ TEST(SettingsCrash, AKilledWriterLeavesASoundFileHoldingItsLastWrite) {
             Storm(path, round, fds[1]);
         }
         ::close(fds[1]);
-        ReadReports(fds[0], std::uniform_int_distribution<std::uint32_t>(5, 400)(random));
+        const std::uint32_t before =
+            ReadReports(fds[0], std::uniform_int_distribution<std::uint32_t>(5, 400)(random));
         ::usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
         ::kill(child, SIGKILL);
-        const std::uint32_t last = ReadReports(fds[0], UINT32_MAX);
+        // Writes reported before the kill count too, even when none is reported after it.
+        const std::uint32_t last = ReadReports(fds[0], UINT32_MAX, before);
         ::close(fds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);

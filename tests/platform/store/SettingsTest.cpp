@@ -274,20 +274,21 @@ TEST_F(SettingsFileStore, AFileHeldByAnotherProcessFailsClearlyAfterAShortWait) 
     EXPECT_EQ(Settings::GetString("k"), "v");
 }
 
-TEST_F(SettingsFileStore, AWriteThatCannotReachTheFileChangesNothing) {
+TEST_F(SettingsFileStore, AWriteThatFindsTheFileBusyWaitsPendingAndLandsLater) {
     Settings::OpenFile(Store());
     Settings::SetString("k", "old");
-    Settings::setBusyTimeout(std::chrono::milliseconds(50));
-    Settings::OpenFile(Store());
     RawDb other(Store());
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
-    EXPECT_THROW(Settings::SetString("k", "new"), SettingsError);
-    EXPECT_THROW(Settings::SetInt("n", 1), SettingsError);
-    EXPECT_EQ(Settings::GetString("k"), "old");
-    EXPECT_FALSE(Settings::HasKey("n"));
-    other.Exec("ROLLBACK");
     Settings::SetString("k", "new");
+    Settings::SetInt("n", 1);
+    EXPECT_EQ(Settings::GetString("k"), "new");
+    EXPECT_EQ(Settings::GetInt("n"), 1);
+    EXPECT_EQ(Settings::pendingWrites(), 2u);
+    EXPECT_EQ(other.Query("SELECT value FROM settings WHERE key = 'k'"), "old");
+    other.Exec("ROLLBACK");
+    EXPECT_TRUE(Settings::Flush(std::chrono::seconds(2)));
     EXPECT_EQ(other.Query("SELECT value FROM settings WHERE key = 'k'"), "new");
+    EXPECT_EQ(other.Query("SELECT value FROM settings WHERE key = 'n'"), "1");
 }
 
 } // namespace

@@ -127,11 +127,8 @@ TEST_F(LoopScenario, CrushedCarsEndUpAsCargoThatRidesAlong) {
     ASSERT_EQ(aboard.size(), cars.size() * kLargePerCar);
     EXPECT_EQ(LoadCarManager::carCount, static_cast<int>(aboard.size()));
     EXPECT_EQ(scene().FindObjectsOfType<Attractable>().size(), aboard.size());
-    for (const char* kind : kKinds) {
-        const engine::Node* wreck = scene().Find(std::string(kind) + "Shatter");
-        ASSERT_NE(wreck, nullptr) << kind;
-        EXPECT_EQ(wreck->childCount(), 0) << kind;
-    }
+    // Emptied, the wrecks are gone too.
+    for (const char* kind : kKinds) EXPECT_EQ(scene().Find(std::string(kind) + "Shatter"), nullptr) << kind;
 
     // Each sits in its own slot of the stack, square to the loader, with its car's payout.
     std::set<std::tuple<float, float, float>> slots;

@@ -2,6 +2,7 @@
 #include "tests/ui/panels/PanelScene.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
@@ -116,7 +117,8 @@ TEST_F(EffectTests, SpaceStartsABurstThatEndsTransparentAtTheTarget) {
     }
     Seconds(0.6);
     for (engine::Node* coin : mgr->node().children())
-        EXPECT_FLOAT_EQ(coin->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f) << "faded before the last leg";
+        EXPECT_FLOAT_EQ(coin->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f)
+            << "faded before the last leg";
     Seconds(0.7);
     for (engine::Node* coin : mgr->node().children()) {
         EXPECT_TRUE(Near(coin->position(), launchTarget)) << coin->position();
@@ -125,6 +127,30 @@ TEST_F(EffectTests, SpaceStartsABurstThatEndsTransparentAtTheTarget) {
     }
     EXPECT_EQ(mgr->node().GetSiblingIndex(), mgr->node().parent()->childCount() - 1)
         << "the burst draws above the rest of the UI";
+}
+
+// The canvas grows with the window; the coins grow with it.
+TEST_F(EffectTests, CoinsOfABurstTakeTheSameShareOfTheScreenAtEveryWindowSize) {
+    for (const bool inWorld : {false, true}) {
+        SCOPED_TRACE(inWorld ? "from the world" : "from the UI");
+        float share = -1.0f;
+        for (const Vector2 screen : {Vector2{1080, 1920}, Vector2{540, 960}, Vector2{1620, 2880}}) {
+            TearDown();
+            SetUp();
+            engine::Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+            if (inWorld) MainCamera();
+            CoinEffectMgr* mgr = Burst(inWorld, 1);
+            root->GetComponent<engine::Canvas>()->FitToScreen();
+            mgr->StartEffect();
+            engine::Node* coins = inWorld ? scene().Find(CoinEffectMgr::kCoinParent) : &mgr->node();
+            ASSERT_EQ(coins->childCount(), 1);
+            const float now = coins->GetChild(0)->lossyScale().x / screen.x;
+            if (share >= 0.0f) {
+                EXPECT_NEAR(now, share, 1e-6f) << screen.x;
+            }
+            share = now;
+        }
+    }
 }
 
 TEST_F(EffectTests, CoinsOfABurstFromTheUiStartAtTheElement) {

@@ -3,6 +3,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
+#include "foundation/VibratorManager.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -47,8 +48,10 @@ TEST_F(InGame, TheSettingButtonUnfoldsItsSwitchesAndASwitchFlipsItsSetting) {
     EXPECT_EQ(sound->localScale(), Vector3::one());
     ClickOn("SettingBtn/S-On-OFF");
     EXPECT_EQ(FuncManager::GetManager<AudioManager>()->soundSwitch(), 0);
+    EXPECT_TRUE(VibratorManager::VibratorEnable());
     ClickOn("SettingBtn/V-On-OFF");
     EXPECT_EQ(FuncManager::GetManager<AudioManager>()->vibratorSwitch(), 0);
+    EXPECT_FALSE(VibratorManager::VibratorEnable()) << "the device stops buzzing with the switch";
     ClickOn("SettingBtn");
     EXPECT_EQ(sound->localScale(), Vector3::zero());
 }
@@ -62,13 +65,24 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     Seconds(1.2);
     const engine::Rect shown = panel->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_GT(shown.y, 0.0f) << "the panel is on screen";
-    // A press on the panel's title does not start the stick.
-    engine::Input::FeedMousePosition({shown.x + shown.width / 2, shown.y + shown.height - 60});
-    engine::Input::FeedMouseButton(0, true);
-    Frames(2);
-    EXPECT_FALSE(engine::Joystick::main()->dragging());
-    engine::Input::FeedMouseButton(0, false);
-    Frames(1);
+    // A press on a row is the row's; one on the panel beside the rows steers.
+    struct Press {
+        const char* where;
+        engine::Vector2 at;
+        bool steers;
+    };
+    const engine::Rect row =
+        ui->Find("UpgradePanel/Speed")->GetComponent<engine::RectTransform>()->worldRect();
+    const Press presses[] = {{"a row's name", {row.x + 60, row.y + row.height / 2}, false},
+                             {"the panel's title", {shown.x + 40, shown.y + shown.height - 60}, true}};
+    for (const Press& p : presses) {
+        engine::Input::FeedMousePosition(p.at);
+        engine::Input::FeedMouseButton(0, true);
+        Frames(2);
+        EXPECT_EQ(engine::Joystick::main()->dragging(), p.steers) << p.where;
+        engine::Input::FeedMouseButton(0, false);
+        Frames(1);
+    }
     ClickOn("UpgradePanel/Weight/UpgradeBtn");
     EXPECT_EQ(DataManager::gameData->weight, engine::Decimal::Parse("3.5"));
     EXPECT_EQ(DataManager::gameData->money, 50);

@@ -109,7 +109,10 @@ TEST_F(UpgradePanelTests, IsFiledUnderItsClassAndSavesAndDrawsItsBarsWhenCreated
     EXPECT_EQ(coins->text(), "7");
     EXPECT_EQ(iron->text(), "3");
     EXPECT_EQ(parts->text(), "12");
-    for (engine::Text* price : prices) EXPECT_EQ(price->text(), "$200");
+    // A row already at its limit says so from the start.
+    EXPECT_EQ(prices[kSpeed]->text(), "$200");
+    EXPECT_EQ(prices[kCapacity]->text(), "$200");
+    EXPECT_EQ(prices[kWeight]->text(), "Max");
     EXPECT_EQ(panel->node().localPosition().y, UpgradePanel::kHiddenHeight);
 }
 
@@ -169,15 +172,17 @@ TEST_F(UpgradePanelTests, RefusedPurchasesChangeNothing) {
         const char* why;
         std::function<void(GameData&)> stored;
         RowIndex row;
+        const char* price; // on the row's button, from the start and after the refusal
     };
     const Case cases[] = {
-        {"one coin short", [](GameData& r) { r.money = 199; }, kSpeed},
-        {"one coin short", [](GameData& r) { r.money = 199; }, kCapacity},
-        {"one coin short", [](GameData& r) { r.money = 199; }, kWeight},
-        {"top speed bought", [](GameData& r) { r.money = 900, r.maxSpeed = 10; }, kSpeed},
-        {"capacity past the last step", [](GameData& r) { r.money = 900, r.loadCarCount = 320; }, kCapacity},
+        {"one coin short", [](GameData& r) { r.money = 199; }, kSpeed, "$200"},
+        {"one coin short", [](GameData& r) { r.money = 199; }, kCapacity, "$200"},
+        {"one coin short", [](GameData& r) { r.money = 199; }, kWeight, "$200"},
+        {"top speed bought", [](GameData& r) { r.money = 900, r.maxSpeed = 10; }, kSpeed, "Max"},
+        {"capacity past the last step", [](GameData& r) { r.money = 900, r.loadCarCount = 320; }, kCapacity,
+         "Max"},
         {"weight past the last step", [](GameData& r) { r.money = 900, r.weight = Decimal::Parse("6"); },
-         kWeight},
+         kWeight, "Max"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.why) + " row " + std::to_string(c.row));
@@ -189,10 +194,18 @@ TEST_F(UpgradePanelTests, RefusedPurchasesChangeNothing) {
         const std::string before = engine::Settings::GetString("CarData");
         const float fill = bars[c.row]->fillAmount();
         for (engine::Node* wheel : scene().Find("Wheels")->children()) wheel->SetActive(true);
+        Frames(1);
+        EXPECT_EQ(buttons[c.row]->normalTint, UpgradePanel::kCannotBuyTint)
+            << "a button that cannot buy looks it";
+        const float home = buttons[c.row]->node().localPosition().x;
         buttons[c.row]->Click();
+        Seconds(UpgradePanel::kShakeSeconds * 0.3);
+        EXPECT_NE(buttons[c.row]->node().localPosition().x, home) << "a refused tap shakes its button";
+        Seconds(UpgradePanel::kShakeSeconds);
+        EXPECT_FLOAT_EQ(buttons[c.row]->node().localPosition().x, home);
         EXPECT_EQ(engine::Settings::GetString("CarData"), before);
         EXPECT_EQ(GameDataJson::Write(record()), before);
-        EXPECT_EQ(prices[c.row]->text(), "$200");
+        EXPECT_EQ(prices[c.row]->text(), c.price);
         EXPECT_EQ(bars[c.row]->fillAmount(), fill);
         EXPECT_EQ(coins->text(), std::to_string(record().money));
         EXPECT_EQ(ActiveWheels(), "012345") << "the wheel switcher ran";

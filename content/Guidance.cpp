@@ -1,0 +1,211 @@
+// What leads the player: the chevron to the next goal, the hint for a loader standing still on a
+// car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
+// icons that light up while the loader stands in their zone.
+#include "content/Build.h"
+#include "content/Palette.h"
+
+#include "foundation/LevelManager.h"
+#include "foundation/NameManager.h"
+#include "platform/graphics/MeshBuilder.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "ui/GoalGuide.h"
+#include "ui/HudNumbers.h"
+#include "ui/UpgradePanel.h"
+
+#include <cmath>
+#include <memory>
+
+using engine::Node;
+using engine::Placement;
+using engine::Quaternion;
+using engine::Vector2;
+using engine::Vector3;
+namespace Shapes = engine::Shapes;
+
+// Lights a pad and its icon while the loader stands in the pad's zone: they pulse toward a warm
+// white.
+class PadGlow : public engine::Component {
+    ENGINE_COMPONENT(PadGlow)
+public:
+    engine::Ref<Node> pad;
+    engine::Ref<Node> icon;
+
+    bool lit() const { return lit_; }
+
+    void OnTriggerEnter(engine::Collider& other) override {
+        if (other.node().CompareTag(NameManager::Player)) Light(true);
+    }
+    void OnTriggerExit(engine::Collider& other) override {
+        if (other.node().CompareTag(NameManager::Player)) Light(false);
+    }
+    void OnDisable() override { Light(false); }
+
+private:
+    void Light(bool on) {
+        lit_ = on;
+        for (const auto& ref : {pad, icon}) {
+            Node* n = ref.get();
+            auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
+            engine::Material* m = renderer ? renderer->material() : nullptr;
+            if (!m) continue;
+            m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
+            m->SetColor("_LightColor", palette::lamp);
+            m->SetColor("_Speed", engine::Color(8, 8, 8, 8));
+        }
+    }
+    bool lit_ = false;
+};
+
+namespace content {
+namespace {
+
+constexpr float kIconHeight = 0.09f;
+constexpr float kIconThickness = 0.03f;
+const engine::Color kIconColor = palette::fence;
+
+Placement Flat(Vector3 at, float yaw = 0, Vector3 scale = {1, 1, 1}) {
+    return Placement{at, Quaternion::Euler(0, yaw, 0), scale, std::nullopt};
+}
+
+// A flat arrow pointing along +z: a shaft and a head of two slanted bars.
+void AddArrow(engine::MeshBuilder& b, Vector3 at, float yaw, float length, engine::Color c) {
+    const Quaternion turn = Quaternion::Euler(0, yaw, 0);
+    const float w = length * 0.22f;
+    b.Add(Shapes::Box({w, kIconThickness, length * 0.7f}, c),
+          {at + turn * Vector3{0, 0, -length * 0.15f}, turn});
+    for (float side : {-1.0f, 1.0f}) {
+        const Quaternion bar = turn * Quaternion::Euler(0, side * 40.0f, 0);
+        b.Add(Shapes::Box({w, kIconThickness, length * 0.5f}, c),
+              {at + turn * Vector3{side * length * 0.14f, 0, length * 0.22f}, bar});
+    }
+}
+
+MeshPtr IconMesh(PadIcon icon) {
+    engine::MeshBuilder b;
+    const engine::Color c = kIconColor;
+    switch (icon) {
+    case PadIcon::Recycle:
+        // Three arrows chasing each other round a circle.
+        for (int i = 0; i < 3; ++i) {
+            const float a = static_cast<float>(i) * 120.0f;
+            const float rad = a * 3.14159265f / 180.0f;
+            AddArrow(b, {1.1f * std::sin(rad), 0, 1.1f * std::cos(rad)}, a + 90.0f, 1.6f, c);
+        }
+        break;
+    case PadIcon::Ingot:
+        b.Add(Shapes::TaperedBox({2.6f, kIconThickness, 1.3f}, {1.9f, 0.8f}, 0, c), Flat({}));
+        break;
+    case PadIcon::Gear:
+        b.Add(Shapes::Cylinder(1.0f, kIconThickness, 16, c), Flat({}));
+        for (int i = 0; i < 8; ++i)
+            b.Add(Shapes::Box({0.45f, kIconThickness, 0.5f}, c),
+                  Flat(Quaternion::Euler(0, static_cast<float>(i) * 45.0f, 0) * Vector3{0, 0, 1.1f},
+                       static_cast<float>(i) * 45.0f));
+        b.Add(Shapes::Cylinder(0.4f, kIconThickness * 1.5f, 12, palette::asphalt), Flat({}));
+        break;
+    case PadIcon::Coin:
+        b.Add(Shapes::Cylinder(1.2f, kIconThickness, 20, palette::coin), Flat({}));
+        b.Add(Shapes::Cylinder(0.85f, kIconThickness * 1.5f, 20, palette::coin.Shade(0.8f)), Flat({}));
+        break;
+    case PadIcon::Up:
+        AddArrow(b, {0, 0, 0}, 0, 2.4f, c);
+        break;
+    }
+    return b.BuildShared("padIcon");
+}
+
+engine::RectTransform& Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto& rect = engine::EnsureRectTransform(n);
+    rect.SetAnchors(anchor, anchor);
+    rect.setSizeDelta(size);
+    rect.setAnchoredPosition(position);
+    return rect;
+}
+
+engine::Text& Label(Node& n, const char* text, float fontSize) {
+    auto* label = n.AddComponent<engine::Text>();
+    label->setText(text);
+    label->setFontSize(fontSize);
+    label->setBold(true);
+    label->setAlignment(engine::TextAnchor::MiddleCenter);
+    label->setColor(palette::text);
+    label->SetOutline(palette::loaderTrim, 3.0f);
+    label->setRaycastTarget(false);
+    return *label;
+}
+
+// A label standing in the world, on a small canvas of its own.
+engine::Text& WorldLabel(engine::Scene& scene, const char* name, float fontSize) {
+    Node* board = scene.CreateNode(name);
+    board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    engine::EnsureRectTransform(*board).setSizeDelta({360, 110});
+    board->setLocalScale({0.012f, 0.012f, 0.012f});
+    Node* text = scene.CreateNode("Text", board);
+    engine::EnsureRectTransform(*text).setSizeDelta({360, 110});
+    return Label(*text, "", fontSize);
+}
+
+MeshPtr ChevronMesh() {
+    engine::MeshBuilder b;
+    for (float side : {-1.0f, 1.0f})
+        b.Add(Shapes::Box({0.5f, 0.06f, 2.0f}, palette::accent),
+              {{side * 0.65f, 0, 0}, Quaternion::Euler(0, -side * 45.0f, 0)});
+    return b.BuildShared("chevron");
+}
+
+} // namespace
+
+void MarkPad(Node& zone, Node& pad, PadIcon icon) {
+    Node* mark = AddMesh(*pad.parent(), pad.name() + "Icon", IconMesh(icon),
+                         pad.localPosition() + Vector3{0, kIconHeight, 0});
+    auto* glow = zone.AddComponent<PadGlow>();
+    glow->pad = &pad;
+    glow->icon = mark;
+}
+
+void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry) {
+    Node* arrow = AddMesh(*scene.CreateNode("[Guide]"), "Chevron", ChevronMesh());
+    auto* guide = arrow->parent()->AddComponent<GoalGuide>();
+    guide->player = &player;
+    guide->arrow = arrow;
+    guide->levels = registry.GetComponentInChildren<LevelManager>(true);
+    guide->upgrades = uiRoot.GetComponentInChildren<UpgradePanel>(true);
+
+    Node* hint = scene.CreateNode("Hint", &uiRoot);
+    Place(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});
+    auto* back = hint->AddComponent<engine::Image>();
+    back->setSprite(engine::Sprites::RoundedRect(40));
+    back->setColor(palette::panel);
+    back->setRaycastTarget(false);
+    Node* hintText = scene.CreateNode("Text", hint);
+    Place(*hintText, {0.5f, 0.5f}, {0, 0}, {800, 90});
+    Label(*hintText, "Keep driving to crush it!", 50);
+    guide->hint = hint;
+    hint->SetActive(false);
+
+    auto* numbers = guide->node().AddComponent<HudNumbers>();
+    numbers->player = &player;
+    numbers->guide = guide;
+    Node* carsLeft = scene.CreateNode("CarsLeft", &uiRoot);
+    Place(*carsLeft, {0.5f, 1.0f}, {0, -272}, {300, 56});
+    numbers->carsLeft = &Label(*carsLeft, "", 38);
+    engine::Text& cargo = WorldLabel(scene, "CargoBoard", 52);
+    numbers->cargo = &cargo;
+    numbers->cargoBoard = cargo.node().parent();
+    engine::Text& pay = WorldLabel(scene, "PayBoard", 80);
+    pay.setColor(palette::coin);
+    numbers->pay = &pay;
+    numbers->payBoard = pay.node().parent();
+    numbers->payBoard->SetActive(false);
+    numbers->coinPill = uiRoot.Find("HUD/Coins");
+    if (Node* count = uiRoot.Find("HUD/Coins/Count"))
+        numbers->coinCount = count->GetComponent<engine::Text>();
+}
+
+} // namespace content

@@ -1,0 +1,90 @@
+// The pointer in the whole game, with a scripted player who only ever pushes the stick the way the
+// chevron points: it leads to the cars, to the recycler once the cargo is full, and away again
+// once the cargo has been unloaded.
+#include "content/Game.h"
+
+#include "foundation/DataManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "tests/support/TestScene.h"
+#include "ui/GoalGuide.h"
+#include "vehicle/LoadCarManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Guidance : public TestScene {
+protected:
+    void SetUp() override {
+        TestScene::SetUp();
+        game = content::BuildGame(scene(), {});
+        guide = scene().Find("[Guide]")->GetComponent<GoalGuide>();
+    }
+
+    // Pushes the stick toward the guide's goal (up is +z, right is +x) for one frame; on arriving,
+    // drives on the way it was going, over the car and back again, as a player crushing it does.
+    void FollowThePointer() {
+        engine::Vector3 to = guide->goalPosition() - game.player->position();
+        to.y = 0;
+        if (to.magnitude() > GoalGuide::kArrivedDistance)
+            stick_ = {to.x / to.magnitude(), to.z / to.magnitude()};
+        engine::Input::FeedStick(stick_);
+        Frames(1);
+    }
+    engine::Vector2 stick_{0, 1};
+
+    content::GameHandles game;
+    GoalGuide* guide = nullptr;
+};
+
+} // namespace
+
+TEST_F(Guidance, ThePointerLeadsToTheCarsThenTheRecyclerAndBackOnceUnloaded) {
+    Frames(120); // the cars appear
+    ASSERT_EQ(guide->goal(), Goal::Car);
+    EXPECT_GT(guide->view().carsReachable, 0);
+    const std::int32_t capacity = DataManager::gameData->loadCarCount;
+
+    bool wasFull = false, unloaded = false;
+    std::vector<Goal> seen{guide->goal()};
+    while (engine::Time::unscaledTime() < 240.0 && !unloaded) {
+        FollowThePointer();
+        if (guide->goal() != seen.back()) seen.push_back(guide->goal());
+        wasFull = wasFull || LoadCarManager::carCount >= capacity;
+        if (wasFull && LoadCarManager::carCount > 0) {
+            ASSERT_EQ(guide->goal(), Goal::Recycler) << "a full cargo goes to the recycler until it is empty";
+        }
+        unloaded = wasFull && LoadCarManager::carCount == 0;
+    }
+    ASSERT_TRUE(wasFull) << "following the pointer never filled the cargo";
+    ASSERT_TRUE(unloaded) << "following the pointer to the recycler never emptied the cargo";
+    Frames(1);
+    EXPECT_NE(guide->goal(), Goal::Recycler) << "an empty cargo is not sent to the recycler again";
+    std::string route;
+    for (Goal g : seen) route += std::string(GoalName(g)) + " ";
+    EXPECT_EQ(seen.front(), Goal::Car) << route;
+}
+
+TEST_F(Guidance, StandingStillOnACarBringsTheHintOnce) {
+    Frames(120);
+    engine::Node* hint = scene().Find("[UIManager]")->Find("Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->activeSelf());
+    // Drive to the nearest car and let go on it.
+    while (engine::Time::unscaledTime() < 30.0) {
+        engine::Vector3 to = guide->goalPosition() - game.player->position();
+        to.y = 0;
+        if (to.magnitude() < 1.0f) break;
+        engine::Input::FeedStick({to.x / to.magnitude(), to.z / to.magnitude()});
+        Frames(1);
+    }
+    engine::Input::ReleaseStick();
+    Seconds(GoalGuide::kStillSeconds + 0.5);
+    EXPECT_TRUE(hint->activeSelf()) << "standing still on a car";
+    Seconds(GoalGuide::kHintSeconds);
+    EXPECT_FALSE(hint->activeSelf()) << "the hint goes away by itself";
+    Seconds(GoalGuide::kStillSeconds * 2);
+    EXPECT_FALSE(hint->activeSelf()) << "and comes only once";
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Leads the player to the next sensible goal: a chevron on the ground just ahead of the loader,
+// turned toward the goal. The goals are found in the level in play by what its nodes carry (the
+// machinery's zone tags and components, the bridge sites, the car container of its LevelInit, the
+// finish's tag), so any layout of a level is guided alike. The first time the player stands still
+// on a car, a short hint says to keep driving.
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+class CreateBridge;
+class LevelInit;
+class LevelManager;
+class UpgradePanel;
+
+enum class Goal { None, Car, Recycler, IronFactory, PartFactory, SellPoint, Upgrade, Bridge, Finish };
+
+// "car", "recycler", ... for logs and reports.
+const char* GoalName(Goal goal);
+
+// What the level and the record hold, as the guide weighs it.
+struct GuideView {
+    std::int32_t cargo = 0;
+    std::int32_t capacity = 0;
+    // The recycler was the goal: it stays so until the cargo is empty.
+    bool emptying = false;
+    // Finished pieces waiting beside the iron factory and the part factory.
+    int ironWaiting = 0;
+    int partsWaiting = 0;
+    // The record's iron and parts, ready to hand in or sell.
+    std::int32_t iron = 0;
+    std::int32_t parts = 0;
+    bool upgradeAffordable = false;
+    // Cars still to crush on the loader's side of every closed bridge, and beyond one.
+    int carsReachable = 0;
+    int carsBeyondBridge = 0;
+    // A closed bridge whose remaining price the money covers.
+    bool bridgePayable = false;
+};
+
+// The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
+// empty; the machines are visited when enough waits there to be worth the trip, and with every
+// reachable car crushed whatever waits at all.
+Goal ChooseGoal(const GuideView& view);
+
+class GoalGuide : public engine::Component {
+    ENGINE_COMPONENT(GoalGuide)
+public:
+    engine::Ref<engine::Node> player;
+    // The chevron, shown and turned by the guide.
+    engine::Ref<engine::Node> arrow;
+    // Knows the level in play.
+    engine::Ref<LevelManager> levels;
+    // Tells whether a purchase is affordable.
+    engine::Ref<UpgradePanel> upgrades;
+    // The hint for a player standing still on a car; shown once a run.
+    engine::Ref<engine::Node> hint;
+
+    // How far ahead of the loader the chevron lies.
+    static constexpr float kArrowDistance = 5.5f;
+    // Closer than this to its goal the chevron hides: the player has arrived.
+    static constexpr float kArrivedDistance = 4.0f;
+    // Standing still this long on a car brings the hint, which then stays this long.
+    static constexpr float kStillSeconds = 1.5f;
+    static constexpr float kHintSeconds = 3.5f;
+
+    Goal goal() const { return goal_; }
+    engine::Vector3 goalPosition() const { return goalAt_; }
+    const GuideView& view() const { return view_; }
+
+    void LateUpdate() override;
+
+private:
+    struct Sites {
+        engine::Ref<engine::Node> level;
+        engine::Ref<engine::Node> recycler, ironFactory, partFactory, sellPoint, upgrade, finish;
+        engine::Ref<LevelInit> cars;
+        std::vector<engine::Ref<CreateBridge>> bridges;
+    };
+    void FindSites(engine::Node& level);
+    void Look(engine::Vector3 from);
+    void CountCars(engine::Vector3 from);
+    void PlaceArrow(engine::Vector3 from);
+    void WatchForStandingStill(float nearestCar);
+    engine::Vector3 SitePosition(Goal goal) const;
+
+    Sites sites_;
+    GuideView view_;
+    Goal goal_ = Goal::None;
+    engine::Vector3 goalAt_{};
+    engine::Vector3 nearestCar_{};
+    float nearestCarDistance_ = 0.0f;
+    float stillOnCar_ = 0.0f;
+    float hintLeft_ = 0.0f;
+    bool hintShown_ = false;
+};

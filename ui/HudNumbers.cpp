@@ -1,0 +1,147 @@
+#include "ui/HudNumbers.h"
+
+#include "foundation/DataManager.h"
+#include "foundation/NameManager.h"
+#include "foundation/SoundCue.h"
+#include "platform/core/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/math/Quaternion.h"
+#include "ui/GoalGuide.h"
+#include "vehicle/LoadCarManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+using engine::Node;
+using engine::Vector3;
+
+namespace {
+
+constexpr engine::Color kFull = engine::Color::Hex(0xFF3B30);
+constexpr engine::Color kWhite = engine::Color::Hex(0xFFFFFF);
+constexpr engine::Color kGold = engine::Color::Hex(0xFFC93C);
+// Columns of the loader's bed, and the height of its bottom layer.
+constexpr int kColumns = 4;
+constexpr float kBedHeight = 1.75f;
+// The cargo label never climbs out of the picture on a tall stack.
+constexpr float kHighestLabel = 9.0f;
+
+void SetIfChanged(engine::Text& label, std::string_view text) {
+    if (label.text() != text) label.setText(std::string(text));
+}
+
+// Keeps a world label upright and square to the camera's view.
+void FaceCamera(Node& board) {
+    if (const engine::Camera* camera = engine::Camera::main())
+        board.setRotation(engine::Quaternion::LookRotation(camera->node().forward()));
+}
+
+} // namespace
+
+void HudNumbers::LateUpdate() {
+    ShowCarsLeft();
+    ShowCargo();
+    WatchMoney();
+    WatchCoinCounter();
+}
+
+void HudNumbers::ShowCarsLeft() {
+    engine::Text* label = carsLeft.get();
+    const GoalGuide* g = guide.get();
+    if (!label || !g) return;
+    const int left = g->view().carsReachable + g->view().carsBeyondBridge;
+    if (left == shownCars_) return;
+    shownCars_ = left;
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%d left", left);
+    SetIfChanged(*label, {text, static_cast<std::size_t>(n)});
+}
+
+void HudNumbers::ShowCargo() {
+    Node* board = cargoBoard.get();
+    engine::Text* label = cargo.get();
+    const Node* p = player.get();
+    const GameData* record = DataManager::gameData.get();
+    if (!board || !label || !p || !record) return;
+    const std::int32_t n = LoadCarManager::carCount, capacity = record->loadCarCount;
+    const int layers = (std::max(n, 0) + kColumns - 1) / kColumns;
+    const float top =
+        std::min(kBedHeight + LoadCarManager::carHeight * static_cast<float>(layers) + 2.4f, kHighestLabel);
+    board->setPosition(p->position() + Vector3{0, top, 0});
+    FaceCamera(*board);
+    if (n == shownCargo_ && capacity == shownCapacity_) return;
+    shownCargo_ = n, shownCapacity_ = capacity;
+    if (capacity > 0 && n >= capacity) {
+        SetIfChanged(*label, "FULL");
+        label->setColor(kFull);
+        return;
+    }
+    char text[32];
+    const int length =
+        std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(n), static_cast<int>(capacity));
+    SetIfChanged(*label, {text, static_cast<std::size_t>(length)});
+    label->setColor(kWhite);
+}
+
+void HudNumbers::WatchMoney() {
+    const GameData* record = DataManager::gameData.get();
+    if (!record) return;
+    const std::int32_t money = record->money;
+    if (lastMoney_ >= 0 && money > lastMoney_) Pop(money - lastMoney_);
+    lastMoney_ = money;
+
+    Node* board = payBoard.get();
+    engine::Text* label = pay.get();
+    if (!board || !label) return;
+    payAge_ += engine::Time::deltaTime();
+    const bool shown = payAge_ < kPaySeconds;
+    if (board->activeSelf() != shown) board->SetActive(shown);
+    if (!shown) return;
+    const float t = payAge_ / kPaySeconds;
+    board->setPosition(payFrom_ + Vector3{0, kPayRise * t, 0});
+    FaceCamera(*board);
+    engine::Color c = kGold;
+    c.a = 1.0f - t * t;
+    label->setColor(c);
+}
+
+void HudNumbers::Pop(std::int32_t gain) {
+    const Node* p = player.get();
+    if (!p) return;
+    // The loader stands on the pad of the machine that pays.
+    if (payAge_ > kPayJoinSeconds) {
+        payTotal_ = 0;
+        payFrom_ = p->position() + Vector3{0, 3.0f, 0};
+    }
+    payTotal_ = payTotal_ > std::numeric_limits<std::int32_t>::max() - gain
+                    ? std::numeric_limits<std::int32_t>::max()
+                    : payTotal_ + gain;
+    payAge_ = 0.0f;
+    if (engine::Text* label = pay.get()) {
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "+%d", static_cast<int>(payTotal_));
+        SetIfChanged(*label, {text, static_cast<std::size_t>(n)});
+    }
+}
+
+void HudNumbers::WatchCoinCounter() {
+    Node* pill = coinPill.get();
+    const engine::Text* count = coinCount.get();
+    if (!pill || !count) return;
+    std::int64_t shown = 0;
+    const std::string& digits = count->text();
+    std::from_chars(digits.data(), digits.data() + digits.size(), shown);
+    // Counting up is coins landing; a purchase drops the counter without a punch.
+    if (lastCounter_ >= 0 && shown > lastCounter_) {
+        if (punch_ > kPunchSeconds * 0.5f) punch_ = 0.0f;
+        PlayCue(NameManager::SoundCoin);
+    }
+    lastCounter_ = shown;
+    punch_ += engine::Time::deltaTime();
+    const float t = std::min(punch_ / kPunchSeconds, 1.0f);
+    pill->setLocalScale(Vector3::one() * (1.0f + kPunchScale * std::sin(t * 3.14159265f)));
+}
