@@ -31,7 +31,7 @@ public:
     SettingsFile& operator=(const SettingsFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    bool writable() const { return db_ != nullptr; }
+    bool writable() const;
     // Why the store could not be opened for writing, while it is not writable.
     const std::string& readOnlyReason() const { return readOnlyReason_; }
     // Tries to open the store for writing again, leaving memory alone. True when it is writable.

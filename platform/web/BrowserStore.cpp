@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 // clang-format off
 EM_JS(int, scrapyard_store_available, (), {
@@ -87,10 +89,13 @@ EM_JS(void, scrapyard_store_remove, (const char* name, int nameLength, int whole
 namespace engine {
 namespace {
 
+// SQLite's result codes, which the store's callers read: the browser's failures map onto them.
+constexpr int kFull = 13;     // the storage quota is used up
+constexpr int kReadOnly = 8;  // storage switched off under the page
+
 std::string Prefix(const std::filesystem::path& path) { return path.string() + "/"; }
 
 std::uint32_t ReadLength(const std::uint8_t* at) {
-    // The block's lengths are written as whole words but need not sit on word boundaries.
     return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
            std::uint32_t{at[3]} << 24;
 }
@@ -108,20 +113,80 @@ void Decode(std::string_view key, std::string_view stored, const SettingsFile::E
     }
 }
 
-// A full storage (its quota is a few megabytes) is the browser's "disk full".
-void Put(const std::filesystem::path& path, std::string_view key, char kind, std::string_view body) {
-    const std::string name = Prefix(path).append(key);
+std::string Encode(char kind, std::string_view body) {
     std::string value;
     value.reserve(body.size() + 2);
     value.push_back(kind);
     value.push_back(':');
     value.append(body);
-    if (!scrapyard_store_put(name.data(), static_cast<int>(name.size()), value.data(), static_cast<int>(value.size())))
-        throw SettingsError("the browser's storage refused to keep \"" + std::string(key) +
-                            "\" (full, or switched off)");
+    return value;
+}
+
+bool PutItem(const std::string& name, const std::string& value) {
+    return scrapyard_store_put(name.data(), static_cast<int>(name.size()), value.data(),
+                               static_cast<int>(value.size())) != 0;
+}
+
+void RemoveItems(const std::string& name, bool wholePrefix) {
+    scrapyard_store_remove(name.data(), static_cast<int>(name.size()), wholePrefix ? 1 : 0);
+}
+
+// A transaction in the browser: the changes wait until Commit, which applies them all or, when the
+// storage refuses one, puts back what it had already changed.
+struct Change {
+    enum class Op { Put, Remove, RemoveAll } op;
+    std::string name;
+    std::string value;
+};
+struct Transaction {
+    bool open = false;
+    std::vector<Change> changes;
+};
+std::map<const SettingsFile*, Transaction>& Transactions() {
+    static std::map<const SettingsFile*, Transaction> all;
+    return all;
+}
+
+// Every item under the prefix, name -> stored value.
+std::map<std::string, std::string> Snapshot(const std::string& prefix) {
+    std::map<std::string, std::string> items;
+    int size = 0;
+    std::uint8_t* block = scrapyard_store_dump(prefix.data(), static_cast<int>(prefix.size()), &size);
+    const std::uint8_t* at = block;
+    const std::uint8_t* end = block + size;
+    while (end - at >= 8) {
+        const std::uint32_t keyLength = ReadLength(at);
+        std::string key(reinterpret_cast<const char*>(at + 4), keyLength);
+        at += 4 + keyLength;
+        const std::uint32_t valueLength = ReadLength(at);
+        std::string value(reinterpret_cast<const char*>(at + 4), valueLength);
+        at += 4 + valueLength;
+        items.emplace(std::move(key), std::move(value));
+    }
+    std::free(block);
+    return items;
+}
+
+SettingsFile::Result Refused(std::string_view what) {
+    return {kFull, "the browser's storage refused to keep " + std::string(what) + " (its quota is used up)"};
+}
+
+// One item written at once, or staged while a transaction is open.
+SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char kind, std::string_view body) {
+    std::string name = Prefix(file->path()).append(key);
+    std::string value = Encode(kind, body);
+    Transaction& t = Transactions()[file];
+    if (t.open) {
+        t.changes.push_back({Change::Op::Put, std::move(name), std::move(value)});
+        return {};
+    }
+    return PutItem(name, value) ? SettingsFile::Result{} : Refused("\"" + std::string(key) + "\"");
 }
 
 } // namespace
+
+bool SettingsFile::Result::busy() const { return false; } // nothing else holds the page's storage
+bool SettingsFile::Result::full() const { return code == kFull; }
 
 SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
                            const EntrySink& onEntry)
@@ -129,41 +194,72 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
     if (!scrapyard_store_available())
         throw SettingsError("the browser keeps no storage for this page (private browsing, or storage is "
                             "switched off): progress cannot be kept");
-    const std::string prefix = Prefix(path_);
-    int size = 0;
-    std::uint8_t* block = scrapyard_store_dump(prefix.data(), static_cast<int>(prefix.size()), &size);
-    const std::uint8_t* at = block;
-    const std::uint8_t* end = block + size;
-    while (end - at >= 8) {
-        const std::uint32_t keyLength = ReadLength(at);
-        const std::string_view key(reinterpret_cast<const char*>(at + 4), keyLength);
-        at += 4 + keyLength;
-        const std::uint32_t valueLength = ReadLength(at);
-        const std::string_view value(reinterpret_cast<const char*>(at + 4), valueLength);
-        at += 4 + valueLength;
-        Decode(key, value, onEntry);
-    }
-    std::free(block);
+    for (const auto& [key, value] : Snapshot(Prefix(path_))) Decode(key, value, onEntry);
 }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile() { Transactions().erase(this); }
 
-void SettingsFile::PutInt(std::string_view key, int value) {
+bool SettingsFile::writable() const { return true; }
+bool SettingsFile::Reopen() { return true; }
+SettingsFile::Result SettingsFile::NotWritable() const { return {kReadOnly, "the browser's storage is switched off"}; }
+void SettingsFile::Checkpoint() {}
+
+SettingsFile::Result SettingsFile::Begin() {
+    Transaction& t = Transactions()[this];
+    t.open = true;
+    t.changes.clear();
+    return {};
+}
+
+SettingsFile::Result SettingsFile::Commit() {
+    Transaction& t = Transactions()[this];
+    t.open = false;
+    const std::string prefix = Prefix(path_);
+    const std::map<std::string, std::string> before = Snapshot(prefix);
+    for (const Change& c : t.changes) {
+        if (c.op == Change::Op::Put && !PutItem(c.name, c.value)) {
+            // Back to what was there: remove everything under the prefix, then restore it.
+            RemoveItems(prefix, true);
+            for (const auto& [key, value] : before) PutItem(prefix + key, value);
+            t.changes.clear();
+            return Refused("a change");
+        }
+        if (c.op != Change::Op::Put) RemoveItems(c.name, c.op == Change::Op::RemoveAll);
+    }
+    t.changes.clear();
+    return {};
+}
+
+void SettingsFile::Rollback() {
+    Transaction& t = Transactions()[this];
+    t.open = false;
+    t.changes.clear();
+}
+
+SettingsFile::Result SettingsFile::PutInt(std::string_view key, int value) {
     char digits[16];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    Put(path_, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    return Store(this, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void SettingsFile::PutText(std::string_view key, std::string_view value) { Put(path_, key, 't', value); }
-
-void SettingsFile::Delete(std::string_view key) {
-    const std::string name = Prefix(path_).append(key);
-    scrapyard_store_remove(name.data(), static_cast<int>(name.size()), 0);
+SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_view value) {
+    return Store(this, key, 't', value);
 }
 
-void SettingsFile::DeleteAll() {
-    const std::string prefix = Prefix(path_);
-    scrapyard_store_remove(prefix.data(), static_cast<int>(prefix.size()), 1);
+SettingsFile::Result SettingsFile::Delete(std::string_view key) {
+    std::string name = Prefix(path_).append(key);
+    Transaction& t = Transactions()[this];
+    if (t.open) t.changes.push_back({Change::Op::Remove, std::move(name), {}});
+    else RemoveItems(name, false);
+    return {};
+}
+
+SettingsFile::Result SettingsFile::DeleteAll() {
+    std::string prefix = Prefix(path_);
+    Transaction& t = Transactions()[this];
+    if (t.open) t.changes.push_back({Change::Op::RemoveAll, std::move(prefix), {}});
+    else RemoveItems(prefix, true);
+    return {};
 }
 
 } // namespace engine

@@ -117,12 +117,21 @@ test('a 30 second autopilot run crushes cars with no errors', async () => {
 test('progress survives a reload; a damaged record is read as the desktop reads it', async () => {
   const { page, log } = await openPage(browser.context, site.url + '?autoplay&seconds=45&fast&seed=7');
   const played = await waitForReport(page, log);
-  assert.ok(played.record.money > 0 || played.record.part > 0, `the run earned something: ${JSON.stringify(played.record)}`);
+  // What the game kept when it stopped: at least what the run's report saw, and often more, for
+  // what was still on its way to the counters is banked at the end.
+  const kept = await page.evaluate((key) => localStorage.getItem(key), STORE + 'CarData');
+  assert.ok(kept?.startsWith('t:'), `the record is stored as a text: ${kept}`);
+  const stored = JSON.parse(kept.slice(2));
+  assert.ok(stored.money + stored.part > 0 && stored.money >= played.record.money && stored.part >= played.record.part,
+            `the run's earnings are stored: ${kept}`);
   await page.evaluate(() => history.replaceState(null, '', '?seconds=0.05'));
   log.lines.length = 0;
   await page.reload();
   const reloaded = await waitForReport(page, log);
-  assert.deepEqual(reloaded.record, played.record);
+  // What the player owns comes back whole; the machines' contents move on as soon as a frame runs.
+  const owned = ({ RecycleData, FactoryData, ...rest }) => rest;
+  assert.deepEqual(owned(reloaded.record), owned(stored));
+  assert.equal(reloaded.level, played.level);
 
   // The same damaged text in both stores: the browser's run must end as the desktop's does.
   const damaged = '{"money":12,"iron":';
