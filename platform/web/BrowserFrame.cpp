@@ -9,13 +9,20 @@
 // clang-format off
 // Resolves at the next animation frame with its time in milliseconds; negative when the tab was
 // hidden on the way, so the caller does not count the time away.
+// Module.scrapyardFrames counts the waits and the main thread's time spent in the game between
+// them, for the benchmarks.
 EM_ASYNC_JS(double, scrapyard_animation_frame, (), {
+    const work = Module["scrapyardFrames"] || (Module["scrapyardFrames"] = {count: 0, busyMs: 0, resumed: 0});
+    const start = performance.now();
+    if (work.resumed) work.busyMs += start - work.resumed;
+    work.count++;
     let wasHidden = false;
     while (document.hidden) {
         wasHidden = true;
-        await new Promise(resolve => document.addEventListener('visibilitychange', resolve, {once: true}));
+        await new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true}));
     }
     const time = await new Promise(resolve => requestAnimationFrame(resolve));
+    work.resumed = performance.now();
     return wasHidden ? -time : time;
 });
 
