@@ -68,7 +68,16 @@ export async function waitForFirstFrame(page, timeout = 60000) {
 
 // Waits for a `seconds` run to end; returns its report.
 export async function waitForReport(page, log, timeout = 180000) {
-  await page.waitForFunction(() => document.title === 'report ready', null, { timeout, polling: 100 });
+  try {
+    await page.waitForFunction(() => document.title === 'report ready', null, { timeout, polling: 100 });
+  } catch (e) {
+    const state = await page.evaluate(() => ({
+      hidden: document.hidden, firstFrame: window.scrapyardFirstFrame, frames: window.Module?.scrapyardFrames,
+      cover: document.getElementById('message')?.textContent,
+    })).catch(() => ({}));
+    e.message += `\npage: ${JSON.stringify(state)}\nlast console lines:\n${log.lines.slice(-10).join('\n')}`;
+    throw e;
+  }
   const line = log.lines.find((l) => l.startsWith('report: '));
   if (!line) throw new Error('the title says "report ready" but no report line was logged');
   return JSON.parse(line.slice('report: '.length));
