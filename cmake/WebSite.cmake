@@ -4,11 +4,32 @@
 set(SCRAPYARD_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the browser site is assembled in")
 
 set_target_properties(scrapyard PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SCRAPYARD_WEB_SITE})
+# The fonts are cut down to the Latin letters and the signs the game writes: a twentieth of the
+# download. Without Debian's fontTools the whole faces are shipped.
 set(preloads)
+set(font_files)
+set(glyphs "U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2190-2199,U+2212,U+2713-2717,U+25A0-25CF")
+execute_process(COMMAND /usr/bin/python3 -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
+                OUTPUT_QUIET ERROR_QUIET)
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   set(path /usr/share/fonts/truetype/dejavu/${font})
-  list(APPEND preloads "SHELL:--preload-file ${path}@${path}")
+  set(shipped ${path})
+  if(no_fonttools EQUAL 0)
+    set(shipped ${CMAKE_BINARY_DIR}/fonts/${font})
+    add_custom_command(OUTPUT ${shipped}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+      COMMAND /usr/bin/python3 -m fontTools.subset ${path} --unicodes=${glyphs} --no-hinting
+              --output-file=${shipped}
+      DEPENDS ${path} COMMENT "Cutting ${font} down to the game's glyphs" VERBATIM)
+  else()
+    message(STATUS "fontTools not found: the browser build ships the whole font ${font}")
+  endif()
+  list(APPEND font_files ${shipped})
+  list(APPEND preloads "SHELL:--preload-file ${shipped}@${path}")
 endforeach()
+add_custom_target(web_fonts DEPENDS ${font_files})
+add_dependencies(scrapyard web_fonts)
+set_property(TARGET scrapyard APPEND PROPERTY LINK_DEPENDS ${font_files})
 if(EXISTS ${CMAKE_SOURCE_DIR}/content/levels)
   list(APPEND preloads "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/levels@/content/levels")
 endif()

@@ -3,7 +3,7 @@
 // after ./play --web (or ./test) has built build-web/site and build/app/scrapyard. Prints:
 //   - what a phone downloads: each file of the site raw, gzip -9 and brotli, and the totals;
 //   - page load to the first drawn frame in headless chromium (median of N loads);
-//   - the busy first yard under the autopilot: the main thread's time per frame in the browser
+//   - the busy first yard under the autopilot, drawn: frames a second and the main thread's time per frame in the browser
 //     (the game's own work between animation frames; chromium draws in its GPU process) against
 //     the desktop's CPU time per frame under SDL's offscreen driver (Mesa's software renderer
 //     drawing in-process; the frame pacer's last 2 ms of spinning is in it, so it is an upper
@@ -37,24 +37,20 @@ function sizes() {
   console.log(`  ${'all'.padEnd(22)} ${kb(raw)} raw ${kb(gz)} gzip ${kb(br)} brotli`);
 }
 
-// CPU seconds the desktop executable used, through the shell's own accounting of its children.
-function desktopCpu(gameArgs, env = {}) {
+// The desktop executable's run report and the CPU seconds it used, through the shell's own
+// accounting of its children.
+function desktopRun(gameArgs, env = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'scrapyard-bench-'));
-  const out = execFileSync('bash', ['-c', `"$0" "$@" --data-dir ${dir} >/dev/null 2>&1; times`, desktop, ...gameArgs],
+  const report = join(dir, 'r.json');
+  const out = execFileSync('bash', ['-c', `"$0" "$@" >/dev/null 2>&1; times`, desktop, ...gameArgs,
+                                    '--data-dir', dir, '--report', report],
                            { encoding: 'utf8', env: { ...process.env, ...env } });
   const [, children] = out.trim().split('\n');
-  const seconds = children.split(/\s+/).map((t) => {
+  const [user, sys] = children.split(/\s+/).map((t) => {
     const m = /(\d+)m([\d.]+)s/.exec(t);
     return Number(m[1]) * 60 + Number(m[2]);
   });
-  return seconds[0] + seconds[1];
-}
-
-function desktopReport(gameArgs, env = {}) {
-  const dir = mkdtempSync(join(tmpdir(), 'scrapyard-bench-'));
-  execFileSync(desktop, [...gameArgs, '--data-dir', dir, '--report', join(dir, 'r.json')],
-               { stdio: 'pipe', env: { ...process.env, ...env } });
-  return JSON.parse(readFileSync(join(dir, 'r.json'), 'utf8'));
+  return { cpu: user + sys, ...JSON.parse(readFileSync(report, 'utf8')) };
 }
 
 async function main() {
@@ -77,20 +73,21 @@ async function main() {
       const { page, log } = await openPage(browser.context, server.url + '?autoplay&seconds=10&seed=7');
       const report = await waitForReport(page, log);
       const work = await page.evaluate(() => window.Module.scrapyardFrames);
-      yard.push({ ms: work.busyMs / work.count, frames: report.frames, crushed: report.carsCrushed });
+      yard.push({ ms: work.busyMs / work.count, frames: report.frames, crushed: report.carsCrushed,
+                  fps: report.frames / report.wallSeconds });
       await page.close();
     }
     const native = [];
     if (statSync(desktop, { throwIfNoEntry: false })) {
       for (let i = 0; i < runs; ++i) {
-        const env = { SDL_VIDEODRIVER: 'offscreen' };
-        const cpu = desktopCpu(['--autoplay', '--seconds', '10', '--seed', '7'], env);
-        native.push((cpu * 1000) / 600);
+        const run = desktopRun(['--autoplay', '--seconds', '10', '--seed', '7'], { SDL_VIDEODRIVER: 'offscreen' });
+        native.push({ ms: (run.cpu * 1000) / run.frames, frames: run.frames, fps: run.frames / run.wallSeconds });
       }
     }
     console.log(`busy first yard, 10 s of autopilot drawn at 60 Hz: browser ${median(yard.map((y) => y.ms)).toFixed(2)} ms ` +
-                `main-thread work a frame (${yard[0].frames} frames, ${yard[0].crushed} cars crushed)` +
-                (native.length ? `; desktop ${median(native).toFixed(2)} ms CPU a frame` : '; no desktop build to compare'));
+                `main-thread work a frame at ${median(yard.map((y) => y.fps)).toFixed(0)} frames/s (${yard[0].crushed} cars crushed)` +
+                (native.length ? `; desktop ${median(native.map((n) => n.ms)).toFixed(2)} ms CPU a frame at ${median(native.map((n) => n.fps)).toFixed(0)} frames/s (capped at 60)`
+                               : '; no desktop build to compare'));
 
     const fast = [];
     for (let i = 0; i < runs; ++i) {
@@ -102,7 +99,7 @@ async function main() {
     const headless = [];
     if (statSync(desktop, { throwIfNoEntry: false }))
       for (let i = 0; i < runs; ++i) {
-        const r = desktopReport(['--headless', '--autoplay', '--seconds', '60', '--seed', '7']);
+        const r = desktopRun(['--headless', '--autoplay', '--seconds', '60', '--seed', '7']);
         headless.push(r.simulatedSeconds / r.wallSeconds);
       }
     console.log(`fast autoplay, 60 simulated s: browser ${median(fast).toFixed(1)}x real time` +

@@ -1,7 +1,8 @@
 # Shared by ./play --web and ./test: the browser build's tools and the libraries it compiles
 # itself. Sourced after tools/deps.sh, not run.
 
-SCRAPYARD_WEB_PACKAGES=(cmake ninja-build emscripten chromium dpkg-dev nodejs npm fonts-dejavu-core libglm-dev rapidjson-dev libstb-dev)
+SCRAPYARD_WEB_PACKAGES=(cmake ninja-build emscripten chromium dpkg-dev nodejs npm fonts-dejavu-core python3-fonttools
+  libglm-dev rapidjson-dev libstb-dev)
 
 # Runs apt-get as root or through sudo; says what is needed and fails otherwise.
 scrapyard_apt() {
