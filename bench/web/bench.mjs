@@ -3,11 +3,11 @@
 // after ./play --web (or ./test) has built build-web/site and build/app/scrapyard. Prints:
 //   - what a phone downloads: each file of the site raw, gzip -9 and brotli, and the totals;
 //   - page load to the first drawn frame in headless chromium (median of N loads);
-//   - the busy first yard under the autopilot, drawn: frames a second and the main thread's time per frame in the browser
-//     (the game's own work between animation frames; chromium draws in its GPU process) against
-//     the desktop's CPU time per frame under SDL's offscreen driver (Mesa's software renderer
-//     drawing in-process; the frame pacer's last 2 ms of spinning is in it, so it is an upper
-//     bound);
+//   - the busy first yard under the autopilot, drawn: frames a second, and the main thread's time
+//     per frame in the browser (the game's own work between animation frames; chromium rasterises
+//     in its GPU process) against the desktop's CPU time per frame under SDL's offscreen driver
+//     (Mesa's software renderer drawing in-process; the frame pacer's last 2 ms of spinning is in
+//     it, so it is an upper bound);
 //   - a fast headless autoplay's simulated seconds per wall second: the page's `fast` mode against
 //     the desktop's --headless.
 import { execFileSync } from 'node:child_process';
