@@ -161,3 +161,26 @@ test('no request leaves the page\'s own origin', async () => {
   assert.deepEqual(foreign, []);
   assert.ok(log.requests.some((u) => u.endsWith('/scrapyard.wasm')), 'the page fetched the game');
 });
+
+test('once loaded, the page plays offline', async () => {
+  const ownSite = await startSite();
+  const own = await launch({ serviceWorkers: 'allow' });
+  try {
+    const page = await own.context.newPage();
+    await page.goto(ownSite.url);
+    await waitForFirstFrame(page);
+    // The worker has kept every file of the site.
+    await page.waitForFunction(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 9;
+    }, null, { timeout: 30000 });
+    await ownSite.close();
+    await own.context.setOffline(true);
+    await page.evaluate(() => { window.scrapyardFirstFrame = undefined; });
+    await page.reload();
+    await waitForFirstFrame(page);
+  } finally {
+    await own.close();
+  }
+});

@@ -33,11 +33,12 @@ export async function startSite(siteDir = join(root, 'build-web', 'site')) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
 }
 
-export async function launch() {
+// Service workers are off unless asked for, so every test sees what the server sends.
+export async function launch({ serviceWorkers = 'block' } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'scrapyard-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, args: FLAGS, ignoreDefaultArgs: ['--headless'],
-    viewport: { width: 540, height: 960 }, hasTouch: true, serviceWorkers: 'block',
+    viewport: { width: 540, height: 960 }, hasTouch: true, serviceWorkers,
   });
   return {
     context,
