@@ -2,8 +2,9 @@
 // instead of SQLite. localStorage writes are synchronous, so a change is kept once its call
 // returns, as on the desktop. Each entry is one item under "<store path>/<key>": "i:" and the
 // decimal number for an int, "t:" and the text for a text, whose bytes are stored one character
-// each so any byte string comes back unchanged. An item in neither form is damaged: it is left
-// where it is and ignored, as the desktop ignores a row of another type.
+// each so any byte string comes back unchanged. An item in neither form (or with a character no
+// byte makes) is damaged: it is left where it is and ignored, as the desktop ignores a row of
+// another type.
 #include "platform/store/SettingsFile.h"
 
 #include <emscripten.h>
@@ -18,8 +19,8 @@
 // clang-format off
 EM_JS(int, scrapyard_store_available, (), {
     try {
-        const probe = '\u0001scrapyard-probe';
-        localStorage.setItem(probe, '1');
+        const probe = "scrapyard-storage-probe";
+        localStorage.setItem(probe, "1");
         localStorage.removeItem(probe);
         return 1;
     } catch (e) {
@@ -31,6 +32,11 @@ EM_JS(int, scrapyard_store_available, (), {
 EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixLength, int* size), {
     let prefix = "";
     for (let i = 0; i < prefixLength; ++i) prefix += String.fromCharCode(HEAPU8[prefixBytes + i]);
+    const wide = (text) => {
+        for (let i = 0; i < text.length; ++i)
+            if (text.charCodeAt(i) > 255) return true;
+        return false;
+    };
     const items = [];
     let total = 0;
     for (let i = 0; i < localStorage.length; ++i) {
@@ -39,6 +45,8 @@ EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixL
         const value = localStorage.getItem(name);
         if (value === null) continue;
         const key = name.substring(prefix.length);
+        // A character wider than a byte was never written by the game: the item is not ours.
+        if (wide(key) || wide(value)) continue;
         items.push(key, value);
         total += 8 + key.length + value.length;
     }
@@ -46,10 +54,7 @@ EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixL
     let at = block;
     for (const text of items) {
         for (let shift = 0; shift < 32; shift += 8) HEAPU8[at++] = (text.length >>> shift) & 255;
-        for (let i = 0; i < text.length; ++i) {
-            const c = text.charCodeAt(i);
-            HEAPU8[at++] = c > 255 ? 0x1a : c; // wider than a byte: cannot be ours, reads as damaged
-        }
+        for (let i = 0; i < text.length; ++i) HEAPU8[at++] = text.charCodeAt(i);
     }
     HEAP32[size >> 2] = total;
     return block;

@@ -134,11 +134,19 @@ test('progress survives a reload; a damaged record is read as the desktop reads 
   assert.equal(reloaded.level, played.level);
 
   // The same damaged text in both stores: the browser's run must end as the desktop's does.
+  // Beside it, an item in no form the store writes: ignored, as the desktop ignores a row of
+  // another type, so the level falls back to the first.
   const damaged = '{"money":12,"iron":';
-  await page.evaluate(([key, value]) => localStorage.setItem(key, 't:' + value), [STORE + 'CarData', damaged]);
+  await page.evaluate(([prefix, value]) => {
+    localStorage.setItem(prefix + 'CarData', 't:' + value);
+    localStorage.setItem(prefix + 'leveNo', 'i:2x');
+  }, [STORE, damaged]);
   log.lines.length = 0;
   await page.reload();
   const fromBrowser = await waitForReport(page, log);
+  assert.equal(fromBrowser.level, 1);
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE + 'CarData.unreadable'), 't:' + damaged,
+               'the damaged text is kept aside, as the desktop keeps it');
   await page.close();
   const desktop = join(root, 'build', 'app', 'scrapyard');
   if (existsSync(desktop)) {
