@@ -12,6 +12,12 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// At most the start of a word the user gave, so a runaway argument cannot flood the terminal.
+std::string Excerpt(const std::string& word) {
+    constexpr std::size_t shown = 40;
+    return word.size() <= shown ? word : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
+}
+
 bool ParsePositive(const std::string& text, double& out) {
     try {
         std::size_t used = 0;
@@ -39,7 +45,10 @@ std::string UsageText() {
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
+           "  --msaa auto|on|off smooth edges (auto: on with a GPU, off on software GL)\n"
            "  --dev              developer tools: pause, screenshots, markers, key demos\n"
+           "  --levels DIR       play the level files in DIR instead of the game's own\n"
+           "  --overview         the camera looks over the whole first yard (for pictures of it)\n"
            "  --help             show this text\n";
 }
 
@@ -65,32 +74,42 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--log") cl.keepLog = true;
         else if (a == "--dev") cl.dev = true;
+        else if (a == "--overview") cl.overview = true;
         else if (a == "--demo") cl.demo = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--seconds") {
             if (!value(v)) return cl;
-            if (!ParsePositive(v, cl.seconds)) cl.error = "--seconds needs a positive number, got \"" + v + "\"";
+            if (!ParsePositive(v, cl.seconds)) cl.error = "--seconds needs a positive number, got \"" + Excerpt(v) + "\"";
         } else if (a == "--fps") {
             if (!value(v)) return cl;
-            if (!ParsePositive(v, cl.fps) || cl.fps > 10000) cl.error = "--fps needs a number in (0, 10000], got \"" + v + "\"";
+            if (!ParsePositive(v, cl.fps) || cl.fps > 10000) cl.error = "--fps needs a number in (0, 10000], got \"" + Excerpt(v) + "\"";
         } else if (a == "--frames") {
             if (!value(v)) return cl;
-            if (!ParseNumber(v, cl.frames) || cl.frames < 0) cl.error = "--frames needs a whole number >= 0, got \"" + v + "\"";
+            if (!ParseNumber(v, cl.frames) || cl.frames < 0) cl.error = "--frames needs a whole number >= 0, got \"" + Excerpt(v) + "\"";
         } else if (a == "--seed") {
             if (!value(v)) return cl;
             std::uint64_t s = 0;
-            if (!ParseNumber(v, s)) cl.error = "--seed needs a whole number >= 0, got \"" + v + "\"";
+            if (!ParseNumber(v, s)) cl.error = "--seed needs a whole number >= 0, got \"" + Excerpt(v) + "\"";
             else cl.seed = s;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return cl;
+            // An empty folder name would quietly mean the default folder, the one it was meant to avoid.
+            if (cl.dataDir.empty()) cl.error = "--data-dir needs a folder, got an empty name";
         } else if (a == "--input") {
             if (!value(cl.inputFile)) return cl;
+            if (cl.inputFile.empty()) cl.error = "--input needs a file, got an empty name";
         } else if (a == "--report") {
             if (!value(cl.reportFile)) return cl;
+        } else if (a == "--levels") {
+            if (!value(cl.levelsDir)) return cl;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return cl;
+        } else if (a == "--msaa") {
+            if (!value(cl.msaa)) return cl;
+            if (cl.msaa != "auto" && cl.msaa != "on" && cl.msaa != "off")
+                cl.error = "--msaa needs auto, on or off, got \"" + cl.msaa + "\"";
         } else {
-            cl.error = "unknown option \"" + a + "\"";
+            cl.error = "unknown option \"" + Excerpt(a) + "\"";
         }
         if (!cl.error.empty()) return cl;
     }

@@ -19,6 +19,12 @@ struct CommandLine {
     std::string inputFile;
     std::string reportFile;
     std::string screenshotFile;
+    // Multisampled drawing: "auto" (on with a GPU, off on software GL), "on" or "off".
+    std::string msaa = "auto";
+    // A folder of level files to play instead of the game's own.
+    std::string levelsDir;
+    // The camera looks over the whole first yard instead of following the loader.
+    bool overview = false;
     bool demo = false;
     // Set when the first word is "settings": the rest goes to the settings command.
     bool settingsCommand = false;

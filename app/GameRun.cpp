@@ -2,11 +2,14 @@
 
 #include "app/RunReport.h"
 #include "content/Game.h"
+#include "content/LevelFile.h"
+#include "foundation/DataManager.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/store/Settings.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +37,21 @@ bool LoadScript(const std::string& path, engine::InputScript& out) {
     return true;
 }
 
+// How long the end of a run waits for the store to take what is still pending.
+constexpr std::chrono::seconds finalSaveWait{3};
+
+// A run that ends normally leaves the live record in the store: it is saved once more and whatever
+// waits pending is written, waiting a few seconds at most. Returns the changes still unwritten.
+std::size_t FinishSaving() {
+    if (DataManager::gameData) DataManager::UpdateCarData(DataManager::gameData);
+    if (engine::Settings::Flush(finalSaveWait)) return 0;
+    const std::size_t unwritten = engine::Settings::pendingWrites();
+    std::cerr << "scrapyard: " << unwritten << " change" << (unwritten == 1 ? "" : "s") << " of the progress could not be written to "
+              << engine::Settings::filePath().string() << " (" << engine::Settings::problem()
+              << "); what changed since the last save that landed is lost\n";
+    return unwritten;
+}
+
 bool WriteReport(const std::string& path, const std::string& json) {
     std::ofstream out(path, std::ios::trunc);
     out << json << "\n";
@@ -49,6 +67,13 @@ bool WriteReport(const std::string& path, const std::string& json) {
 int RunGame(const CommandLine& cl, const WindowRunner& window) {
     engine::InputScript script;
     if (!cl.inputFile.empty() && !LoadScript(cl.inputFile, script)) return 2;
+    // Every level is read and checked before anything is built: a bad file is never half played.
+    const content::LevelLoad levels =
+        content::ReadLevelFolder(cl.levelsDir.empty() ? content::DefaultLevelFolder() : std::filesystem::path(cl.levelsDir));
+    if (!levels.ok()) {
+        std::cerr << "scrapyard: bad level file: " << levels.error << "\n";
+        return 2;
+    }
     if (!OpenStore(cl)) return 1;
 
     int exitCode = 0;
@@ -56,7 +81,9 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
-        const content::GameHandles game = content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev});
+        const content::GameHandles game =
+            content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev}, levels.levels);
+        if (cl.overview) content::LookOverYard(scene, *levels.levels.front());
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));
@@ -99,9 +126,20 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
                     result.simulatedSeconds, result.wallSeconds,
                     result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0.0, stats->carsCrushed(),
                     stats->piecesCollected(), stats->cargo());
+        const std::size_t saveFailures = FinishSaving();
+        if (saveFailures > 0) exitCode = 1;
         if (!cl.reportFile.empty() &&
-            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount())))
+            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures)))
             exitCode = 1;
+    }
+    // Taking the scene down banks what was still on its way to the record (and saves it); when the
+    // store has already failed the final wait, it is not waited for twice.
+    const bool failedBefore = exitCode != 0;
+    if (!engine::Settings::Flush(failedBefore ? std::chrono::seconds(0) : finalSaveWait)) {
+        if (!failedBefore)
+            std::cerr << "scrapyard: the last changes of the progress could not be written ("
+                      << engine::Settings::problem() << ")\n";
+        exitCode = 1;
     }
     engine::Settings::Close();
     return exitCode;

@@ -45,7 +45,8 @@ void RunStats::LateUpdate() {
     }
 }
 
-std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors) {
+std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors,
+                          std::size_t saveFailures) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartObject();
@@ -93,6 +94,8 @@ std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runSta
     w.EndObject();
     w.Key("errors");
     w.Int(errors);
+    w.Key("saveFailures");
+    w.Uint64(saveFailures);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }

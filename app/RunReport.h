@@ -4,6 +4,7 @@
 #include "platform/core/HeadlessLoop.h"
 #include "platform/core/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ private:
     int lastCount_ = 0;
 };
 
-// The report's JSON text.
-std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors);
+// The report's JSON text. `saveFailures`: changes of the store that could not be written by the
+// end of the run.
+std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors,
+                          std::size_t saveFailures = 0);
 
 // One progress line: time, cars crushed, pieces aboard, frame rate.
 std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames, const RunStats& runStats);

@@ -49,6 +49,12 @@ Invocation Split(const std::vector<std::string>& args) {
     return inv;
 }
 
+// At most the start of a word the user gave.
+std::string Excerpt(const std::string& word) {
+    constexpr std::size_t shown = 40;
+    return word.size() <= shown ? word : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
+}
+
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -71,10 +77,18 @@ std::string Validate(const std::vector<std::string>& words) {
         if (words.size() - 1 != c.arguments)
             return "'" + words[0] + "' takes " + std::to_string(c.arguments) + " argument" +
                    (c.arguments == 1 ? "" : "s") + ", got " + std::to_string(words.size() - 1);
-        if (words[0] == "set-int" && !ParseInt(words[2])) return "not a 32-bit integer: \"" + words[2] + "\"";
+        if (words[0] == "set" || words[0] == "set-int") {
+            // `list` prints one tab-separated line per key, which such keys would make ambiguous.
+            const std::string& key = words[1];
+            if (key.empty()) return "a key cannot be empty";
+            for (const char c : key)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    return "a key cannot hold control characters (tab, line break, ...)";
+        }
+        if (words[0] == "set-int" && !ParseInt(words[2])) return "not a 32-bit integer: \"" + Excerpt(words[2]) + "\"";
         return "";
     }
-    return "unknown command '" + words[0] + "'";
+    return "unknown command '" + Excerpt(words[0]) + "'";
 }
 
 void PrintValue(std::ostream& out, const Settings::Entry& e) {
@@ -130,6 +144,12 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
     try {
         Settings::OpenFile(folder / Settings::fileName);
         code = Run(inv.words, out, err);
+        // A change the store could not take at once gets the usual wait for a lock, then fails.
+        if (!Settings::Flush(Settings::busyTimeout())) {
+            err << "scrapyard settings: the change was not written to " << Settings::filePath().string() << ": "
+                << Settings::problem() << "\n";
+            code = 1;
+        }
     } catch (const engine::SettingsError& e) {
         err << "scrapyard settings: " << e.what() << "\n";
     }

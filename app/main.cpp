@@ -17,6 +17,7 @@
 #if SCRAPYARD_HAS_WINDOW
 #include "platform/render/SdlAudio.h"
 #include "platform/render/SdlHaptics.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/WindowLoop.h"
 #endif
 
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     }
     if (cl.settingsCommand) return RunSettingsCommand(cl.settingsArgs, std::cout, std::cerr);
 
+#if SCRAPYARD_HAS_WINDOW
+    using engine::render::Antialiasing;
+    engine::render::Renderer::antialiasing =
+        cl.msaa == "on" ? Antialiasing::On : cl.msaa == "off" ? Antialiasing::Off : Antialiasing::Auto;
+#endif
     WindowRunner window = MakeWindowRunner();
     std::filesystem::path scratch;
     if (!cl.headless && (!window || !DisplayAvailable())) {

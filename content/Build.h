@@ -1,5 +1,6 @@
 #pragma once
 // Helpers the scene builders share: a node showing a mesh, a collider box, a zone.
+#include "content/LevelData.h"
 #include "content/Models.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -47,20 +48,25 @@ engine::Template BridgeCostTemplate();
 // The loader named and tagged "Player", standing at `position`.
 engine::Node* BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick);
 
-// The levels in play order, each a template: ground, pads, machinery, fences, water and bridge,
-// spawn targets, its LevelInit. A copy starts below its place, to glide up into it.
-std::vector<engine::Template> LevelTemplates();
-// The first level, in place under the levels' parent "[Levels]".
-engine::Node* BuildFirstLevel(engine::Scene& scene);
+// The levels in play order, each a template built from its level file: ground, pads, machinery,
+// fences, water and bridges, ferries, spawn targets, its LevelInit. A copy starts below its place,
+// to glide up into it.
+std::vector<engine::Template> LevelTemplates(const LevelSet& levels);
+// A copy of the first level, in place under the levels' parent "[Levels]".
+engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 
-// The machinery beside the start (recycler, factories, sell point, upgrade pad) with its zones.
-void AddMachinery(engine::Node& level);
+// The level's machinery (recycler, factories, sell point, upgrade pad) with its zones and boards.
+void AddMachinery(engine::Node& level, const LevelData& layout);
 // What the economy puts on the loader itself (the recycler's unloading).
 void EquipLoader(engine::Node& player);
 // The panels under the UI root: upgrade panel, settings button, effects.
 void BuildPanels(engine::Node& uiRoot);
+
+// The line that tells the player while progress cannot be saved (SaveNotice), under the top bar.
+void BuildSaveNotice(engine::Node& uiRoot);
 // The level flow's manager and panels; `registry` is the manager registry's node.
-void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level);
+void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level,
+                    std::vector<engine::Template> levels);
 
 // A wide trigger far below the yard: a fragment that falls off the world is put away, a loader
 // that does is set back on its start.

@@ -1,4 +1,5 @@
 #include "content/Build.h"
+#include "content/ClearOfHud.h"
 #include "content/Layers.h"
 #include "content/Palette.h"
 
@@ -46,17 +47,16 @@ protected:
 namespace content {
 namespace {
 
-// The machinery's layout, in the level's coordinates. Buildings stand with their doors toward the
-// yard's middle; each pad in front of a door is that machine's zone.
-constexpr Vector3 kRecycler{-18.0f, 0, 3.0f};
-constexpr Vector3 kRecyclePad{-11.5f, 0, 3.0f};
-constexpr Vector3 kIronFactory{-18.5f, 0, -8.5f};
-constexpr Vector3 kIronPad{-12.0f, 0, -8.5f};
-constexpr Vector3 kPartFactory{18.5f, 0, 3.0f};
-constexpr Vector3 kPartPad{12.0f, 0, 3.0f};
-constexpr Vector3 kSellShop{18.5f, 0, -8.5f};
-constexpr Vector3 kSellPad{13.0f, 0, -8.5f};
-constexpr Vector3 kUpgradePad{0, 0, -10.5f};
+// A point of a machine in the building's own frame (its door faces local +Z), in the level's.
+Vector3 Turned(const LevelMachine& m, Vector3 local) {
+    return Vector3{m.building.x, 0, m.building.y} + Quaternion::Euler(0, m.yaw, 0) * local;
+}
+Vector3 PadAt(const LevelMachine& m) {
+    return {m.pad.center.x, 0, m.pad.center.y};
+}
+Vector3 BuildingAt(const LevelMachine& m) {
+    return {m.building.x, 0, m.building.y};
+}
 // Height of the zones' boxes: tall enough that the loader's trigger is always inside.
 constexpr float kZoneHeight = 4.0f;
 
@@ -114,7 +114,8 @@ Board AddBoard(Node& level, const char* name, Vector3 at, engine::Color barColor
     engine::EnsureRectTransform(*board).setSizeDelta({320, 150});
     board->setLocalPosition(at);
     board->setLocalRotation(Quaternion::Euler(50, 0, 0));
-    board->setLocalScale({0.01f, 0.01f, 0.01f});
+    board->setLocalScale({0.0125f, 0.0125f, 0.0125f});
+    board->AddComponent<ClearOfHud>();
     auto* back = board->AddComponent<engine::Image>();
     back->setSprite(engine::Sprites::RoundedRect(30));
     back->setColor(palette::panel);
@@ -153,14 +154,13 @@ Node* HudIcon(const engine::Scene& scene, const char* path) {
     return ui ? ui->Find(path) : nullptr;
 }
 
-void AddRecycler(Node& level) {
+void AddRecycler(Node& level, const LevelMachine& m) {
     engine::Scene& scene = level.scene();
-    AddBuilding(level, "Recycler", RecyclerMesh(), kRecycler, 90);
-    Node* pad = AddPad(level, "RecyclePad", kRecyclePad, {7, 7}, palette::asphalt);
-    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, kRecyclePad, {7, 7}), *pad,
-            PadIcon::Recycle);
-    Node* mouth = Point(level, "RecyclePos", kRecycler + Vector3{0, 5.2f, 0});
-    Node* payout = Point(level, "PayoutStart", kRecyclePad + Vector3{0, 1.0f, 0});
+    AddBuilding(level, "Recycler", RecyclerMesh(), BuildingAt(m), m.yaw);
+    Node* pad = AddPad(level, "RecyclePad", PadAt(m), m.pad.size, palette::asphalt);
+    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, PadAt(m), m.pad.size), *pad, PadIcon::Recycle);
+    Node* mouth = Point(level, "RecyclePos", BuildingAt(m) + Vector3{0, 5.2f, 0});
+    Node* payout = Point(level, "PayoutStart", PadAt(m) + Vector3{0, 1.0f, 0});
     Node* bin = scene.CreateNode("RecycleBin", &level);
     bin->AddComponent<RecycleBin>();
 
@@ -172,75 +172,72 @@ void AddRecycler(Node& level) {
     recycler->start = payout;
 }
 
-void AddIronFactory(Node& level) {
-    AddBuilding(level, "IronFactory", IronFactoryMesh(), kIronFactory, 90);
-    Node* pad = AddPad(level, "IronPad", kIronPad, {6, 5}, palette::asphalt);
-    Node* zone = AddZone(level, "IronZone", "Untagged", kIronPad, {6, 5});
+void AddIronFactory(Node& level, const LevelMachine& m) {
+    AddBuilding(level, "IronFactory", IronFactoryMesh(), BuildingAt(m), m.yaw);
+    Node* pad = AddPad(level, "IronPad", PadAt(m), m.pad.size, palette::asphalt);
+    Node* zone = AddZone(level, "IronZone", "Untagged", PadAt(m), m.pad.size);
     MarkPad(*zone, *pad, PadIcon::Ingot);
     level.scene().CreateNode("Iron", zone); // child 0: the pieces made
     // Out of the door, along the wall, up onto the stack between the wall and the pad.
-    const Vector3 door = kIronFactory + Vector3{2.3f, 0, 0};
-    const Vector3 columns[] = {door + Vector3{0.7f, 0.25f, -1.0f}, door + Vector3{0.7f, 0.25f, -1.7f},
-                               door + Vector3{0.7f, 0.25f, -2.4f}};
-    const Board board = AddBoard(level, "IronBoard", door + Vector3{0.8f, 4.2f, 0}, palette::iron);
+    const Vector3 columns[] = {Turned(m, {1.0f, 0.25f, 3.0f}), Turned(m, {1.7f, 0.25f, 3.0f}),
+                               Turned(m, {2.4f, 0.25f, 3.0f})};
+    const Board board = AddBoard(level, "IronBoard", m.board, palette::iron);
 
     auto* factory = zone->AddComponent<RecycleFactory>();
     factory->UIPos = HudIcon(level.scene(), "HUD/Iron/IronIcon");
     factory->target = AddStack(level, "IronStack", columns);
-    factory->onePos = Point(level, "IronOne", door + Vector3{-0.6f, 0.6f, 1.0f});
-    factory->twoPos = Point(level, "IronTwo", door + Vector3{0.7f, 0.6f, 1.0f});
-    factory->threePos = Point(level, "IronThree", door + Vector3{0.7f, 0.6f, 0.0f});
-    factory->fourPos = Point(level, "IronFour", door + Vector3{0.7f, 1.4f, -0.6f});
+    factory->onePos = Point(level, "IronOne", Turned(m, {-1.0f, 0.6f, 1.7f}));
+    factory->twoPos = Point(level, "IronTwo", Turned(m, {-1.0f, 0.6f, 3.0f}));
+    factory->threePos = Point(level, "IronThree", Turned(m, {0.0f, 0.6f, 3.0f}));
+    factory->fourPos = Point(level, "IronFour", Turned(m, {0.6f, 1.4f, 3.0f}));
     factory->countText = board.count;
     factory->fillImage = board.fill;
 }
 
-void AddPartFactory(Node& level) {
-    AddBuilding(level, "PartFactory", PartFactoryMesh(), kPartFactory, -90);
-    Node* pad = AddPad(level, "PartPad", kPartPad, {6, 6}, palette::asphalt);
+void AddPartFactory(Node& level, const LevelMachine& m) {
+    AddBuilding(level, "PartFactory", PartFactoryMesh(), BuildingAt(m), m.yaw);
+    Node* pad = AddPad(level, "PartPad", PadAt(m), m.pad.size, palette::asphalt);
     // One zone for both: the loader hands its iron in and collects the finished parts.
-    Node* zone = AddZone(level, "PartZone", NameManager::Factory, kPartPad, {6, 6});
+    Node* zone = AddZone(level, "PartZone", NameManager::Factory, PadAt(m), m.pad.size);
     MarkPad(*zone, *pad, PadIcon::Gear);
     level.scene().CreateNode("Parts", zone); // child 0: the parts made
-    const Vector3 door = kPartFactory + Vector3{-2.3f, 0, 0};
-    const Vector3 columns[] = {door + Vector3{-0.9f, 0.15f, 1.4f}, door + Vector3{-0.9f, 0.15f, -1.4f}};
-    const Board board = AddBoard(level, "PartBoard", door + Vector3{-2.0f, 4.2f, 0}, palette::part);
+    const Vector3 columns[] = {Turned(m, {1.4f, 0.15f, 3.2f}), Turned(m, {-1.4f, 0.15f, 3.2f})};
+    const Board board = AddBoard(level, "PartBoard", m.board, palette::part);
 
     auto* factory = zone->AddComponent<PartFactory>();
     factory->UIPos = HudIcon(level.scene(), "HUD/Parts/PartsIcon");
-    factory->start = Point(level, "PartStart", door + Vector3{0.6f, 0.8f, 0});
+    factory->start = Point(level, "PartStart", Turned(m, {0.0f, 0.8f, 1.7f}));
     factory->target = AddStack(level, "PartStack", columns);
-    factory->onePos = Point(level, "PartOne", door + Vector3{-0.5f, 0.8f, 0});
-    factory->twoPos = Point(level, "PartTwo", door + Vector3{-0.9f, 1.6f, 0});
+    factory->onePos = Point(level, "PartOne", Turned(m, {0.0f, 0.8f, 2.8f}));
+    factory->twoPos = Point(level, "PartTwo", Turned(m, {0.0f, 1.6f, 3.2f}));
     factory->countText = board.count;
     factory->fillImage = board.fill;
 }
 
-void AddSellPoint(Node& level) {
-    AddBuilding(level, "SellShop", SellPointMesh(), kSellShop, -90);
-    Node* pad = AddPad(level, "SellPad", kSellPad, {5, 5}, palette::asphalt);
-    Node* zone = AddZone(level, "SellZone", NameManager::SellShop, kSellPad, {5, 5});
+void AddSellPoint(Node& level, const LevelMachine& m) {
+    AddBuilding(level, "SellShop", SellPointMesh(), BuildingAt(m), m.yaw);
+    Node* pad = AddPad(level, "SellPad", PadAt(m), m.pad.size, palette::asphalt);
+    Node* zone = AddZone(level, "SellZone", NameManager::SellShop, PadAt(m), m.pad.size);
     MarkPad(*zone, *pad, PadIcon::Coin);
     Point(*zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone->AddComponent<SellShop>();
     shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
 }
 
-void AddUpgradePoint(Node& level) {
-    Node* pad = AddPad(level, "UpgradePad", kUpgradePad, {6, 4}, palette::accent);
-    MarkPad(*AddZone(level, "UpgradeZone", NameManager::Upgrade, kUpgradePad, {6, 4}), *pad, PadIcon::Up);
+void AddUpgradePoint(Node& level, const LevelArea& area) {
+    const Vector3 at{area.center.x, 0, area.center.y};
+    Node* pad = AddPad(level, "UpgradePad", at, area.size, palette::accent);
+    MarkPad(*AddZone(level, "UpgradeZone", NameManager::Upgrade, at, area.size), *pad, PadIcon::Up);
 }
 
 } // namespace
 
-void AddMachinery(Node& level) {
-    // The machinery waits beside the start: recycler and iron factory on the left, part factory
-    // and sell point on the right, the upgrade pad behind.
-    AddRecycler(level);
-    AddIronFactory(level);
-    AddPartFactory(level);
-    AddSellPoint(level);
-    AddUpgradePoint(level);
+void AddMachinery(Node& level, const LevelData& layout) {
+    AddRecycler(level, layout.recycler);
+    AddIronFactory(level, layout.ironFactory);
+    AddPartFactory(level, layout.partFactory);
+    AddSellPoint(level, layout.sellPoint);
+    AddUpgradePoint(level, layout.upgradePad);
 }
 
 void EquipLoader(Node& player) {

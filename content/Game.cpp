@@ -1,9 +1,11 @@
 #include "content/Game.h"
 
 #include "content/Build.h"
+#include "content/CameraRig.h"
 #include "content/DevTools.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
+#include "content/LevelFile.h"
 #include "content/Palette.h"
 
 #include "devtools/Autopilot.h"
@@ -17,6 +19,7 @@
 #include "foundation/LevelInit.h"
 #include "foundation/NameManager.h"
 #include "foundation/VibratorManager.h"
+#include "platform/core/Log.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/input/Joystick.h"
@@ -100,6 +103,7 @@ engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot) {
     root->AddComponent<UIManager>();
     content::BuildHud(*root);
     BuildPanels(*root);
+    BuildSaveNotice(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     auto* joystick = stick->AddComponent<engine::Joystick>();
 
@@ -116,12 +120,17 @@ void BuildCamera(engine::Scene& scene, Node* player) {
     camera->setBackgroundColor(palette::water.Shade(1.35f));
     camera->setFarClipPlane(300.0f);
 
+    // The camera follows a point ahead of the loader, high enough that the loader sits in the
+    // lower half of the screen with the road ahead above it and a full stack in view.
+    auto* focus = scene.CreateNode("CameraFocus")->AddComponent<CameraRig>();
+    focus->loader = player;
     Node* rig = scene.CreateNode("CM vcam");
-    rig->setPosition(player->position() + Vector3{0, 14, -10});
+    rig->setPosition(player->position() + focus->offset);
     rig->setRotation(engine::Quaternion::Euler(50, 0, 0));
     auto* vcam = rig->AddComponent<engine::VirtualCamera>();
-    vcam->setFollow(player);
-    vcam->setFollowOffset({0, 14, -10});
+    vcam->setFollow(&focus->node());
+    vcam->setFollowOffset(focus->offset);
+    focus->camera = vcam;
     auto* control = rig->AddComponent<CameraControl>();
     control->cmCamera = vcam;
 }
@@ -136,6 +145,12 @@ void SetUpLayers() {
 }
 
 GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
+    const LevelLoad& load = DefaultLevels();
+    if (!load.ok()) engine::Log::Error("no levels to play: " + load.error);
+    return BuildGame(scene, options, load.levels);
+}
+
+GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const LevelSet& levels) {
     SetUpLayers();
     GameHandles handles;
     Node* level = nullptr;
@@ -151,8 +166,11 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
         if (options.dev) AddDevTools(scene);
-        level = BuildFirstLevel(scene);
-        BuildLevelFlow(*registry, *uiRoot, *level);
+        std::vector<engine::Template> templates = LevelTemplates(levels);
+        if (!templates.empty()) {
+            level = BuildFirstLevel(scene, templates.front());
+            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates));
+        }
         BuildGuidance(scene, *uiRoot, *player, *registry);
         AddEngineHum(*player);
         AddClickSounds(*uiRoot);
@@ -165,7 +183,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options) {
         handles.level = level;
     }
     // The first level is in place from the start; the level flow fills every later one as it arrives.
-    level->GetComponent<LevelInit>()->CreateCars();
+    if (level) level->GetComponent<LevelInit>()->CreateCars();
     return handles;
 }
 

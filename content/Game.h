@@ -1,6 +1,7 @@
 #pragma once
 // The game's scene, built in code: the start-up scene with its managers, the UI root, the loader,
 // the camera and the first level.
+#include "content/LevelData.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 
@@ -19,8 +20,15 @@ struct GameHandles {
     engine::Ref<engine::Node> level;
 };
 
-// Builds the whole start-up scene into `scene` (which should be empty) and wakes it.
+// Builds the whole start-up scene into `scene` (which should be empty) and wakes it, with the
+// yards of `levels` in play order. An empty set leaves the scene without a level.
+GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const LevelSet& levels);
+// The same with the default folder's levels (content::DefaultLevels()); when they could not be
+// read, the reason is logged as an error and the scene has no level.
 GameHandles BuildGame(engine::Scene& scene, const GameOptions& options);
+
+// Turns the camera from the loader to a view over the whole of `yard` (for pictures of it).
+void LookOverYard(engine::Scene& scene, const LevelData& yard);
 
 // Names the physics layers and sets which of them meet. Called by BuildGame; tests that build
 // parts of the scene call it too.

@@ -2,6 +2,7 @@
 // car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
 // icons that light up while the loader stands in their zone.
 #include "content/Build.h"
+#include "content/ClearOfHud.h"
 #include "content/Palette.h"
 
 #include "foundation/LevelManager.h"
@@ -28,8 +29,8 @@ using engine::Vector2;
 using engine::Vector3;
 namespace Shapes = engine::Shapes;
 
-// Lights a pad and its icon while the loader stands in the pad's zone: they pulse toward a warm
-// white.
+// Lights a pad while the loader stands in its zone: it pulses toward the accent orange, and its
+// white icon stands out on it.
 class PadGlow : public engine::Component {
     ENGINE_COMPONENT(PadGlow)
 public:
@@ -49,15 +50,13 @@ public:
 private:
     void Light(bool on) {
         lit_ = on;
-        for (const auto& ref : {pad, icon}) {
-            Node* n = ref.get();
-            auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
-            engine::Material* m = renderer ? renderer->material() : nullptr;
-            if (!m) continue;
-            m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
-            m->SetColor("_LightColor", palette::lamp);
-            m->SetColor("_Speed", engine::Color(8, 8, 8, 8));
-        }
+        Node* n = pad.get();
+        auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
+        engine::Material* m = renderer ? renderer->material() : nullptr;
+        if (!m) return;
+        m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
+        m->SetColor("_LightColor", palette::accent);
+        m->SetColor("_Speed", engine::Color(6, 6, 6, 6));
     }
     bool lit_ = false;
 };
@@ -80,9 +79,10 @@ void AddArrow(engine::MeshBuilder& b, Vector3 at, float yaw, float length, engin
     b.Add(Shapes::Box({w, kIconThickness, length * 0.7f}, c),
           {at + turn * Vector3{0, 0, -length * 0.15f}, turn});
     for (float side : {-1.0f, 1.0f}) {
-        const Quaternion bar = turn * Quaternion::Euler(0, side * 40.0f, 0);
+        // The two bars of the head meet at the tip and open backwards.
+        const Quaternion bar = turn * Quaternion::Euler(0, -side * 40.0f, 0);
         b.Add(Shapes::Box({w, kIconThickness, length * 0.5f}, c),
-              {at + turn * Vector3{side * length * 0.14f, 0, length * 0.22f}, bar});
+              {at + turn * Vector3{side * length * 0.16f, 0, length * 0.11f}, bar});
     }
 }
 
@@ -146,6 +146,8 @@ engine::Text& WorldLabel(engine::Scene& scene, const char* name, float fontSize)
     board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
     engine::EnsureRectTransform(*board).setSizeDelta({360, 110});
     board->setLocalScale({0.012f, 0.012f, 0.012f});
+    // Moved by the HUD's numbers first (its node is older), then kept from under the top bar.
+    board->AddComponent<ClearOfHud>();
     Node* text = scene.CreateNode("Text", board);
     engine::EnsureRectTransform(*text).setSizeDelta({360, 110});
     return Label(*text, "", fontSize);
@@ -176,6 +178,20 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     guide->arrow = arrow;
     guide->levels = registry.GetComponentInChildren<LevelManager>(true);
     guide->upgrades = uiRoot.GetComponentInChildren<UpgradePanel>(true);
+
+    Node* edge = scene.CreateNode("EdgeArrow", &uiRoot);
+    Place(*edge, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    for (float side : {-1.0f, 1.0f}) {
+        Node* bar = scene.CreateNode(side < 0 ? "Left" : "Right", edge);
+        Place(*bar, {0.5f, 0.5f}, {side * 26.0f, 0}, {30, 100});
+        bar->setLocalRotation(Quaternion::Euler(0, 0, side * 40.0f));
+        auto* image = bar->AddComponent<engine::Image>();
+        image->setSprite(engine::Sprites::RoundedRect(15));
+        image->setColor(palette::accent);
+        image->setRaycastTarget(false);
+    }
+    edge->SetActive(false);
+    guide->edgeArrow = edge;
 
     Node* hint = scene.CreateNode("Hint", &uiRoot);
     Place(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});

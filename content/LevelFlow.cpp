@@ -23,6 +23,7 @@
 #include "vehicle/PlayerController.h"
 
 #include <string>
+#include <utility>
 
 using engine::Node;
 using engine::Vector2;
@@ -167,10 +168,10 @@ void AddLevelComplete(Node& uiRoot) {
 
 } // namespace
 
-void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level) {
+void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engine::Template> levels) {
     engine::Scene& scene = registry.scene();
     auto* manager = scene.CreateNode("LevelManager", &registry)->AddComponent<LevelManager>();
-    manager->levels = LevelTemplates();
+    manager->levels = std::move(levels);
     manager->levelParent = level.parent();
     manager->currentLevel = &level;
     scene.CreateNode("[BridgeManager]")->AddComponent<BridgeManager>();

@@ -17,6 +17,7 @@
 #include "vehicle/SpinWheel.h"
 
 #include <span>
+#include <vector>
 
 using engine::Node;
 using engine::Vector3;
@@ -26,9 +27,25 @@ namespace {
 
 constexpr int kWheelSets = 5;
 
-// Car-slot markers on the bed: four columns, so pieces stack in a tidy tower.
-const Vector3 kCarSlots[] = {{-0.55f, 1.75f, -0.45f}, {0.55f, 1.75f, -0.45f}, {-0.55f, 1.75f, -1.5f},
-                             {0.55f, 1.75f, -1.5f}};
+// Car slots: a grid of kAcross by kAlong filling the bed between its side walls, from its back wall
+// to the cab, the bottom layer resting on the bed floor (the stack's layers are 1 apart). The
+// stack reads a marker's point through the marker's own placement, so a marker at p marks the
+// slot 2p; the markers sit at half the slots.
+constexpr float kBedHalfWidth = 1.08f, kBedBack = -2.03f, kBedFront = 0.15f, kBedFloor = 1.33f;
+constexpr int kAcross = 4, kAlong = 4;
+const std::vector<Vector3>& CarSlots() {
+    static const std::vector<Vector3> slots = [] {
+        std::vector<Vector3> out;
+        const float across = 2 * kBedHalfWidth / kAcross, along = (kBedFront - kBedBack) / kAlong;
+        for (int row = 0; row < kAlong; ++row)
+            for (int column = 0; column < kAcross; ++column)
+                out.push_back(Vector3{-kBedHalfWidth + across * (static_cast<float>(column) + 0.5f), kBedFloor + 0.5f,
+                                      kBedFront - along * (static_cast<float>(row) + 0.5f)} *
+                              0.5f);
+        return out;
+    }();
+    return slots;
+}
 // Part-slot markers: a row along the cab's back.
 const Vector3 kPartSlots[] = {{-0.6f, 2.7f, 0.4f}, {0.0f, 2.7f, 0.4f}, {0.6f, 2.7f, 0.4f}};
 
@@ -83,7 +100,7 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
         }(), {0, 1.28f, z});
     wheelHolder->AddComponent<SetWheel>();
 
-    AddMarkers(*player, "LoadDebris", kCarSlots);
+    AddMarkers(*player, "LoadDebris", CarSlots());
     AddMarkers(*player, "LoadPart", kPartSlots);
     Node* start = scene.CreateNode(NameManager::ObjLoadStartPos, player);
     start->setLocalPosition({0, 1.75f, -1.0f});

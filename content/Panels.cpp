@@ -156,7 +156,8 @@ engine::Template UiCoinTemplate() {
 }
 
 void BuildCoinBurst(Node& uiRoot) {
-    Node* burst = UiNode(uiRoot, "CoinBurst", kCentre, {0, 0}, {0, 0});
+    // Above the level-complete panel, so a celebration's coins rise clear of its button.
+    Node* burst = UiNode(uiRoot, "CoinBurst", kCentre, {0, 420}, {0, 0});
     auto* effect = burst->AddComponent<CoinEffectMgr>();
     effect->Coin = UiCoinTemplate();
     effect->num = 10;

@@ -197,20 +197,22 @@ void AddClickSounds(engine::Node& uiRoot) {
             if (button->node().name() == *name) button->AddListener([] { PlayCue(NameManager::SoundClick); });
 }
 
+// Loudness is set per sound: the frequent ones (pickups, coins, whooshes) sit well below the rare
+// ones (a purchase, the bridge, a level won), so a busy yard never piles up into a roar.
 void AddSounds(engine::Node& audioManager) {
     AddSound(audioManager, NameManager::SoundEngine, Synth::EngineHum(), 0.35f);
-    AddSound(audioManager, NameManager::SoundPickup, Synth::Pickup());
-    AddSound(audioManager, NameManager::SoundRecycle, Synth::Recycle());
-    AddSound(audioManager, NameManager::SoundCoin, CoinTick());
-    AddSound(audioManager, NameManager::SoundSmash, Smash());
-    AddSound(audioManager, NameManager::SoundUpgrade, Upgrade());
-    AddSound(audioManager, NameManager::SoundGlassbreak, Glassbreak());
-    AddSound(audioManager, NameManager::SoundWhoosh, Whoosh());
-    AddSound(audioManager, NameManager::SoundRegister, Register());
-    AddSound(audioManager, NameManager::SoundRefuse, Refuse());
-    AddSound(audioManager, NameManager::SoundClick, Synth::Click());
-    AddSound(audioManager, NameManager::SoundBridge, BridgeOpen());
-    AddSound(audioManager, NameManager::SoundFanfare, Fanfare());
+    AddSound(audioManager, NameManager::SoundPickup, Synth::Pickup(), 0.35f);
+    AddSound(audioManager, NameManager::SoundRecycle, Synth::Recycle(), 0.5f);
+    AddSound(audioManager, NameManager::SoundCoin, CoinTick(), 0.6f);
+    AddSound(audioManager, NameManager::SoundSmash, Smash(), 0.55f);
+    AddSound(audioManager, NameManager::SoundUpgrade, Upgrade(), 0.8f);
+    AddSound(audioManager, NameManager::SoundGlassbreak, Glassbreak(), 0.6f);
+    AddSound(audioManager, NameManager::SoundWhoosh, Whoosh(), 0.45f);
+    AddSound(audioManager, NameManager::SoundRegister, Register(), 0.6f);
+    AddSound(audioManager, NameManager::SoundRefuse, Refuse(), 0.7f);
+    AddSound(audioManager, NameManager::SoundClick, Synth::Click(), 0.6f);
+    AddSound(audioManager, NameManager::SoundBridge, BridgeOpen(), 0.8f);
+    AddSound(audioManager, NameManager::SoundFanfare, Fanfare(), 0.8f);
 }
 
 } // namespace content

@@ -1,4 +1,5 @@
 #include "content/Build.h"
+#include "content/ClearOfHud.h"
 #include "content/FragmentBurst.h"
 #include "content/Layers.h"
 #include "content/Palette.h"
@@ -104,16 +105,20 @@ Template BridgeCostTemplate() {
     // A price tag standing over a closed bridge, in the world-space canvas.
     return Template(NameManager::PoolBridgeCost, [](Node& root) {
         auto* rect = root.AddComponent<engine::RectTransform>();
-        rect->setSizeDelta({3.2f, 1.2f});
+        rect->setSizeDelta({4.8f, 1.8f});
+        // Turned up to face the camera looking down on it, and kept clear of the HUD.
+        root.setLocalRotation(engine::Quaternion::Euler(55, 0, 0));
+        root.AddComponent<ClearOfHud>();
         auto* back = root.AddComponent<engine::Image>();
         back->setSprite(engine::Sprites::RoundedRect(24));
         back->setColor(palette::panel);
         Node* label = root.scene().CreateNode("Text", &root);
         auto* labelRect = label->AddComponent<engine::RectTransform>();
-        labelRect->setSizeDelta({3.0f, 1.0f});
+        labelRect->setSizeDelta({4.6f, 1.6f});
         auto* text = label->AddComponent<engine::Text>();
         text->setText("0");
-        text->setFontSize(0.8f);
+        text->setFontSize(1.3f);
+        text->setBold(true);
         text->setColor(palette::coin);
     });
 }

@@ -5,6 +5,8 @@
 #include "economy/RecycleFactory.h"
 #include "economy/SellShop.h"
 #include "foundation/DataManager.h"
+#include "foundation/LevelManager.h"
+#include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
@@ -16,11 +18,14 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "ui/LevelComplete.h"
+#include "ui/UpgradePanel.h"
 #include "vehicle/CreateBridge.h"
 #include "vehicle/Attractable.h"
 #include "vehicle/LoadCarManager.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -43,27 +48,20 @@ bool CargoFull() {
     return DataManager::gameData && LoadCarManager::carCount >= DataManager::gameData->loadCarCount;
 }
 
-// The water a bridge spans, along z, and the bridge's middle across it.
-struct Crossing {
-    float nearZ, farZ, x;
-    bool open;
-};
-
-// A bridge of the level in play (levels sent away stay in the scene, switched off).
-bool InPlay(const CreateBridge& site) {
-    const engine::Node* bridge = site.bridge.get();
-    const engine::Node* level = bridge ? bridge->parent() : site.node().parent();
-    return level && level->activeInHierarchy();
+engine::Vector2 Plan(Vector3 v) {
+    return {v.x, v.z};
 }
 
-Crossing CrossingOf(const CreateBridge& site) {
-    const engine::Node* bridge = site.bridge.get();
-    const Vector3 zone = site.node().position();
-    // The zone waits on the near bank; the bridge's middle lies over the middle of the water.
-    const float middle = bridge ? bridge->position().z : zone.z + 6.0f;
-    const float nearZ = zone.z + 2.5f;
-    return {nearZ, middle + (middle - nearZ), bridge ? bridge->position().x : zone.x,
-            bridge && bridge->activeInHierarchy()};
+// The whole number in a label ("$400" reads 400); -1 when it holds none ("Max").
+std::int64_t NumberIn(const std::string& text) {
+    std::int64_t n = -1;
+    for (char c : text)
+        if (std::isdigit(static_cast<unsigned char>(c))) n = (n < 0 ? 0 : n) * 10 + (c - '0');
+    return n;
+}
+
+void TapOn(const engine::Node& n) {
+    if (const auto* rect = n.GetComponent<engine::RectTransform>()) engine::Input::Tap(rect->worldRect().center());
 }
 
 } // namespace
@@ -75,6 +73,19 @@ void Autopilot::Update() {
     const float dt = engine::Time::deltaTime();
     const Vector3 at = p->position();
     PressNextLevel(engine::Time::unscaledDeltaTime());
+    if (p->parent()) {
+        // Aboard a raft: sit still until it lands.
+        stick->SetScriptedAxes(0.0f, 0.0f);
+        return;
+    }
+    // A flood costs about half a millisecond: it is redone once the loader has moved 3 units from
+    // where the last began, or a second later (a bridge opened, a raft moved).
+    floodTimer_ -= dt;
+    if (!flooded_ || floodTimer_ <= 0.0f || Flat(at - floodedAt_).sqrMagnitude() > 9.0f) {
+        floodTimer_ = 1.0f;
+        floodedAt_ = at;
+        FloodFrom(at);
+    }
 
     retargetTimer_ -= dt;
     if (stop_ == Stop::None &&
@@ -87,6 +98,10 @@ void Autopilot::Update() {
         return;
     }
     if (targetNode_) target_ = targetNode_->position();
+    if (goal_ == Goal::Upgrade && Upgrade(at, dt)) {
+        stick->SetScriptedAxes(0.0f, 0.0f);
+        return;
+    }
     if (goal_ == Goal::Car || goal_ == Goal::Fragment) {
         if (targetNode_ != chasing_) chasing_ = targetNode_, chasedFor_ = 0.0f;
         chasedFor_ += dt;
@@ -137,7 +152,7 @@ void Autopilot::ChooseTarget(Vector3 from) {
             // Aboard, or on its way into the recycler: not to be picked up.
             if (n.IsChildOf(p) || !n.CompareTag(NameManager::Car)) continue;
             if (!Reachable(from, n.position()) || GivenUp(n)) continue;
-            const float d = Flat(n.position() - from).magnitude();
+            const float d = DriveDistance(from, n.position());
             if (d < bestFragment) bestFragment = d, fragment = &n;
         }
     }
@@ -146,12 +161,17 @@ void Autopilot::ChooseTarget(Vector3 from) {
     scene().FindObjectsOfType(foundCars_);
     for (MeshChange* m : foundCars_) {
         if (m->isPressed || !Reachable(from, m->node().position()) || GivenUp(m->node())) continue;
-        const float d = Flat(m->node().position() - from).magnitude();
+        const float d = DriveDistance(from, m->node().position());
         if (d < bestCar) bestCar = d, car = &m->node();
     }
-    // Fragments lying about are swept up first unless a car is much closer.
+    // Fragments lying about are swept up first unless a car is much closer. Upgrades come first of
+    // all, as long as what is left to earn on this side still pays the bridges.
     if (CargoFull()) {
         NextStop();
+    } else if (engine::Node* pad = UpgradeZone(); pad && AffordableUpgrade()) {
+        if (goal_ != Goal::Upgrade) upgradeWait_ = 0.0f;
+        goal_ = Goal::Upgrade;
+        targetNode_ = pad;
     } else if (fragment && bestFragment < bestCar + 6.0f) {
         goal_ = Goal::Fragment;
         targetNode_ = fragment;
@@ -228,8 +248,7 @@ engine::Node* Autopilot::StopNode(Stop stop) const {
     case Stop::None:
         return nullptr;
     case Stop::Recycler: {
-        const auto mouths = scene().FindNodesWithTag(NameManager::Recycle);
-        return mouths.empty() ? nullptr : mouths.front();
+        return scene().FindWithTag(NameManager::Recycle);
     }
     case Stop::IronFactory:
         machine = scene().FindObjectOfType<RecycleFactory>();
@@ -296,39 +315,138 @@ bool Autopilot::Deliver(Vector3 at, float dt) {
     return true;
 }
 
-bool Autopilot::Reachable(Vector3 from, Vector3 to) const {
-    // Below the yard, or far outside it: fallen off the world.
-    if (to.y < -2.0f || Flat(to - from).magnitude() > 200.0f) return false;
-    for (const auto& ref : sites_) {
-        const CreateBridge* site = ref.get();
-        if (!site || !InPlay(*site)) continue;
-        const Crossing c = CrossingOf(*site);
-        const bool fromFar = from.z > c.farZ - 1.0f, toFar = to.z > c.farZ - 1.0f;
-        const bool fromNear = from.z < c.nearZ + 1.0f, toNear = to.z < c.nearZ + 1.0f;
-        if (!c.open && ((fromNear && toFar) || (fromFar && toNear))) return false;
-    }
-    return true;
+bool Autopilot::Reachable(Vector3 /*from*/, Vector3 to) const {
+    // Below the yard: fallen off the world.
+    if (to.y < -2.0f) return false;
+    const LevelMap* plan = map_.get();
+    const engine::Node* level = mapLevel_.get();
+    if (!plan || !level || !flooded_) return true;
+    return const_cast<LevelMap*>(plan)->map().Reached(Plan(level->InverseTransformPoint(to)), 1.5f);
 }
 
 Vector3 Autopilot::Route(Vector3 from, Vector3 to) const {
+    LevelMap* plan = map_.get();
+    const engine::Node* level = mapLevel_.get();
+    if (!plan || !level || !flooded_ || Flat(to - from).magnitude() < 3.0f) return to;
+    WalkMap& map = plan->map();
+    const engine::Vector2 here = Plan(level->InverseTransformPoint(from));
+    const std::vector<engine::Vector2>& way = map.WayBack(Plan(level->InverseTransformPoint(to)), 1.5f);
+    if (way.empty()) return to;
+    if (map.Clear(here, way.front())) return to;
+    // From the loader's end of the way, the farthest point still in plain sight, short of a ride.
+    engine::Vector2 best = way.back();
+    const float jump = map.cell() * 2.0f;
+    for (std::size_t i = way.size(); i-- > 0;) {
+        const engine::Vector2 p = way[i];
+        if (i + 1 < way.size()) {
+            const engine::Vector2 q = way[i + 1];
+            // A ride on a raft: drive onto the raft where it lies and wait there.
+            if ((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) > jump * jump) break;
+        }
+        const float dx = p.x - here.x, dy = p.y - here.y;
+        if (dx * dx + dy * dy > 144.0f) break;
+        if (i % 2 == 0 && !map.Clear(here, p)) break;
+        best = p;
+    }
+    return level->TransformPoint({best.x, 0.0f, best.y});
+}
+
+float Autopilot::DriveDistance(Vector3 from, Vector3 to) const {
+    const LevelMap* plan = map_.get();
+    const engine::Node* level = mapLevel_.get();
+    if (plan && level && flooded_) {
+        const float d = const_cast<LevelMap*>(plan)->map().Distance(Plan(level->InverseTransformPoint(to)), 1.5f);
+        if (d >= 0.0f) return d;
+    }
+    return Flat(to - from).magnitude();
+}
+
+LevelMap* Autopilot::CurrentMap() {
+    const auto* manager = scene().FindObjectOfType<LevelManager>();
+    engine::Node* level = manager ? manager->currentLevel.get() : nullptr;
+    if (level != mapLevel_.get()) {
+        mapLevel_ = level;
+        map_ = level ? level->GetComponent<LevelMap>() : nullptr;
+        flooded_ = false;
+    }
+    return map_.get();
+}
+
+void Autopilot::FloodFrom(Vector3 at) {
+    LevelMap* plan = CurrentMap();
+    const engine::Node* level = mapLevel_.get();
+    if (!plan || !level) return;
+    flooded_ = plan->map().Flood(Plan(level->InverseTransformPoint(at)), plan->Passage());
+}
+
+engine::Node* Autopilot::UpgradeZone() const {
+    const engine::Node* level = mapLevel_.get();
+    if (!level) return nullptr;
+    for (engine::Node* zone : scene().FindNodesWithTag(NameManager::Upgrade))
+        if (zone->IsChildOf(level) && Reachable(player->position(), zone->position())) return zone;
+    return nullptr;
+}
+
+engine::Node* Autopilot::AffordableUpgrade() const {
+    const GameData* data = DataManager::gameData.get();
+    const auto* panel = scene().FindObjectOfType<UpgradePanel>();
+    if (!data || !panel) return nullptr;
+    // Rows at their limit are passed over, whatever their label says.
+    const bool open[] = {data->maxSpeed + engine::Decimal::Parse("0.5") <= DataManager::maxSpeed,
+                         engine::Decimal(data->loadCarCount) + 60 <= DataManager::maxLoadCarCount,
+                         data->weight + 1 <= DataManager::maxWeight};
+    // Money kept back: what the closed bridges still cost beyond what this side still brings in.
+    double reserve = 0.0;
     for (const auto& ref : sites_) {
         const CreateBridge* site = ref.get();
-        if (!site || !InPlay(*site)) continue;
-        const Crossing c = CrossingOf(*site);
-        if (!c.open) continue;
-        const bool fromFar = from.z > c.nearZ, toFar = to.z > c.farZ;
-        const bool toNear = to.z < c.nearZ;
-        if (!fromFar && toFar) {
-            // Line up with the bridge on the near bank, then drive straight over.
-            const bool lined = std::fabs(from.x - c.x) < 1.2f && from.z > c.nearZ - 6.0f;
-            return lined ? Vector3{c.x, 0, c.farZ + 5.0f} : Vector3{c.x, 0, c.nearZ - 5.0f};
-        }
-        if (from.z > c.nearZ - 1.0f && toNear) {
-            const bool lined = std::fabs(from.x - c.x) < 1.2f && from.z < c.farZ + 6.0f;
-            return lined ? Vector3{c.x, 0, c.nearZ - 5.0f} : Vector3{c.x, 0, c.farZ + 5.0f};
+        const engine::Text* label = site ? site->costMoney.get() : nullptr;
+        if (site && site->isActiveAndEnabled() && label && site->bridge && !site->bridge->activeInHierarchy())
+            reserve += static_cast<double>(std::max<std::int64_t>(0, NumberIn(label->text())));
+    }
+    if (reserve > 0.0) {
+        // A piece brings a quarter of a part through the factories, and its share of the payouts.
+        auto worth = [](std::int32_t coins, std::int32_t parts) { return coins / 30.0 + parts / 35.0 + 0.25; };
+        const Vector3 from = player->position();
+        double income = 0.0;
+        for (const MeshChange* m : scene().FindObjectsOfType<MeshChange>())
+            if (!m->isPressed && Reachable(from, m->node().position())) income += 8.0 * worth(m->coinCount, m->partCount);
+        for (const Attractable* a : scene().FindObjectsOfType<Attractable>())
+            if (a->node().CompareTag(NameManager::Car) && Reachable(from, a->node().position()))
+                income += worth(a->coinCount, a->partCount);
+        reserve = std::max(0.0, reserve - income * 0.7);
+    }
+    engine::Node* best = nullptr;
+    std::int64_t bestPrice = 0;
+    // Weight first on equal prices: it crushes faster, then capacity, then speed.
+    for (int row : {2, 1, 0}) {
+        if (!open[row] || static_cast<int>(panel->node().childCount()) <= row) continue;
+        engine::Node* button = panel->node().GetChild(row)->Find(NameManager::UIUpgradeBtn);
+        if (!button || button->childCount() == 0) continue;
+        const auto* label = button->GetChild(0)->GetComponent<engine::Text>();
+        const std::int64_t price = label ? NumberIn(label->text()) : -1;
+        if (price < 0 || static_cast<double>(data->money - price) < reserve || (best && price >= bestPrice)) continue;
+        best = button;
+        bestPrice = price;
+    }
+    return best;
+}
+
+bool Autopilot::Upgrade(Vector3 at, float dt) {
+    if (Flat(target_ - at).magnitude() > arriveRadius * 2.0f) return false;
+    upgradeWait_ += dt;
+    // The panel takes a second to slide up; then one tap, and a look at what else is affordable.
+    if (upgradeWait_ > 1.5f) {
+        engine::Node* button = AffordableUpgrade();
+        if (button) TapOn(*button);
+        upgradeWait_ = 1.0f;
+        if (!button) {
+            goal_ = Goal::None;
+            targetNode_ = nullptr;
+            retargetTimer_ = 0.0f;
+            return false;
         }
     }
-    return to;
+    return true;
 }
 
 engine::Node* Autopilot::ClosedBridgeZone() const {
@@ -342,8 +460,7 @@ engine::Node* Autopilot::ClosedBridgeZone() const {
 }
 
 engine::Node* Autopilot::FinishZone() const {
-    const auto zones = scene().FindNodesWithTag(NameManager::Completed);
-    return zones.empty() ? nullptr : zones.front();
+    return scene().FindWithTag(NameManager::Completed);
 }
 
 void Autopilot::PressNextLevel(float dt) {
@@ -354,8 +471,7 @@ void Autopilot::PressNextLevel(float dt) {
     if (!panel || panel->node().childCount() < 2) return;
     // Tap the button where a player would: its middle on the screen.
     engine::Node* button = panel->node().GetChild(1);
-    if (!button->activeInHierarchy()) return;
-    if (const auto* rect = button->GetComponent<engine::RectTransform>()) engine::Input::Tap(rect->worldRect().center());
+    if (button->activeInHierarchy()) TapOn(*button);
 }
 
 bool Autopilot::GivenUp(const engine::Node& n) const {

@@ -5,9 +5,12 @@
 // When the cargo is full, or nothing is left to crush with cargo aboard, it makes a delivery round:
 // it waits in the recycler's mouth until the stack is empty, then stops at the iron factory, hands
 // in its iron and collects parts at the part factory, and sells its parts at the sell point.
-// Across the water it goes by the bridge: a car beyond a closed bridge is out of reach until the
-// bridge is paid off, which it does by waiting in the bridge's zone with money in hand. With every
-// car crushed it drives to the finish, and it presses the next-level button when that shows.
+// It finds its way on the level's walk map: round fences and buildings, over open bridges, and
+// aboard a raft from the bank where the raft lies. A car beyond a closed bridge is out of reach
+// until the bridge is paid off, which it does by waiting in the bridge's zone with money in hand.
+// Whenever it can afford an upgrade and still keep what the level's closed bridges cost, it drives
+// to the upgrade pad and taps the cheapest one. With every car crushed it drives to the finish,
+// and it presses the next-level button when that shows.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
@@ -19,6 +22,7 @@ class Joystick;
 }
 class Attractable;
 class CreateBridge;
+class LevelMap;
 class MeshChange;
 
 class Autopilot : public engine::Component {
@@ -35,7 +39,7 @@ public:
     void Update() override;
 
     // What it is heading for, for tests and debugging.
-    enum class Goal { None, Car, Fragment, Wander, Deliver, PayBridge, Finish };
+    enum class Goal { None, Car, Fragment, Wander, Deliver, PayBridge, Finish, Upgrade };
     Goal goal() const { return goal_; }
     // The stops of a delivery round, in the order they are driven to.
     enum class Stop { None, Recycler, IronFactory, PartFactory, SellPoint };
@@ -60,13 +64,24 @@ private:
     engine::Node* StopNode(Stop stop) const;
     // Whether the way from `from` to `to` crosses water that no open bridge spans.
     bool Reachable(engine::Vector3 from, engine::Vector3 to) const;
-    // Where to drive next on the way to `to`: the bridge's ends when it lies across the water.
+    // How far the drive from `from` to `to` is, round whatever stands between.
+    float DriveDistance(engine::Vector3 from, engine::Vector3 to) const;
+    // Where to drive next on the way to `to`: the farthest point of the way still in plain sight.
     engine::Vector3 Route(engine::Vector3 from, engine::Vector3 to) const;
     // A bridge still to be paid off, or nullptr.
     engine::Node* ClosedBridgeZone() const;
     engine::Node* FinishZone() const;
     // Presses the next-level button when the level-complete panel shows.
     void PressNextLevel(float dt);
+    // The walk map of the level in play, flooded from where the loader stands now and then.
+    LevelMap* CurrentMap();
+    void FloodFrom(engine::Vector3 at);
+    // The buy button of the cheapest upgrade it can afford now, keeping the money that closed
+    // bridges still need; nullptr when none.
+    engine::Node* AffordableUpgrade() const;
+    engine::Node* UpgradeZone() const;
+    // On the upgrade pad: taps the chosen button once the panel is up; true while there.
+    bool Upgrade(engine::Vector3 at, float dt);
 
     Goal goal_ = Goal::None;
     engine::Ref<engine::Node> targetNode_;
@@ -99,5 +114,13 @@ private:
     std::vector<CreateBridge*> foundSites_;
     std::vector<Attractable*> foundFragments_;
     std::vector<MeshChange*> foundCars_;
+    // The level's walk map and when it was last flooded from the loader.
+    engine::Ref<LevelMap> map_;
+    engine::Ref<engine::Node> mapLevel_;
+    float floodTimer_ = 0.0f;
+    engine::Vector3 floodedAt_;
+    bool flooded_ = false;
+    // On the upgrade pad: how long it has stood there.
+    float upgradeWait_ = 0.0f;
     bool GivenUp(const engine::Node& n) const;
 };

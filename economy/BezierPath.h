@@ -35,6 +35,12 @@ public:
         return Sample([&](float t) { return Bezier2(startPos, controlPos, endPos, t); });
     }
 
+    // The same into a list the caller keeps, for flights started during play.
+    void Bezier2Path(engine::Vector3 startPos, engine::Vector3 controlPos, engine::Vector3 endPos,
+                     std::vector<engine::Vector3>& out) const {
+        SampleInto([&](float t) { return Bezier2(startPos, controlPos, endPos, t); }, out);
+    }
+
     std::vector<engine::Vector3> Bezier3Path(engine::Vector3 startPos, engine::Vector3 controlPos1,
                                              engine::Vector3 controlPos2, engine::Vector3 endPos) const {
         return Sample([&](float t) { return Bezier3(startPos, controlPos1, controlPos2, endPos, t); });
@@ -45,12 +51,16 @@ public:
 
 private:
     template <class Curve> std::vector<engine::Vector3> Sample(Curve curve) const {
-        std::vector<engine::Vector3> path(static_cast<std::size_t>(length()));
+        std::vector<engine::Vector3> path;
+        SampleInto(curve, path);
+        return path;
+    }
+    template <class Curve> void SampleInto(Curve curve, std::vector<engine::Vector3>& path) const {
+        path.assign(static_cast<std::size_t>(length()), engine::Vector3());
         // The loop bound is compared as a float, like t itself, so a fractional count still ends
         // on the last whole sample.
         for (int k = 1; static_cast<float>(k) <= pointCount_ && k <= length(); ++k)
             path[static_cast<std::size_t>(k - 1)] = curve(static_cast<float>(k) / pointCount_);
-        return path;
     }
 
     float pointCount_;

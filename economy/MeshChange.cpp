@@ -40,8 +40,9 @@ void MeshChange::OnTriggerStay(engine::Collider& other) {
 void MeshChange::CrushStep() {
     if (melt->amount() < static_cast<float>(maxAmount)) {
         if (PlayerController::moving) {
+            // One crunch as the wheels first bite, not one every step of the crush.
+            if (melt->amount() <= 0.0f) PlayCue(NameManager::SoundSmash, true);
             melt->setAmount(melt->amount() + DataManager::gameData->weight.ToFloat());
-            PlayCue(NameManager::SoundSmash);
         }
         return;
     }

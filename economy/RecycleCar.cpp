@@ -91,6 +91,7 @@ void RecycleCar::IntakeStep() {
     const Attractable* worth = car->GetComponent<Attractable>();
     CreateCoin(worth ? worth->coinCount : 0);
     CreatePart(worth ? worth->partCount : 0);
+    PlayCue(NameManager::SoundWhoosh);
     StartIntakeFlight(*car);
 }
 
@@ -215,7 +216,6 @@ void RecycleCar::CollectCars(std::vector<Node*>& out) const {
 void RecycleCar::UloadCar() {
     std::vector<Node*> cars;
     CollectCars(cars);
-    if (!cars.empty()) PlayCue(NameManager::SoundWhoosh);
     for (std::size_t i = 0; i < cars.size(); ++i) {
         Node& car = *cars[i];
         car.SetParent(GC.get(), true);

@@ -18,25 +18,32 @@ void AudioManager::Awake() {
     PlaySound(NameManager::SoundEngine, false, false);
 }
 
+namespace {
+// A stored 0 is off and anything else on, so no stored value can be outside what the switch shows.
+std::int32_t AsSwitch(std::int32_t value) {
+    return value == 0 ? 0 : 1;
+}
+} // namespace
+
 std::int32_t AudioManager::soundSwitch() {
-    if (_soundSwitch == -1) _soundSwitch = engine::Settings::GetInt(NameManager::PreSound, 1);
+    if (_soundSwitch == -1) _soundSwitch = AsSwitch(engine::Settings::GetInt(NameManager::PreSound, 1));
     return _soundSwitch;
 }
 
 void AudioManager::setSoundSwitch(std::int32_t value) {
-    _soundSwitch = value;
-    engine::Settings::SetInt(NameManager::PreSound, value);
+    _soundSwitch = AsSwitch(value);
+    engine::Settings::SetInt(NameManager::PreSound, _soundSwitch);
     Reflash();
 }
 
 std::int32_t AudioManager::vibratorSwitch() {
-    if (_vibratorSwitch == -1) _vibratorSwitch = engine::Settings::GetInt(NameManager::PreVibrator, 1);
+    if (_vibratorSwitch == -1) _vibratorSwitch = AsSwitch(engine::Settings::GetInt(NameManager::PreVibrator, 1));
     return _vibratorSwitch;
 }
 
 void AudioManager::setVibratorSwitch(std::int32_t value) {
-    _vibratorSwitch = value;
-    engine::Settings::SetInt(NameManager::PreVibrator, value);
+    _vibratorSwitch = AsSwitch(value);
+    engine::Settings::SetInt(NameManager::PreVibrator, _vibratorSwitch);
 }
 
 void AudioManager::PlaySound(std::string_view name, bool overLap, bool isLoop) {

@@ -13,7 +13,8 @@ class AudioManager : public BaseManager {
     ENGINE_COMPONENT(AudioManager)
 
 public:
-    // Switches: 1 on, 0 off. Read from the store on first use, stored at every change.
+    // Switches: 1 on, 0 off. Read from the store on first use, stored at every change. A stored 0
+    // is off and any other stored value on; setting any value but 0 turns the switch on.
     std::int32_t soundSwitch();
     void setSoundSwitch(std::int32_t value);
     std::int32_t vibratorSwitch();

@@ -5,9 +5,11 @@
 #include "foundation/GameData.h"
 #include "platform/decimal/Decimal.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DataManager : public BaseManager {
     ENGINE_COMPONENT(DataManager)
@@ -30,8 +32,14 @@ public:
     // Returns the live record.
     static std::shared_ptr<GameData> UpdateCarData(std::shared_ptr<GameData> data = nullptr);
 
-    // Where an unreadable stored record is kept before anything can overwrite it.
+    // Stored text of the record that could not be taken whole is kept under this key followed by
+    // "." and a digest of the text, before anything can overwrite it: each distinct damaged text
+    // gets its own key, so a later bad read never replaces an earlier copy.
     static inline const std::string unreadableKey = "CarData.unreadable";
+    // A stored record longer than this is refused as damaged; a bridge name longer than this is
+    // dropped from the record.
+    static constexpr std::size_t maxRecordText = 64 * 1024;
+    static constexpr std::size_t maxBridgeName = 256;
 
 protected:
     void Awake() override;
@@ -40,6 +48,10 @@ private:
     static std::shared_ptr<GameData> Load();
     static std::shared_ptr<GameData> FreshRecord();
     static void GiveMissingParts(GameData& data);
+    // Puts every member outside what the game can reach back to its fresh value, saying why.
+    static void Validate(GameData& data, std::vector<std::string>& problems);
+    // Copies what was stored under "CarData" to its own kept key; returns the key.
+    static std::string Keep(const std::string& text, bool isNumber, int number);
     static void Save(const GameData& data);
     // Reused by every save, so steady saving allocates nothing of its own.
     static inline std::string saveText_;

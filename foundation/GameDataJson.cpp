@@ -152,13 +152,40 @@ public:
         if (depth_ == 1) {
             member_ = MemberNamed(key);
             memberName_.assign(key);
+            seen_ |= Bit(member_);
         } else {
             innerKey_.assign(key);
+            if (container_ == Member::Recycle || container_ == Member::Factory) {
+                const int stock = container_ == Member::Recycle ? 0 : 1;
+                if (key == "MaxCapacity") stockSeen_[stock] |= 1;
+                if (key == "CurrentCapacity") stockSeen_[stock] |= 2;
+            }
         }
         return true;
     }
 
+    // The stored members the text did not hold.
+    void ListMissing(std::vector<std::string>& out) const {
+        static constexpr std::pair<const char*, Member> members[] = {
+            {"money", Member::Money},       {"iron", Member::Iron},
+            {"part", Member::Part},         {"speed", Member::Speed},
+            {"maxSpeed", Member::MaxSpeed}, {"weight", Member::Weight},
+            {"loadCarCount", Member::LoadCarCount}, {"RecycleData", Member::Recycle},
+            {"FactoryData", Member::Factory}, {"Bridge", Member::Bridge},
+        };
+        for (const auto& [name, member] : members)
+            if (!(seen_ & Bit(member))) out.emplace_back(name);
+        for (int stock = 0; stock < 2; ++stock) {
+            // Only a stock given as an object can lack its counts.
+            if (stockSeen_[stock] < 0) continue;
+            const char* name = stock == 0 ? "RecycleData" : "FactoryData";
+            if (!(stockSeen_[stock] & 1)) out.push_back(std::string(name) + ".MaxCapacity");
+            if (!(stockSeen_[stock] & 2)) out.push_back(std::string(name) + ".CurrentCapacity");
+        }
+    }
+
 private:
+    static unsigned Bit(Member m) { return 1u << static_cast<unsigned>(m); }
     bool skipping() const { return skipBelow_ > 0; }
 
     bool Open(bool isObject) {
@@ -196,9 +223,11 @@ private:
         switch (member_) {
         case Member::Recycle:
             data_.RecycleData = std::make_shared<::RecycleData>();
+            stockSeen_[0] = 0;
             break;
         case Member::Factory:
             data_.FactoryData = std::make_shared<::FactoryData>();
+            stockSeen_[1] = 0;
             break;
         case Member::Bridge:
             data_.Bridge = std::make_shared<BridgeMap>();
@@ -340,6 +369,8 @@ private:
     std::vector<std::string>& problems_;
     int depth_ = 0;
     int skipBelow_ = 0;
+    unsigned seen_ = 0;
+    int stockSeen_[2] = {-1, -1}; // bit 1 MaxCapacity, bit 2 CurrentCapacity; -1 not an object
     Member member_ = Member::Unknown;
     Member container_ = Member::Unknown;
     std::string memberName_;
@@ -398,6 +429,7 @@ GameDataJson::ReadResult GameDataJson::Read(std::string_view text, GameData& int
         return result;
     }
     result.wellFormed = true;
+    handler.ListMissing(result.missing);
     into = std::move(parsed);
     return result;
 }

@@ -14,7 +14,10 @@ public:
         bool wellFormed = false;
         // One line per member that was present but could not be taken (wrong kind, out of range).
         std::vector<std::string> problems;
-        bool clean() const { return wellFormed && problems.empty(); }
+        // Stored members the text lacks ("maxSpeed", "RecycleData.CurrentCapacity"); the derived
+        // members are never missed.
+        std::vector<std::string> missing;
+        bool clean() const { return wellFormed && problems.empty() && missing.empty(); }
     };
 
     // Replaces `out` with the record's text; `out`'s capacity is reused.

@@ -37,6 +37,7 @@ void CarSpawner::Spawn(const engine::Node& target) {
     // A pooled car may carry another car's mesh; the deformer takes the one it has now.
     if (auto* melt = car->GetComponent<engine::MeltDeformer>()) melt->TakeUpMesh(true);
     Finish(*car, target);
+    if (onSpawned) onSpawned(*car, target);
 }
 
 void CarSpawner::TargetChildren() {

@@ -12,6 +12,7 @@
 #include "platform/math/Vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     bool isCreate = false;
     // Cars spawned per spawning frame.
     std::int32_t count = 3;
+    // The scene's own last touch on each car it spawns, given the target it stood for (a level
+    // sets what the car is worth there).
+    std::function<void(engine::Node& car, const engine::Node& target)> onSpawned;
 
     // Cars under the container, active or not; crushed cars waiting to come back still count.
     void FixedUpdate() override;

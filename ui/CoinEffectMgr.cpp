@@ -38,6 +38,10 @@ Vector2 CoinEffectMgr::WorldToCanvasPosition(const engine::RectTransform& canvas
 }
 
 void CoinEffectMgr::BurstFromUi() {
+    // The coins of an earlier burst wait invisible at the target: they go now, as a burst from
+    // the world clears its own, or every level won would leave ten more behind.
+    for (Node* earlier : node().children())
+        if (earlier->GetComponent<UICurrencyCollect>()) node().scene().Destroy(earlier);
     for (std::int32_t i = 0; i < num; ++i) {
         Node* coin = MakeCoin(node());
         if (auto* flight = coin->GetComponent<UICurrencyCollect>()) {

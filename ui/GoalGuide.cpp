@@ -8,7 +8,9 @@
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Time.h"
+#include "platform/graphics/Camera.h"
 #include "platform/math/Quaternion.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/UpgradePanel.h"
 #include "vehicle/CreateBridge.h"
 #include "vehicle/LoadCarManager.h"
@@ -82,6 +84,8 @@ const char* GoalName(Goal goal) {
 
 Goal ChooseGoal(const GuideView& v) {
     if (v.cargo > 0 && (v.emptying || (v.capacity > 0 && v.cargo >= v.capacity))) return Goal::Recycler;
+    // With every car crushed the level is won at the finish; what waits at the machines keeps.
+    if (v.carsReachable + v.carsBeyondBridge == 0) return Goal::Finish;
     if (v.upgradeAffordable) return Goal::Upgrade;
     const bool carsHere = v.carsReachable > 0;
     if (!carsHere && v.cargo > 0) return Goal::Recycler;
@@ -94,8 +98,7 @@ Goal ChooseGoal(const GuideView& v) {
     if (v.ironWaiting > 0) return Goal::IronFactory;
     if (v.partsWaiting > 0 || v.iron > 0) return Goal::PartFactory;
     if (v.parts > 0) return Goal::SellPoint;
-    if (v.carsBeyondBridge > 0) return Goal::Bridge;
-    return Goal::Finish;
+    return Goal::Bridge;
 }
 
 void GoalGuide::FindSites(Node& level) {
@@ -118,7 +121,8 @@ void GoalGuide::LateUpdate() {
     Node* level = manager ? manager->currentLevel.get() : nullptr;
     if (!p || !level || LevelManager::loading) {
         goal_ = Goal::None;
-        if (Node* a = arrow.get(); a && a->activeSelf()) a->SetActive(false);
+        for (Node* a : {arrow.get(), edgeArrow.get()})
+            if (a && a->activeSelf()) a->SetActive(false);
         return;
     }
     if (sites_.level.get() != level) FindSites(*level);
@@ -127,6 +131,7 @@ void GoalGuide::LateUpdate() {
     goal_ = ChooseGoal(view_);
     goalAt_ = goal_ == Goal::Car ? nearestCar_ : SitePosition(goal_);
     PlaceArrow(from);
+    PlaceEdgeArrow();
     WatchForStandingStill(nearestCarDistance_);
 }
 
@@ -185,6 +190,17 @@ void GoalGuide::CountCars(Vector3 from) {
                 ++(t->position().z > closedAt ? view_.carsBeyondBridge : view_.carsReachable);
 }
 
+bool GoalGuide::NearestMachine(Vector3 from, float reach, Vector3& at) const {
+    bool found = false;
+    for (const auto* site : {&sites_.recycler, &sites_.ironFactory, &sites_.partFactory, &sites_.sellPoint}) {
+        const Node* n = site->get();
+        if (!n) continue;
+        const float d = Flat(from, n->position());
+        if (d < reach) reach = d, at = n->position(), found = true;
+    }
+    return found;
+}
+
 Vector3 GoalGuide::SitePosition(Goal goal) const {
     const Node* site = nullptr;
     switch (goal) {
@@ -233,6 +249,39 @@ void GoalGuide::PlaceArrow(Vector3 from) {
     a->SetPositionAndRotation({from.x + heading.x * (kArrowDistance + bob), from.y + 0.1f,
                                from.z + heading.z * (kArrowDistance + bob)},
                               engine::Quaternion::LookRotation(heading));
+}
+
+// The goal counts as in sight inside these bounds of the viewport: under the top bar, off the edges.
+constexpr float kSightMargin = 0.04f;
+constexpr float kSightTop = 0.78f;
+// Where the edge arrow rides: a box a little inside the screen, round its middle.
+constexpr float kEdgeX = 0.42f, kEdgeBottom = 0.08f, kEdgeTop = 0.74f;
+
+void GoalGuide::PlaceEdgeArrow() {
+    Node* a = edgeArrow.get();
+    const engine::Camera* camera = engine::Camera::main();
+    if (!a || !camera) return;
+    const Vector3 seen = camera->WorldToViewportPoint(goalAt_);
+    const bool inSight = seen.z > 0 && seen.x > kSightMargin && seen.x < 1 - kSightMargin &&
+                         seen.y > kSightMargin && seen.y < kSightTop;
+    const bool show = goal_ != Goal::None && !inSight;
+    if (a->activeSelf() != show) a->SetActive(show);
+    if (!show) return;
+    const float middleY = (kEdgeBottom + kEdgeTop) * 0.5f, halfY = (kEdgeTop - kEdgeBottom) * 0.5f;
+    // Behind the camera the projection mirrors; the way to turn is the opposite one.
+    float dx = seen.x - 0.5f, dy = seen.y - middleY;
+    if (seen.z < 0) dx = -dx, dy = -dy;
+    if (std::abs(dx) < 1e-4f && std::abs(dy) < 1e-4f) dy = -1.0f;
+    const float reach = std::min(std::abs(dx) > 1e-4f ? kEdgeX / std::abs(dx) : 1e9f,
+                                 std::abs(dy) > 1e-4f ? halfY / std::abs(dy) : 1e9f);
+    const Node* canvas = a->parent();
+    const auto* rect = canvas ? canvas->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::Vector2 size = rect ? rect->size() : engine::Vector2{1080, 1920};
+    auto& place = engine::EnsureRectTransform(*a);
+    place.setAnchoredPosition({dx * reach * size.x, (middleY - 0.5f + dy * reach) * size.y});
+    const float angle = std::atan2(dy * size.y, dx * size.x) * 57.29578f;
+    a->setLocalRotation(engine::Quaternion::Euler(0, 0, angle - 90.0f));
+    a->setLocalScale(engine::Vector3::one() * (1.0f + 0.12f * std::sin(engine::Time::time() * 6.0f)));
 }
 
 void GoalGuide::WatchForStandingStill(float nearestCar) {

@@ -43,8 +43,8 @@ struct GuideView {
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
-// empty; the machines are visited when enough waits there to be worth the trip, and with every
-// reachable car crushed whatever waits at all.
+// empty; with every car crushed the finish comes next. The machines are visited when enough waits
+// there to be worth the trip, and with every reachable car crushed whatever waits at all.
 Goal ChooseGoal(const GuideView& view);
 
 class GoalGuide : public engine::Component {
@@ -57,6 +57,9 @@ public:
     engine::Ref<LevelManager> levels;
     // Tells whether a purchase is affordable.
     engine::Ref<UpgradePanel> upgrades;
+    // An arrow on the screen canvas (pointing up in its own frame), shown at the screen's edge
+    // toward a goal that is out of sight.
+    engine::Ref<engine::Node> edgeArrow;
     // The hint for a player standing still on a car; shown once a run.
     engine::Ref<engine::Node> hint;
 
@@ -71,6 +74,9 @@ public:
     Goal goal() const { return goal_; }
     engine::Vector3 goalPosition() const { return goalAt_; }
     const GuideView& view() const { return view_; }
+    // The machine of the level in play (recycler, factories, sell point) nearest to `from` within
+    // `reach`, on the ground; false when none is that close.
+    bool NearestMachine(engine::Vector3 from, float reach, engine::Vector3& at) const;
 
     void LateUpdate() override;
 
@@ -85,6 +91,7 @@ private:
     void Look(engine::Vector3 from);
     void CountCars(engine::Vector3 from);
     void PlaceArrow(engine::Vector3 from);
+    void PlaceEdgeArrow();
     void WatchForStandingStill(float nearestCar);
     engine::Vector3 SitePosition(Goal goal) const;
 

@@ -24,11 +24,10 @@ namespace {
 constexpr engine::Color kFull = engine::Color::Hex(0xFF3B30);
 constexpr engine::Color kWhite = engine::Color::Hex(0xFFFFFF);
 constexpr engine::Color kGold = engine::Color::Hex(0xFFC93C);
-// Columns of the loader's bed, and the height of its bottom layer.
-constexpr int kColumns = 4;
-constexpr float kBedHeight = 1.75f;
+// The label floats this far over the top layer of the stack.
+constexpr float kOverStack = 1.6f;
 // The cargo label never climbs out of the picture on a tall stack.
-constexpr float kHighestLabel = 9.0f;
+constexpr float kHighestLabel = 6.0f;
 
 void SetIfChanged(engine::Text& label, std::string_view text) {
     if (label.text() != text) label.setText(std::string(text));
@@ -68,9 +67,12 @@ void HudNumbers::ShowCargo() {
     const GameData* record = DataManager::gameData.get();
     if (!board || !label || !p || !record) return;
     const std::int32_t n = LoadCarManager::carCount, capacity = record->loadCarCount;
-    const int layers = (std::max(n, 0) + kColumns - 1) / kColumns;
+    // The slots of the bottom layer make a layer's width; the stack rises a layer per width.
+    const auto columns = static_cast<std::int32_t>(std::max<std::size_t>(LoadCarManager::list.size(), 1));
+    const float bed = LoadCarManager::list.empty() ? 0.0f : LoadCarManager::list.front().y;
+    const std::int32_t layers = (std::max(n, 0) + columns - 1) / columns;
     const float top =
-        std::min(kBedHeight + LoadCarManager::carHeight * static_cast<float>(layers) + 2.4f, kHighestLabel);
+        std::min(bed + LoadCarManager::carHeight * static_cast<float>(layers) + kOverStack, kHighestLabel);
     board->setPosition(p->position() + Vector3{0, top, 0});
     FaceCamera(*board);
     if (n == shownCargo_ && capacity == shownCapacity_) return;
@@ -112,10 +114,12 @@ void HudNumbers::WatchMoney() {
 void HudNumbers::Pop(std::int32_t gain) {
     const Node* p = player.get();
     if (!p) return;
-    // The loader stands on the pad of the machine that pays.
+    // Over the pad of the machine that pays, where the loader stands; over the loader elsewhere.
     if (payAge_ > kPayJoinSeconds) {
         payTotal_ = 0;
-        payFrom_ = p->position() + Vector3{0, 3.0f, 0};
+        Vector3 at = p->position();
+        if (const GoalGuide* g = guide.get()) g->NearestMachine(p->position(), kMachineReach, at);
+        payFrom_ = at + Vector3{0, 3.0f, 0};
     }
     payTotal_ = payTotal_ > std::numeric_limits<std::int32_t>::max() - gain
                     ? std::numeric_limits<std::int32_t>::max()

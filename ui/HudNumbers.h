@@ -34,6 +34,8 @@ public:
     static constexpr float kPayRise = 2.0f;
     // Payments this close together add up on one "+N".
     static constexpr float kPayJoinSeconds = 0.6f;
+    // A machine this close to the loader is the one that pays.
+    static constexpr float kMachineReach = 8.0f;
 
     void LateUpdate() override;
 

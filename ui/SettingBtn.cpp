@@ -56,12 +56,12 @@ void SettingBtn::ShowChildBtn() {
 }
 
 void SettingBtn::SoundSwitch() {
-    audioManager->setSoundSwitch(1 - audioManager->soundSwitch());
+    audioManager->setSoundSwitch(audioManager->soundSwitch() == 0 ? 1 : 0);
     ShowPicture(*sound, soundSprites, audioManager->soundSwitch());
 }
 
 void SettingBtn::VibratorSwitch() {
-    audioManager->setVibratorSwitch(1 - audioManager->vibratorSwitch());
+    audioManager->setVibratorSwitch(audioManager->vibratorSwitch() == 0 ? 1 : 0);
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
 }

@@ -66,10 +66,23 @@ void Attractable::OnTriggerEnter(engine::Collider& other) {
     PickUp();
 }
 
+std::optional<Vector3> Attractable::SlotScale() const {
+    const Vector3 room = LoadCarManager::slotSize;
+    constexpr float kFlat = 1e-4f;
+    if (room == Vector3::zero() || size.x < kFlat || size.y < kFlat || size.z < kFlat) return std::nullopt;
+    return Vector3{room.x / size.x, room.y / size.y, room.z / size.z} * kSlotFill;
+}
+
 std::vector<Vector3> Attractable::FlightPath(Vector3 start, Vector3 slot) const {
+    std::vector<Vector3> path;
+    FlightPath(start, slot, path);
+    return path;
+}
+
+void Attractable::FlightPath(Vector3 start, Vector3 slot, std::vector<Vector3>& out) const {
     const Vector3 control{(start.x + slot.x) * 0.5f, (start.y + slot.y) * 0.5f + kArcHeight,
                           (start.z + slot.z) * 0.5f};
-    return bezier_.Bezier2Path(start, control, slot);
+    bezier_.Bezier2Path(start, control, slot, out);
 }
 
 void Attractable::PickUp() {
@@ -79,11 +92,16 @@ void Attractable::PickUp() {
     self.SetParent(loader, true);
     LeaveBrokenCar();
     const Vector3 slot = LoadCarManager::GetPos();
-    const std::vector<Vector3> path = FlightPath(self.localPosition(), slot);
+    // The tween keeps its own copy of the points: one list serves every pickup.
+    static std::vector<Vector3> path;
+    FlightPath(self.localPosition(), slot, path);
     FuncManager::GetManager<AudioManager>()->PlaySound(NameManager::SoundPickup, false, false);
     const engine::PathOptions options{
         .type = engine::PathType::Linear, .mode = engine::PathMode::Full3D, .resolution = 10};
     flying = true;
+    // Shaped to its slot on the way, so it lands as one block of the stack.
+    if (const std::optional<Vector3> scale = SlotScale())
+        engine::Tweens::Scale(self, *scale, kFlightSeconds)->SetLink(this);
     engine::Tweens::LocalPath(self, path, kFlightSeconds, options)
         ->OnComplete([this] {
             flying = false;

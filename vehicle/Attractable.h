@@ -9,6 +9,7 @@
 #include "platform/math/Vector.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,19 @@ public:
     static constexpr float kArcHeight = 8.0f;
     static constexpr float kFlightSeconds = 1.0f;
     static constexpr float kSquareUpSeconds = 0.3f;
+    // A piece aboard fills this much of its slot's room each way, so the cargo reads as a neat
+    // stack of blocks with thin gaps between them.
+    static constexpr float kSlotFill = 0.92f;
+
+    // The local scale at which the piece's mesh fills its slot (see kSlotFill); none when the
+    // stack gives no slot room or the mesh is flat in some axis.
+    std::optional<engine::Vector3> SlotScale() const;
 
     // True when at least one extent is larger than the smallest worth carrying.
     bool CheckSize() const;
     // The flight from `start` to `slot`, both in the loader's space: the start itself left out.
     std::vector<engine::Vector3> FlightPath(engine::Vector3 start, engine::Vector3 slot) const;
+    void FlightPath(engine::Vector3 start, engine::Vector3 slot, std::vector<engine::Vector3>& out) const;
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "vehicle/BridgeManager.h"
 
+#include "foundation/DataManager.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticState.h"
@@ -9,10 +10,17 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+
 ENGINE_REGISTER_RESET(BridgeManager, [] { BridgeManager::activeBridge.clear(); });
 
 void BridgeManager::Awake() {
     activeBridge = ReadStored();
+    // Older runs stored a bridge again each time its level was played; write the list back once
+    // with each bridge once.
+    const std::string clean = ToJson(activeBridge);
+    const std::string stored = engine::Settings::GetString(NameManager::PreBridgeData);
+    if (!activeBridge.empty() && clean != stored) engine::Settings::SetString(NameManager::PreBridgeData, clean);
 }
 
 std::vector<std::string> BridgeManager::ReadStored() {
@@ -29,9 +37,14 @@ std::vector<std::string> BridgeManager::ReadStored() {
         return names;
     }
     for (const auto& item : doc.GetArray()) {
-        if (item.IsString())
-            names.emplace_back(item.GetString(), item.GetStringLength());
-        else
+        if (item.IsString()) {
+            const std::string_view name(item.GetString(), item.GetStringLength());
+            if (name.size() > DataManager::maxBridgeName)
+                engine::Log::Error("BridgeManager: a bridge name of " + std::to_string(name.size()) +
+                                   " bytes in \"" + NameManager::PreBridgeData + "\" is left out");
+            else if (std::find(names.begin(), names.end(), name) == names.end())
+                names.emplace_back(name);
+        } else
             engine::Log::Error("BridgeManager: an entry of \"" + NameManager::PreBridgeData +
                                "\" that is not a name is left out");
     }
@@ -50,8 +63,10 @@ std::string BridgeManager::ToJson(const std::vector<std::string>& names) {
 
 void BridgeManager::SetActiveBridge(std::string_view name) {
     std::vector<std::string> names = ReadStored();
-    names.emplace_back(name);
+    // A bridge opened again (its level played once more) is already in the list.
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
     const std::string json = ToJson(names);
     engine::Log::Info("ActiveBridge:" + json);
-    engine::Settings::SetString(NameManager::PreBridgeData, json);
+    if (json != engine::Settings::GetString(NameManager::PreBridgeData))
+        engine::Settings::SetString(NameManager::PreBridgeData, json);
 }

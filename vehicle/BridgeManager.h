@@ -15,12 +15,12 @@ public:
     // change it, so a bridge site reads the state the run started with.
     static inline std::vector<std::string> activeBridge;
 
-    // Records a bridge as opened, appending it to what is stored.
+    // Records a bridge as opened, appending it to what is stored unless it is there already.
     static void SetActiveBridge(std::string_view name);
 
     // The stored list; missing, empty or "{}" text means none is open. Text that is not an array
     // of strings is copied to "bridgeData.unreadable", logged as an error and reads as none open;
-    // elements that are not strings are left out.
+    // elements that are not strings, names past DataManager::maxBridgeName and repeats are left out.
     static std::vector<std::string> ReadStored();
     // The compact JSON array of `names`.
     static std::string ToJson(const std::vector<std::string>& names);

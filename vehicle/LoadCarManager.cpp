@@ -7,6 +7,7 @@
 #include "platform/graphics/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 using engine::Node;
 using engine::Vector3;
@@ -27,8 +28,24 @@ ENGINE_REGISTER_RESET(LoadCarManager, [] {
     LoadCarManager::stack = {};
     LoadCarManager::list.clear();
     LoadCarManager::partlist.clear();
+    LoadCarManager::slotSize = Vector3::zero();
     freshTaken = 0;
 });
+
+namespace {
+
+// The smallest gap between two different values of one coordinate of `points`; 0 if there is none.
+float NearestSpacing(const std::vector<Vector3>& points, float Vector3::*axis) {
+    float best = 0.0f;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            const float d = std::abs(points[i].*axis - points[j].*axis);
+            if (d > 1e-3f && (best == 0.0f || d < best)) best = d;
+        }
+    return best;
+}
+
+} // namespace
 
 void LoadCarManager::Awake() {
     startPos = FindActive(node(), NameManager::ObjLoadStartPos);
@@ -56,6 +73,11 @@ void LoadCarManager::BuildSlots() {
     freshTaken = 0;
     CollectMarkers(loadDebrisTrans.get(), list);
     CollectMarkers(loadPartTrans.get(), partlist);
+    float across = NearestSpacing(list, &Vector3::x), along = NearestSpacing(list, &Vector3::z);
+    // A single row or column is as deep as it is wide.
+    if (across == 0.0f) across = along;
+    if (along == 0.0f) along = across;
+    slotSize = across > 0.0f ? Vector3{across, carHeight, along} : Vector3::zero();
     freed.reserve(list.size() * kLayers);
     stack = decltype(stack)(std::move(freed));
     for (int i = 0; i < kLayers; ++i)

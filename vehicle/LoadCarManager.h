@@ -46,6 +46,9 @@ public:
     // The bottom layer's car and part slots, in marker order.
     static inline std::vector<engine::Vector3> list;
     static inline std::vector<engine::Vector3> partlist;
+    // The room of one car slot: the nearest spacing of the bottom layer's points across (x) and
+    // along (z), and carHeight up; zero when the markers leave it open (fewer than two columns).
+    static inline engine::Vector3 slotSize;
 
     static constexpr int kLayers = 100;
 

@@ -22,8 +22,10 @@ Vector3 Flat(Vector3 v) {
 } // namespace
 
 void MoveLimit::FixedUpdate() {
-    // Contacts of the previous step: touching walls, none of them ahead, lets the vehicle go.
-    if (held_ && wallThisStep_ && !headOnThisStep_) {
+    // Contacts of the previous step: touching walls, none of them ahead, lets the vehicle go; so
+    // does touching none, as when the wall it stood at was switched off (an opened bridge's gate)
+    // and so never said goodbye.
+    if (held_ && !headOnThisStep_) {
         held_ = false;
         DataManager::gameData->speed = DataManager::gameData->maxSpeed;
     }

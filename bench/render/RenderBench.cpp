@@ -1,5 +1,6 @@
 // Frame time of drawing a level's worth of objects at the phone's portrait size on whatever GL
-// the machine has (Mesa's software rasteriser under SDL's offscreen driver on CI).
+// the machine has (Mesa's software rasteriser under SDL's offscreen driver on CI), with and
+// without multisampling.
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -8,6 +9,7 @@
 #include "platform/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <memory>
@@ -16,6 +18,13 @@
 using namespace engine;
 
 namespace {
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 std::shared_ptr<Mesh> Car(Color paint) {
     MeshBuilder b;
@@ -112,14 +121,24 @@ void BM_DrawYard(benchmark::State& state) {
         state.SkipWithError(("no GL context: " + s.error).c_str());
         return;
     }
+    // range(0): 1 draws multisampled, 0 not.
+    render::Renderer::antialiasing = state.range(0) ? render::Antialiasing::On : render::Antialiasing::Off;
+    s.scene->RunFrame(1.0f / 60.0f);
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         s.scene->RunFrame(1.0f / 60.0f);
         glFinish();
     }
+    // The rasteriser's own threads included: steadier than the wall time on a busy machine.
+    state.counters["cpu ms all threads"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    render::Renderer::antialiasing = render::Antialiasing::Auto;
     state.counters["draws"] = s.renderer->lastFrame().meshDraws;
     state.counters["shadows"] = s.renderer->lastFrame().shadows;
+    state.counters["samples"] = s.renderer->samples();
+    state.SetLabel(s.window->rendererName());
 }
-BENCHMARK(BM_DrawYard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawYard)->ArgName("msaa")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same yard while every car is being crushed: 40 meshes rewritten and re-sent each frame.
 void BM_DrawYardWhileCrushing(benchmark::State& state) {

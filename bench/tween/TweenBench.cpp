@@ -29,7 +29,7 @@ void BM_TweenFloats(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TweenFloats)->Arg(10000);
+BENCHMARK(BM_TweenFloats)->Arg(100)->Arg(10000)->Arg(50000);
 
 void BM_TweenyFloats(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -50,7 +50,7 @@ void BM_TweenyFloats(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TweenyFloats)->Arg(10000);
+BENCHMARK(BM_TweenyFloats)->Arg(100)->Arg(10000)->Arg(50000);
 
 std::vector<engine::Vector3> FifteenPoints() {
     std::vector<engine::Vector3> points;

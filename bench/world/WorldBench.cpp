@@ -2,6 +2,7 @@
 // record), a fence rebuilt along a long path, and copying a level from its template, which is the
 // hitch a player meets when the next level is created.
 #include "content/Build.h"
+#include "content/LevelFile.h"
 #include "content/Game.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
@@ -75,7 +76,7 @@ void BM_LevelCopy(benchmark::State& state) {
     engine::Settings::UseMemory();
     engine::Scene scene;
     content::BuildGame(scene, {});
-    const std::vector<engine::Template> levels = content::LevelTemplates();
+    const std::vector<engine::Template> levels = content::LevelTemplates(content::DefaultLevels().levels);
     engine::Node* parent = scene.Find("[Levels]");
     const engine::Template& level = levels[static_cast<std::size_t>(state.range(0))];
     for (auto _ : state) {

@@ -73,6 +73,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
     parent_ = parent;
     siblings().push_back(this);
+    ++scene_->hierarchyVersion_;
     Moved();
 
     if (keepWorld) {

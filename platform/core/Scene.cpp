@@ -90,17 +90,28 @@ void Scene::DestroyImmediate(Node* node) {
     if (node) DestroyNow(node);
 }
 
-Node* Scene::FindIn(const Node* n, std::string_view name) const {
-    if (!n->activeInHierarchy_) return nullptr;
-    if (n->name_ == name) return const_cast<Node*>(n);
-    for (const Node* c : n->children_)
-        if (Node* found = FindIn(c, name)) return found;
+namespace {
+// The first node active in the hierarchy that `wanted` accepts, depth-first from `n`.
+template <class Wanted> Node* FirstActive(const Node* n, const Wanted& wanted) {
+    if (!n->activeInHierarchy()) return nullptr;
+    if (wanted(*n)) return const_cast<Node*>(n);
+    for (const Node* c : n->children())
+        if (Node* found = FirstActive(c, wanted)) return found;
+    return nullptr;
+}
+} // namespace
+
+Node* Scene::Find(std::string_view name) const {
+    const auto named = [name](const Node& n) { return n.name() == name; };
+    for (const Node* r : roots_)
+        if (Node* found = FirstActive(r, named)) return found;
     return nullptr;
 }
 
-Node* Scene::Find(std::string_view name) const {
+Node* Scene::FindWithTag(std::string_view tag) const {
+    const auto tagged = [tag](const Node& n) { return n.tag() == tag; };
     for (const Node* r : roots_)
-        if (Node* found = FindIn(r, name)) return found;
+        if (Node* found = FirstActive(r, tagged)) return found;
     return nullptr;
 }
 
@@ -382,6 +393,7 @@ void Scene::DestroyNow(Node* node) {
 }
 
 void Scene::ReleaseNode(Node* node) {
+    ++hierarchyVersion_;
     for (auto& c : node->components_) UnregisterComponent(c.get());
     node->components_.clear();
     node->children_.clear();

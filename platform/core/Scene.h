@@ -53,6 +53,8 @@ public:
     // The first node active in the hierarchy with this name, depth-first over the whole scene.
     Node* Find(std::string_view name) const;
     std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
+    // The first of them, depth-first, or nullptr; allocates nothing.
+    Node* FindWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     // The same into a list the caller keeps, so a search made every so often allocates nothing.
@@ -62,6 +64,8 @@ public:
     // Nodes made since the scene began, for telling frames that built something from those that
     // only ran what was there.
     std::uint64_t nodesMade() const { return nodesMade_; }
+    // Goes up whenever a node changes parent or leaves the scene.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // While a build scope is open nothing wakes; closing the last one wakes the whole scene in
     // hierarchy order, so start-up components see the complete scene in their Awake.
@@ -112,15 +116,14 @@ private:
     void EndBuild();
     bool Suspended() const { return suspended_ > 0; }
     void ReportException(Component& c, const char* hook, const char* what);
-    Node* FindIn(const Node* n, std::string_view name) const;
     Node* MakeNode(std::string name, Node* parent, bool building);
     void FinishBuilding(Node* node);
 
     static inline Scene* current_ = nullptr;
 
-    // Node lists for activation walks, reused so that objects switched on while the game runs
-    // (pooled coins, cars) allocate nothing. Hooks run inside a walk may start another walk,
-    // so each nesting depth has a list of its own.
+    // Lists for activation walks and immediate destroys, reused so that objects switched on or
+    // destroyed while the game runs (pooled coins, cars) allocate nothing. Hooks run inside a walk
+    // may start another walk, so each nesting depth has lists of its own.
     struct ScratchLists {
         std::vector<Node*> nodes;
         std::vector<Ref<Node>> refs;
@@ -168,6 +171,7 @@ private:
     }
     std::uint64_t nextComponentOrder_ = 1;
     std::uint64_t nodesMade_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t changeStamps_ = 0; // the last Node::changeStamp handed out
     std::size_t componentCount_ = 0;
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -19,6 +18,13 @@ std::vector<std::string_view> Words(std::string_view line) {
         i = j;
     }
     return words;
+}
+
+// The start of a word from the script, enough to find it by, never a whole runaway line.
+std::string Quote(std::string_view word) {
+    if (word.size() <= InputScript::maxQuoted) return "\"" + std::string(word) + "\"";
+    return "\"" + std::string(word.substr(0, InputScript::maxQuoted)) + "...\" (" + std::to_string(word.size()) +
+           " bytes)";
 }
 
 bool ParseNumber(std::string_view word, double& out) {
@@ -53,12 +59,12 @@ std::string ParseBody(const std::vector<std::string_view>& w, InputScriptEvent& 
     } else if (kind == "key") {
         if (auto e = wantArgs(1, "TIME key NAME"); !e.empty()) return e;
         auto key = KeyCodeFromName(w[2]);
-        if (!key) return "unknown key \"" + std::string(w[2]) + "\"";
+        if (!key) return "unknown key " + Quote(w[2]);
         event.kind = InputScriptEvent::Kind::Key;
         event.key = *key;
     } else if (kind == "mouse") {
         if (auto e = wantArgs(1, "TIME mouse left|right|middle"); !e.empty()) return e;
-        if (!ParseButton(w[2], event.button)) return "unknown mouse button \"" + std::string(w[2]) + "\"";
+        if (!ParseButton(w[2], event.button)) return "unknown mouse button " + Quote(w[2]);
         event.kind = InputScriptEvent::Kind::Mouse;
     } else if (kind == "tap") {
         if (auto e = wantArgs(2, "TIME tap X Y"); !e.empty()) return e;
@@ -67,7 +73,7 @@ std::string ParseBody(const std::vector<std::string_view>& w, InputScriptEvent& 
         event.kind = InputScriptEvent::Kind::Tap;
         event.value = {static_cast<float>(x), static_cast<float>(y)};
     } else {
-        return "unknown event \"" + std::string(kind) + "\" (stick, key, mouse or tap)";
+        return "unknown event " + Quote(kind) + " (stick, key, mouse or tap)";
     }
     return "";
 }
@@ -78,6 +84,7 @@ std::string InputScript::ErrorText() const {
     std::string text;
     for (const auto& e : errors)
         text += "input script line " + std::to_string(e.line) + ": " + e.message + "\n";
+    if (moreErrors > 0) text += "and " + std::to_string(moreErrors) + " more bad lines\n";
     return text;
 }
 
@@ -97,7 +104,7 @@ InputScript ParseInputScript(std::string_view text) {
         InputScriptEvent event;
         std::string error;
         if (!ParseNumber(words[0], event.time) || event.time < 0)
-            error = "a line starts with its time in seconds, not \"" + std::string(words[0]) + "\"";
+            error = "a line starts with its time in seconds, not " + Quote(words[0]);
         else if (words.size() < 2)
             error = "missing event after the time";
         else if (event.time < lastTime)
@@ -105,7 +112,10 @@ InputScript ParseInputScript(std::string_view text) {
         else
             error = ParseBody(words, event);
         if (!error.empty()) {
-            script.errors.push_back({lineNo, std::move(error)});
+            if (script.errors.size() < InputScript::maxErrors)
+                script.errors.push_back({lineNo, std::move(error)});
+            else
+                ++script.moreErrors;
             continue;
         }
         lastTime = event.time;
@@ -115,15 +125,25 @@ InputScript ParseInputScript(std::string_view text) {
 }
 
 InputScript LoadInputScript(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const auto refuse = [&](const std::string& why) {
         InputScript script;
-        script.errors.push_back({0, "cannot read " + path.string()});
+        script.errors.push_back({0, why});
         return script;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseInputScript(text.str());
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return refuse(path.string() + " is not a regular file");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse("cannot read " + path.string());
+    // Read one byte past the limit, so a file that grows while it is read is refused as well.
+    std::string text(InputScript::maxBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > InputScript::maxBytes)
+        return refuse(path.string() + " is larger than " + std::to_string(InputScript::maxBytes / (1024 * 1024)) +
+                      " MB, too large for an input script");
+    return ParseInputScript(text);
 }
 
 } // namespace engine

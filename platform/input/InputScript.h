@@ -9,6 +9,8 @@
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vector.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,15 +33,23 @@ struct InputScriptError {
 };
 
 struct InputScript {
+    // A script is hand-written or made by a tool; past this size it is a mistake (the wrong file).
+    static constexpr std::uintmax_t maxBytes = 4 * 1024 * 1024;
+    // Errors past this many are counted, not listed; a message quotes at most this much of a word.
+    static constexpr std::size_t maxErrors = 20;
+    static constexpr std::size_t maxQuoted = 40;
+
     std::vector<InputScriptEvent> events; // in time order
-    std::vector<InputScriptError> errors; // every bad line, in line order
+    std::vector<InputScriptError> errors; // the first maxErrors bad lines, in line order
+    std::size_t moreErrors = 0;           // bad lines after those
     bool ok() const { return errors.empty(); }
     // "input script line 3: ..." for each error, one a line.
     std::string ErrorText() const;
 };
 
 InputScript ParseInputScript(std::string_view text);
-// A file that cannot be read gives one error at line 0.
+// A file that cannot be read, is not a regular file or is larger than maxBytes gives one error at
+// line 0.
 InputScript LoadInputScript(const std::filesystem::path& path);
 
 } // namespace engine

@@ -31,6 +31,19 @@ BodyRecord* BodyOfObject(const btCollisionObject* o) {
     return nullptr;
 }
 
+// The layer of an object that stands for one collider: a collider's own object, or a body whose
+// single shape is not wrapped in a compound.
+bool SingleLayer(const btCollisionObject* o, int& layer) {
+    if (o->getUserIndex() == kColliderObject) {
+        layer = static_cast<const ColliderRecord*>(o->getUserPointer())->layer;
+        return true;
+    }
+    const auto* body = static_cast<const BodyRecord*>(o->getUserPointer());
+    if (!body->bareShape) return false;
+    layer = body->children.front()->layer;
+    return true;
+}
+
 // Object-level version of PairReports: layers of compounds are left to ChildShapesMeet.
 bool ObjectsMayMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (o0->getUserIndex() == kNoObject || o1->getUserIndex() == kNoObject) return false;
@@ -40,11 +53,8 @@ bool ObjectsMayMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (b0 == b1) return false;
     const bool solid0 = o0->hasContactResponse(), solid1 = o1->hasContactResponse();
     if (solid0 && solid1 && b0 && b1 && b0->root == b1->root) return false;
-    if (o0->getUserIndex() == kColliderObject && o1->getUserIndex() == kColliderObject) {
-        const auto* c0 = static_cast<const ColliderRecord*>(o0->getUserPointer());
-        const auto* c1 = static_cast<const ColliderRecord*>(o1->getUserPointer());
-        return Physics::LayersMeet(c0->layer, c1->layer);
-    }
+    int layer0 = 0, layer1 = 0;
+    if (SingleLayer(o0, layer0) && SingleLayer(o1, layer1)) return Physics::LayersMeet(layer0, layer1);
     return true;
 }
 
@@ -97,6 +107,8 @@ BulletWorld::BulletWorld(Scene& scene)
     // Sleeping things keep their boxes; whatever the sync moves gets its box updated there.
     world_.setForceUpdateAllAabbs(false);
     world_.setGravity(btVector3(0, 0, 0)); // each body gets its own, see ApplyGravity
+    // New pairs are found in the tree walk after the step's moves, once, not at every move.
+    broadphase_.m_deferedcollide = true;
 }
 
 BulletWorld::~BulletWorld() {
@@ -120,6 +132,7 @@ void BulletWorld::Add(Collider& collider) {
     record->order = nextOrder_++;
     collider.record_ = record.get();
     colliders_.push_back(std::move(record));
+    structureDirty_ = true;
 }
 
 void BulletWorld::Remove(Collider& collider) {
@@ -132,6 +145,7 @@ void BulletWorld::Remove(Collider& collider) {
     collider.record_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == c; });
     colliders_.erase(it);
+    structureDirty_ = true;
 }
 
 void BulletWorld::Add(Rigidbody& body) {
@@ -141,6 +155,8 @@ void BulletWorld::Add(Rigidbody& body) {
     record->body = &body;
     record->order = nextOrder_++;
     record->root = record.get();
+    // Room for a few colliders now, while the body is being made, not at its first step.
+    record->children.reserve(4);
     record->compound = std::make_unique<btCompoundShape>(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(body.mass(), nullptr, record->compound.get());
     record->rb = std::make_unique<btRigidBody>(info);
@@ -153,6 +169,7 @@ void BulletWorld::Add(Rigidbody& body) {
     body.record_ = record.get();
     bodyByNode_.try_emplace(&body.node(), record.get());
     bodies_.push_back(std::move(record));
+    structureDirty_ = true;
 }
 
 void BulletWorld::Remove(Rigidbody& body) {
@@ -183,6 +200,7 @@ void BulletWorld::Remove(Rigidbody& body) {
     body.record_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& r) { return r.get() == b; });
     bodies_.erase(it);
+    structureDirty_ = true;
 }
 
 // Pairs with a collider that leaves end silently: no Exit for a disabled or destroyed collider.

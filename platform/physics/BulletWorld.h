@@ -87,6 +87,11 @@ struct ColliderRecord {
     Pose placed;        // own object: world pose last given to Bullet; child: pose in the body
     bool moved = false; // own object placed anew by this sync
     bool fresh = false; // own object just added to the world
+    // What the last sync saw: the node's change stamp and the collider's version. While both
+    // stay, neither the shape nor the pose can have changed.
+    std::uint64_t seenStamp = 0;
+    std::uint32_t seenVersion = 0;
+    bool touched = true; // this sync must look at it
 };
 
 struct BodyRecord {
@@ -106,6 +111,10 @@ struct BodyRecord {
     Pose read;              // node pose as the world last left or found it
     Vector3 velocityBefore; // at the start of the step, for contact reports
     bool awakeBefore = false;
+    std::uint64_t seenStamp = 0; // the node's change stamp at the last sync
+    // The one solid collider stands at the centre of mass, square: Bullet gets its shape as it
+    // is, not wrapped in a compound.
+    bool bareShape = false;
 };
 
 struct ContactPair {
@@ -166,7 +175,7 @@ private:
     // sync
     BodyRecord* FindBody(const Node* from) const;
     void UpdateCarrier(BodyRecord& body);
-    void UpdateCollider(ColliderRecord& c);
+    void UpdateCollider(ColliderRecord& c, bool structure);
     void Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* owner, const ShapeParams& p);
     void DetachObject(ColliderRecord& c);
     void AttachObject(ColliderRecord& c);
@@ -175,7 +184,7 @@ private:
     void ApplyMass(BodyRecord& body);
     void ApplyGravity(BodyRecord& body);
     void FollowNode(BodyRecord& body, const Pose& node);
-    void UpdateChildPoses(BodyRecord& body);
+    void UpdateChildPoses(BodyRecord& body, bool bodyMoved);
     void PlaceObject(ColliderRecord& c);
     Pose ChildPose(const ColliderRecord& c, const BodyRecord& body) const;
     // contacts
@@ -200,6 +209,10 @@ private:
     std::unordered_map<const Node*, BodyRecord*> bodyByNode_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_; // shapes a compound may still name
     std::uint64_t nextOrder_ = 1;
+    // Bodies or colliders came or went, or nodes changed parent: owners and carriers are found
+    // again at the next sync.
+    bool structureDirty_ = true;
+    std::uint64_t seenHierarchy_ = 0;
 
     std::vector<ContactPair> previous_;
     std::vector<ContactPair> current_;

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-// The world picks every change up at the next sync, so setters only store.
+// The world picks every change up at the next sync, so setters only store and say so.
 
 Collider::~Collider() {
     if (record_) record_->world->Remove(*this);
@@ -21,9 +21,11 @@ Collider::~Collider() {
 
 void Collider::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
+    Reshaped();
 }
 void Collider::setCenter(Vector3 center) {
     center_ = center;
+    Reshaped();
 }
 
 void Collider::OnEnable() {
@@ -58,6 +60,7 @@ Vector3 RotatedExtents(Quaternion rotation, Vector3 half) {
 
 void BoxCollider::setSize(Vector3 size) {
     size_ = size;
+    Reshaped();
 }
 
 Bounds BoxCollider::bounds() const {
@@ -73,6 +76,7 @@ Bounds BoxCollider::bounds() const {
 
 void SphereCollider::setRadius(float radius) {
     radius_ = radius;
+    Reshaped();
 }
 
 Bounds SphereCollider::bounds() const {

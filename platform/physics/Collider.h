@@ -6,6 +6,8 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Vector.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Rigidbody;
@@ -35,9 +37,12 @@ public:
 
 protected:
     Collider(Vector3 center, bool isTrigger) : center_(center), isTrigger_(isTrigger) {}
+    // The shape or kind changed: the world looks at this collider again at its next sync.
+    void Reshaped() { ++version_; }
 
 private:
     friend class BulletWorld;
+    std::uint32_t version_ = 0;
     Vector3 center_;
     bool isTrigger_ = false;
     ColliderRecord* record_ = nullptr;

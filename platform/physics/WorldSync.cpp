@@ -2,6 +2,7 @@
 #include "platform/physics/BulletWorld.h"
 
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -16,6 +18,10 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kBoxMargin = 0.04f;
+
+bool SameBits(const void* a, const void* b, std::size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
 
 Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
@@ -85,17 +91,32 @@ BodyRecord* BulletWorld::FindBody(const Node* from) const {
 }
 
 void BulletWorld::Sync() {
-    for (auto& b : bodies_) UpdateCarrier(*b);
-    for (auto& b : bodies_) {
-        BodyRecord* top = b.get();
-        while (top->carrier) top = top->carrier;
-        b->root = top;
+    // Only what changed since the last sync is looked at: owners and carriers when the hierarchy
+    // or the set of bodies changed, a collider when its node moved or it was reshaped.
+    const bool structure = structureDirty_ || scene_.hierarchyVersion() != seenHierarchy_;
+    if (structure) {
+        for (auto& b : bodies_) UpdateCarrier(*b);
+        for (auto& b : bodies_) {
+            BodyRecord* top = b.get();
+            while (top->carrier) top = top->carrier;
+            b->root = top;
+        }
     }
-    for (auto& c : colliders_) UpdateCollider(*c);
+    for (auto& c : colliders_) {
+        c->touched = structure || !c->shape || c->seenStamp != c->collider->node().changeStamp() ||
+                     c->seenVersion != c->collider->version_;
+        if (c->touched) UpdateCollider(*c, structure);
+    }
     for (auto& b : bodies_) SyncBody(*b);
-    for (auto& c : colliders_)
+    for (auto& c : colliders_) {
         if (c->objectInWorld) PlaceObject(*c);
+        c->seenStamp = c->collider->node().changeStamp();
+        c->seenVersion = c->collider->version_;
+    }
+    for (auto& b : bodies_) b->seenStamp = b->body->node().changeStamp();
     retired_.clear();
+    structureDirty_ = false;
+    seenHierarchy_ = scene_.hierarchyVersion();
 }
 
 void BulletWorld::UpdateCarrier(BodyRecord& body) {
@@ -103,9 +124,9 @@ void BulletWorld::UpdateCarrier(BodyRecord& body) {
     body.riding = body.carrier != nullptr;
 }
 
-void BulletWorld::UpdateCollider(ColliderRecord& c) {
+void BulletWorld::UpdateCollider(ColliderRecord& c, bool structure) {
     const Collider& collider = *c.collider;
-    BodyRecord* owner = FindBody(&collider.node());
+    BodyRecord* owner = structure ? FindBody(&collider.node()) : c.owner;
     const bool trigger = collider.isTrigger();
     const ColliderMode mode =
         owner ? (trigger ? ColliderMode::BodyTrigger : ColliderMode::BodyChild) : ColliderMode::Static;
@@ -158,18 +179,23 @@ void BulletWorld::AttachObject(ColliderRecord& c) {
 
 void BulletWorld::SyncBody(BodyRecord& b) {
     const bool wantKinematic = b.body->isKinematic() || b.riding;
-    if (b.dirty || wantKinematic != b.kinematic) Rebuild(b);
-    const Pose node = NodePose(b.body->node());
-    if (b.kinematic)
-        FollowNode(b, node);
-    else if (!SamePose(node, b.read)) {
-        // Moved by code: placed where it now stands, keeping its velocity.
-        b.rb->setCenterOfMassTransform(BodyFrame(node, b.com));
-        b.rb->activate(true);
-        world_.updateSingleAabb(b.rb.get());
+    const bool rebuilt = b.dirty || wantKinematic != b.kinematic;
+    if (rebuilt) Rebuild(b);
+    const Node& bodyNode = b.body->node();
+    const bool moved = rebuilt || b.seenStamp != bodyNode.changeStamp();
+    if (moved) {
+        const Pose node = NodePose(bodyNode);
+        if (b.kinematic)
+            FollowNode(b, node);
+        else if (!SamePose(node, b.read)) {
+            // Moved by code: placed where it now stands, keeping its velocity.
+            b.rb->setCenterOfMassTransform(BodyFrame(node, b.com));
+            b.rb->activate(true);
+            world_.updateSingleAabb(b.rb.get());
+        }
+        b.read = node;
     }
-    b.read = node;
-    UpdateChildPoses(b);
+    UpdateChildPoses(b, moved);
     ApplyGravity(b);
     b.velocityBefore = b.riding ? Vector3::zero() : FromBt(b.rb->getLinearVelocity());
     b.awakeBefore = b.rb->isActive();
@@ -190,6 +216,12 @@ void BulletWorld::Rebuild(BodyRecord& b) {
     for (auto& c : colliders_)
         if (c->owner == &b && c->mode == ColliderMode::BodyChild) b.children.push_back(c.get());
     b.com = b.body->customCenter_ ? b.body->centerOfMass_ : AutoCenterOfMass(b);
+    // One solid on the body's own node, at the centre of mass: the shape needs no compound
+    // around it (the compound still gives the inertia, so the body moves the same).
+    const ColliderRecord* only = b.children.size() == 1 ? b.children.front() : nullptr;
+    b.bareShape = only && &only->collider->node() == &b.body->node() &&
+                  (!b.body->customCenter_ || SameBits(&b.com, &only->params.center, sizeof(Vector3)));
+    if (b.bareShape) b.com = only->params.center;
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         ColliderRecord& c = *b.children[i];
         c.childIndex = static_cast<int>(i);
@@ -197,6 +229,8 @@ void BulletWorld::Rebuild(BodyRecord& b) {
         compound.addChildShape(btTransform(ToBt(c.placed.rotation), ToBt(c.placed.position - b.com)),
                                c.shape.get());
     }
+    b.rb->setCollisionShape(b.bareShape ? b.children.front()->shape.get()
+                                        : static_cast<btCollisionShape*>(b.compound.get()));
     const bool wasKinematic = b.kinematic;
     b.kinematic = b.body->isKinematic() || b.riding;
     ApplyMass(b);
@@ -257,10 +291,12 @@ Pose BulletWorld::ChildPose(const ColliderRecord& c, const BodyRecord& body) con
             inverse * rotation};
 }
 
-void BulletWorld::UpdateChildPoses(BodyRecord& b) {
+void BulletWorld::UpdateChildPoses(BodyRecord& b, bool bodyMoved) {
+    if (b.bareShape) return;
     bool changed = false;
     for (ColliderRecord* c : b.children) {
         if (&c->collider->node() == &b.body->node()) continue;
+        if (!bodyMoved && !c->touched) continue;
         const Pose pose = ChildPose(*c, b);
         if (SamePose(pose, c->placed)) continue;
         c->placed = pose;
@@ -291,18 +327,22 @@ Vector3 BulletWorld::AutoCenterOfMass(const BodyRecord& b) const {
 }
 
 void BulletWorld::PlaceObject(ColliderRecord& c) {
-    const Pose pose = ShapePose(c);
-    const bool changed = !SamePose(pose, c.placed);
+    bool changed = false;
+    if (c.touched) {
+        const Pose pose = ShapePose(c);
+        changed = !SamePose(pose, c.placed);
+        if (changed) {
+            c.placed = pose;
+            c.object->setWorldTransform(ToBt(pose));
+            world_.updateSingleAabb(c.object.get());
+        }
+    }
     c.moved = changed || c.fresh;
     c.fresh = false;
-    if (changed) {
-        c.placed = pose;
-        c.object->setWorldTransform(ToBt(pose));
-        world_.updateSingleAabb(c.object.get());
-    }
     // A static collider is asleep unless it was just moved; a body's trigger sleeps with its body.
     const bool awake = c.moved || (c.owner && c.owner->rb->isActive());
-    c.object->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+    const int state = awake ? ACTIVE_TAG : ISLAND_SLEEPING;
+    if (c.object->getActivationState() != state) c.object->forceActivationState(state);
 }
 
 void BulletWorld::Step(float step) {

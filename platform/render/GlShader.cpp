@@ -14,14 +14,26 @@ uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform int uMode;
-out vec3 vNormal;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLight;
 out vec4 vColor;
 out vec3 vWorld;
 out vec2 vLocal;
+// Lit per vertex: the faces are flat, so a triangle's corners share one normal and the light
+// across it is the same as it would be per pixel, for a fraction of the work on a software GL.
+vec3 Light(vec3 n) {
+    // Wrapped light: faces turned from the sun fall off softly instead of going flat dark.
+    float sun = clamp((dot(n, uSunDirection) + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    return ambient + uSunColor * sun;
+}
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vLight = uMode == 1 || uMode == 3 ? vec3(1.0) : Light(normalize(uNormalMatrix * aNormal));
     vColor = aColor;
     // Blob shadows come batched in world space and carry their own footprint in the normal.
     vLocal = uMode == 3 ? aNormal.xz : aPosition.xz;
@@ -30,7 +42,7 @@ void main() {
 )";
 
 const char* const kFragmentBody = R"(
-in vec3 vNormal;
+in vec3 vLight;
 in vec4 vColor;
 in vec3 vWorld;
 in vec2 vLocal;
@@ -39,23 +51,10 @@ uniform vec4 uColor;
 uniform vec4 uLightColor;
 uniform float uSpeed;
 uniform float uTime;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
-
-vec3 Shade(vec3 albedo) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    // Wrapped light: faces turned from the sun fall off softly instead of going flat dark.
-    float sun = clamp((dot(n, uSunDirection) + 0.3) / 1.3, 0.0, 1.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    return albedo * (ambient + uSunColor * sun);
-}
 
 void main() {
     if (uMode == 3) {
@@ -69,7 +68,7 @@ void main() {
         float pulse = 0.5 - 0.5 * cos(uTime * uSpeed);
         base.rgb = mix(base.rgb, uLightColor.rgb, pulse);
     }
-    vec3 rgb = uMode == 1 ? base.rgb : Shade(base.rgb);
+    vec3 rgb = base.rgb * vLight;
     if (uFogRange.y > uFogRange.x) {
         float f = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
         rgb = mix(rgb, uFogColor, f * 0.7);

@@ -1,6 +1,6 @@
 #pragma once
 // The SDL window and its OpenGL context: 3.3 core where the desktop has it, ES 3.0 otherwise,
-// multisampled when the driver allows. Tests open one with SDL's offscreen driver.
+// multisampled when asked and the driver allows. Tests open one with SDL's offscreen driver.
 #include <SDL2/SDL.h>
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@ struct GlWindowOptions {
     std::string title = "Scrapyard";
     int width = 540;
     int height = 960;
-    int samples = 4; // multisampling; 0 for none
+    int samples = 0; // multisampling of the window itself; the renderer multisamples on its own
     bool vsync = true;
     bool hidden = false;
 };

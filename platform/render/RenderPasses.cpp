@@ -262,9 +262,22 @@ void RenderPasses::DrawMarkers() {
     DefaultState();
 }
 
+// Near things first, so the depth test turns away what lies behind them before it is shaded; the
+// far side of the bounds decides, so the ground under everything comes last.
+void RenderPasses::SortNearFirst(const Camera& camera) {
+    const Vector3 eye = camera.node().position();
+    for (DrawItem& item : opaque_) {
+        const Bounds world = WorldBounds(item.renderer->filter()->mesh()->bounds(), item.model);
+        item.reach = Vector3::Distance(eye, world.center) + world.extents.magnitude();
+    }
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.reach < b.reach; });
+}
+
 void RenderPasses::DrawWorld(const Camera& camera) {
     const glm::mat4 vp = camera.projectionMatrix() * camera.viewMatrix();
     BeginPass(vp, camera.node().position(), true, camera.backgroundColor());
+    SortNearFirst(camera);
     DrawItems(opaque_);
     DrawShadows();
     BlendState(false);

@@ -19,6 +19,7 @@ namespace engine::render {
 struct DrawItem {
     const MeshRenderer* renderer;
     glm::mat4 model;
+    float reach = 0.0f; // from the eye to the far side of its bounds: the opaque drawing order
 };
 
 class RenderPasses {
@@ -60,6 +61,7 @@ private:
     GLuint streamVao_ = 0, streamVbo_ = 0;
     std::vector<GpuVertex> stream_;
     std::vector<DrawItem> opaque_, seeThrough_, canvas_;
+    void SortNearFirst(const Camera& camera);
     std::vector<const LineRenderer*> lines_;
 };
 

@@ -11,14 +11,94 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include <algorithm>
+#include <string_view>
 #include <system_error>
 
 namespace engine::render {
 
+// The multisampled frame a frame is drawn into when antialiasing is on, resolved into the window's
+// own frame once drawn (so captures and the screen read the same pixels).
+struct MsaaTarget {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+
+    void Release() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        *this = MsaaTarget();
+    }
+    bool Make(int w, int h, int wantedSamples) {
+        Release();
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(wantedSamples, static_cast<int>(most));
+        if (samples < 2) return false;
+        width = w;
+        height = h;
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) Release();
+        return complete;
+    }
+};
+
 struct Renderer::Gpu {
     explicit Gpu(bool gles) : passes(gles) {}
+    ~Gpu() { msaa.Release(); }
     RenderPasses passes;
+    MsaaTarget msaa;
+    bool software = false;
+    bool msaaFailed = false; // the driver would not make one: drawn without from then on
+    bool drawnMultisampled = false;
 };
+
+bool Renderer::SoftwareRenderer(const char* name) {
+    if (!name) return false;
+    const std::string_view n(name);
+    for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software Rasterizer"})
+        if (n.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+int Renderer::samples() const {
+    return gpu_ && gpu_->drawnMultisampled ? gpu_->msaa.samples : 0;
+}
+
+bool Renderer::BindTarget(int width, int height) {
+    Gpu& g = *gpu_;
+    const bool wanted = antialiasing == Antialiasing::On || (antialiasing == Antialiasing::Auto && !g.software);
+    g.drawnMultisampled = false;
+    if (!wanted || g.msaaFailed) return false;
+    if (!g.msaa.framebuffer || g.msaa.width != width || g.msaa.height != height) {
+        if (!g.msaa.Make(width, height, kSamples)) {
+            g.msaaFailed = true;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.msaa.framebuffer);
+    g.drawnMultisampled = true;
+    return true;
+}
+
+void Renderer::ResolveTarget(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->msaa.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 Renderer::Renderer(Scene&) {}
 
@@ -28,6 +108,7 @@ bool Renderer::EnsureGpu() {
     if (gpu_) return true;
     if (gpuFailed_ || !SDL_GL_GetCurrentContext()) return false;
     gpu_ = std::make_unique<Gpu>(!epoxy_is_desktop_gl());
+    gpu_->software = SoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!gpu_->passes.valid()) {
         Log::Error("renderer: the shader does not build: " + gpu_->passes.error());
         gpu_.reset();
@@ -44,6 +125,7 @@ void Renderer::OnDraw(Scene& scene) {
     if (!drawing_ || !EnsureGpu()) return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    const bool multisampled = BindTarget(width, height);
     glViewport(0, 0, width, height);
     Camera* camera = Camera::main();
     if (camera && &camera->scene() != &scene) camera = nullptr;
@@ -60,6 +142,7 @@ void Renderer::OnDraw(Scene& scene) {
     UiRenderer::Draw(scene, width, height);
     passes.DrawCanvasObjects(Screen::width(), Screen::height());
     glBindVertexArray(0);
+    if (multisampled) ResolveTarget(width, height);
     if (passes.frame % 120 == 0) passes.meshes().Sweep(passes.frame);
     stats_ = {passes.meshDraws, passes.shadows, passes.canvasDraws, passes.meshes().uploads()};
 }

@@ -16,10 +16,22 @@
 
 namespace engine::render {
 
+// Multisampled drawing: on where a GPU draws, off on software GL (llvmpipe, SwiftShader), where
+// it costs a third of the frame for edges a phone-sized window hardly shows.
+enum class Antialiasing { Auto, On, Off };
+
 class Renderer : public SceneSystem {
 public:
     explicit Renderer(Scene& scene);
     ~Renderer() override;
+
+    // Read at every frame, so it can change while the game runs. A new Scene does not reset it.
+    static inline Antialiasing antialiasing = Antialiasing::Auto;
+    static constexpr int kSamples = 4;
+    // Whether a GL renderer of this name draws on the CPU.
+    static bool SoftwareRenderer(const char* name);
+    // Samples per pixel of the last frame drawn (0: not multisampled).
+    int samples() const;
 
     void OnDraw(Scene& scene) override;
     void OnCapture(Scene& scene) override;
@@ -44,6 +56,8 @@ public:
 private:
     struct Gpu;
     bool EnsureGpu();
+    bool BindTarget(int width, int height);
+    void ResolveTarget(int width, int height);
     std::unique_ptr<Gpu> gpu_;
     bool gpuFailed_ = false;
     bool drawing_ = true;

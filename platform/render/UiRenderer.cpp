@@ -8,11 +8,13 @@
 #include "platform/ui/UiDrawList.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine::render {
 namespace {
@@ -119,6 +121,26 @@ Gpu* CurrentGpu() {
     return gpu->failed ? nullptr : gpu.get();
 }
 
+// The next level of a mipmap chain, each texel the mean of the (up to) four below it.
+void HalveRgba(const std::uint8_t* from, int width, int height, std::vector<std::uint8_t>& to) {
+    const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+    to.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0, n = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(x * 2 + dx, width - 1), sy = std::min(y * 2 + dy, height - 1);
+                        sum += from[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
+                                     static_cast<std::size_t>(sx)) * 4 + static_cast<std::size_t>(c)];
+                        ++n;
+                    }
+                to[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 +
+                   static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + n / 2) / n);
+            }
+}
+
 void Upload(Texture& t, const TextureData& data) {
     if (!t.name) glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
@@ -129,9 +151,23 @@ void Upload(Texture& t, const TextureData& data) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Icons are drawn much smaller than they are made: mipmaps keep them smooth. Glyph fields
-    // must not be averaged across letters, so the atlas gets none.
-    if (rgba) glGenerateMipmap(GL_TEXTURE_2D);
+    // Icons are drawn much smaller than they are made: mipmaps keep them smooth. They are made
+    // here rather than by glGenerateMipmap, which on a software GL builds a shader first and
+    // stalls the first frame. Glyph fields must not be averaged across letters, so the atlas
+    // gets none.
+    if (rgba) {
+        static std::vector<std::uint8_t> levels[2];
+        const std::uint8_t* from = data.pixels.data();
+        int w = data.width, h = data.height;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            std::vector<std::uint8_t>& to = levels[level % 2];
+            HalveRgba(from, w, h, to);
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, to.data());
+            from = to.data();
+        }
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rgba ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     t.version = data.version;
 }

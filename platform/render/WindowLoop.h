@@ -22,7 +22,7 @@ struct WindowOptions {
     std::filesystem::path screenshot; // the last frame goes here as a PNG when set
     double fps = 60.0;                // frame cap; 0 leaves the pace to vsync alone
     bool vsync = true;
-    int samples = 4;          // multisampling; 0 for none
+    int samples = 0;          // of the window itself; see Renderer::antialiasing
     bool hidden = false;      // no window on screen (offscreen captures)
     bool showMarkers = false; // debug lines and spheres from the start
 };

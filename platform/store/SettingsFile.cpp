@@ -83,6 +83,21 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
     return aside;
 }
 
+SettingsFile::Result Failure(int code, const char* message) {
+    using Kind = SettingsFile::Result::Kind;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {Kind::Busy, message};
+    case SQLITE_FULL:
+        return {Kind::Full, message};
+    case SQLITE_READONLY:
+        return {Kind::ReadOnly, message};
+    default:
+        return {Kind::Failed, message};
+    }
+}
+
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     // An empty view may have no data pointer, which SQLite would bind as NULL, not as "".
     sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
@@ -125,12 +140,8 @@ int QuickCheck(sqlite3* db, std::string& verdict) {
 
 } // namespace
 
-bool SettingsFile::Result::busy() const {
-    return IsBusy(code);
-}
-
-bool SettingsFile::Result::full() const {
-    return (code & 0xff) == SQLITE_FULL;
+bool SettingsFile::writable() const {
+    return db_ != nullptr;
 }
 
 SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
@@ -390,7 +401,7 @@ void SettingsFile::CloseHandle() {
 }
 
 SettingsFile::Result SettingsFile::NotWritable() const {
-    return {SQLITE_READONLY, readOnlyReason_.empty() ? "the store is read-only" : readOnlyReason_};
+    return {Result::Kind::ReadOnly, readOnlyReason_.empty() ? "the store is read-only" : readOnlyReason_};
 }
 
 SettingsFile::Result SettingsFile::PutInt(std::string_view key, int value) {
@@ -437,13 +448,13 @@ void SettingsFile::Checkpoint() {
 SettingsFile::Result SettingsFile::Exec(const char* sql) {
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return {};
-    return {rc, sqlite3_errmsg(db_)};
+    return Failure(rc, sqlite3_errmsg(db_));
 }
 
 SettingsFile::Result SettingsFile::Step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     Result result;
-    if (rc != SQLITE_DONE) result = {rc, sqlite3_errmsg(db_)};
+    if (rc != SQLITE_DONE) result = Failure(rc, sqlite3_errmsg(db_));
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return result;

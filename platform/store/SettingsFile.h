@@ -37,13 +37,14 @@ public:
     // Tries to open the store for writing again, leaving memory alone. True when it is writable.
     bool Reopen();
 
-    // The outcome of a write: SQLite's result code and its message.
+    // The outcome of a write, and the backend's own words for a failure.
     struct Result {
-        int code = 0;
+        enum class Kind { Ok, Busy, Full, ReadOnly, Failed };
+        Kind kind = Kind::Ok;
         std::string message;
-        bool ok() const { return code == 0; }
-        bool busy() const;
-        bool full() const;
+        bool ok() const { return kind == Kind::Ok; }
+        bool busy() const { return kind == Kind::Busy; }
+        bool full() const { return kind == Kind::Full; }
     };
     // Each of these is one transaction unless inside Begin/Commit. None waits for a lock.
     Result PutInt(std::string_view key, int value);

@@ -7,6 +7,7 @@ namespace engine {
 
 class SettingsRetry : public SceneSystem {
 public:
+    explicit SettingsRetry(Scene&) {}
     void OnEndFrame(Scene&) override { Settings::RetryPending(); }
 };
 

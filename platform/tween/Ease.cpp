@@ -63,7 +63,9 @@ float InOutBack(float t) {
     return (u * u * ((kBackInOut + 1.0f) * u + kBackInOut) + 2.0f) * 0.5f;
 }
 
-float Shape(Ease ease, float t) {
+} // namespace
+
+float EaseShape(Ease ease, float t) {
     switch (ease) {
     case Ease::Linear:
         return t;
@@ -105,14 +107,6 @@ float Shape(Ease ease, float t) {
         return InOutBack(t);
     }
     return t;
-}
-
-} // namespace
-
-float EaseAt(Ease ease, float t) {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return Shape(ease, t);
 }
 
 } // namespace engine

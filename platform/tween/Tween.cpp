@@ -73,6 +73,8 @@ Tween* Tween::SetUnscaledTime(bool unscaled) {
 
 Tween* Tween::SetLink(TweenLink owner) {
     link_ = std::move(owner);
+    owner_ = CallbackOwner();
+    if (link_.isSet()) plain_ = false; // from now on its link is checked every frame
     return this;
 }
 
@@ -122,6 +124,9 @@ void Tween::Reset() {
     getFloat_ = nullptr;
     setFloat_ = nullptr;
     path_ = nullptr;
+    plain_ = false;
+    owner_ = nullptr;
+    invDuration_ = 0.0f;
 }
 
 Tween* Tween::Root() {
@@ -216,6 +221,10 @@ bool Tween::TargetsAlive() const {
 }
 
 void Tween::Begin() {
+    owner_ = CallbackOwner();
+    invDuration_ = duration_ > kTimeSlack ? static_cast<float>(1.0 / duration_) : 0.0f;
+    plain_ = channel_ == Channel::Float && !isSequence_ && !parent_ && duration_ > kTimeSlack &&
+             !link_.isSet() && !componentTarget_;
     Node* node = TargetNode();
     switch (channel_) {
     case Channel::Vector:

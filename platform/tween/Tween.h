@@ -57,7 +57,8 @@ private:
     bool set_ = false;
 };
 
-class Tween {
+// Aligned so that a tween's per-frame fields sit in whole cache lines.
+class alignas(64) Tween {
 public:
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
@@ -142,33 +143,40 @@ private:
     Node* TargetNode() const;
 
 protected:
-    TweenRunner* runner_ = nullptr;
-    Sequence* parent_ = nullptr;
-    std::uint32_t generation_ = 1;
-    bool isSequence_ = false;
+    // ---- what a plain tween reads every frame: the first two cache lines, with the vtable ----
+    double elapsed_ = 0.0;
+    double duration_ = 0.0;
+    double delay_ = 0.0;
+    mutable long long lastPass_ = 0; // where Split found the time line last
+    float invDuration_ = 0.0f;       // 1 / duration, once begun
+    float fromFloat_ = 0.0f, toFloat_ = 0.0f;
+    int loops_ = 1;
     bool inUse_ = false;
     bool killed_ = false;
     bool complete_ = false;
-    bool begun_ = false;
     bool unscaled_ = false;
+    // Begun float tween with a length, outermost, that nothing it depends on can take away: the
+    // runner plays it on its short path.
+    bool plain_ = false;
     Ease ease_ = Ease::OutQuad;
     LoopType loopType_ = LoopType::Restart;
-    int loops_ = 1;
-    double duration_ = 0.0;
-    double delay_ = 0.0;
-    double elapsed_ = 0.0;
-    mutable long long lastPass_ = 0; // where Split found the time line last
-    // ---- what a tweener drives; the fields read every frame come first ----
-    Channel channel_ = Channel::None;
-    bool local_ = false;           // rotation and path: local rather than world space
+    bool begun_ = false;
+    Component* owner_ = nullptr; // CallbackOwner() as found when it began
+    InlineFunction<void(float)> setFloat_;
+    // ---- the rest ----
+    TweenRunner* runner_ = nullptr;
+    Sequence* parent_ = nullptr;
+    bool isSequence_ = false;
     bool componentTarget_ = false; // component_ was given: its loss stops the tween
+    Channel channel_ = Channel::None;
+    TweenLink link_;
+    // ---- the rest of what a tweener drives ----
+    std::uint32_t generation_ = 1;
+    bool local_ = false; // rotation and path: local rather than world space
     RotateMode rotateMode_ = RotateMode::Euler;
     int axis_ = 0;
-    float fromFloat_ = 0.0f, toFloat_ = 0.0f;
     Ref<Node> node_;
     Ref<Component> component_;
-    TweenLink link_;
-    InlineFunction<void(float)> setFloat_;
     VectorGetter getVector_ = nullptr;
     VectorSetter setVector_ = nullptr;
     Vector3 fromVector_, toVector_;

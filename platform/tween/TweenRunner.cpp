@@ -6,6 +6,7 @@
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -124,9 +125,41 @@ void TweenRunner::Step(float scaled, float unscaled) {
     if (finished_) Compact();
 }
 
+namespace {
+// Frame times summed in double count a time as reached within this much (as Tween.cpp does).
+constexpr double kReachSlack = 1e-5;
+
+float Mix(float a, float b, float t) {
+    return a * (1.0f - t) + b * t;
+}
+} // namespace
+
+// The short path of a plain tween in the middle of its passes: the same steps as Advance and
+// GotoLocal, without the checks that only matter at its start or end.
+bool TweenRunner::StepPlain(Tween& t, double dt) {
+    const double elapsed = t.elapsed_ + dt;
+    const double full = t.loops_ < 0 ? std::numeric_limits<double>::infinity()
+                                     : t.delay_ + t.duration_ * t.loops_;
+    if (elapsed >= full - kReachSlack) return false;
+    const double local = std::max(0.0, elapsed - t.delay_);
+    const double passStart = static_cast<double>(t.lastPass_) * t.duration_;
+    if (local < passStart || local >= passStart + t.duration_) return false;
+    t.elapsed_ = elapsed;
+    float fraction = static_cast<float>(local - passStart) * t.invDuration_;
+    if (t.loopType_ == LoopType::Yoyo && t.lastPass_ % 2 == 1) fraction = 1.0f - fraction;
+    const float value = Mix(t.fromFloat_, t.toFloat_, EaseAt(t.ease_, fraction));
+    if (!Call(t.owner_, "Tween", [&] { t.setFloat_(value); })) t.killed_ = true;
+    if (t.killed_) finished_ = true;
+    return true;
+}
+
 void TweenRunner::RunTweens(std::size_t count, bool unscaled, float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = active_[i];
+        // A plain tween never joins a sequence once begun, so its parent need not be looked at.
+        if (t->plain_ && t->inUse_ && !t->killed_ && !t->complete_ && t->unscaled_ == unscaled &&
+            StepPlain(*t, dt))
+            continue;
         if (t->parent_ || !t->IsActive()) {
             finished_ = true; // joined a sequence, or ended since the last frame
             continue;

@@ -57,6 +57,7 @@ public:
 
 private:
     void RunTweens(std::size_t count, bool unscaled, float dt);
+    bool StepPlain(Tween& t, double dt);
     void Compact();
     void Release(Tween* tween);
     void ReportUnowned(const char* hook, const char* what);

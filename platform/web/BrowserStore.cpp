@@ -94,10 +94,6 @@ EM_JS(void, scrapyard_store_remove, (const char* name, int nameLength, int whole
 namespace engine {
 namespace {
 
-// SQLite's result codes, which the store's callers read: the browser's failures map onto them.
-constexpr int kFull = 13;     // the storage quota is used up
-constexpr int kReadOnly = 8;  // storage switched off under the page
-
 std::string Prefix(const std::filesystem::path& path) { return path.string() + "/"; }
 
 std::uint32_t ReadLength(const std::uint8_t* at) {
@@ -173,7 +169,9 @@ std::map<std::string, std::string> Snapshot(const std::string& prefix) {
 }
 
 SettingsFile::Result Refused(std::string_view what) {
-    return {kFull, "the browser's storage refused to keep " + std::string(what) + " (its quota is used up)"};
+    // A full storage (its quota is a few megabytes) is the browser's "disk full".
+    return {SettingsFile::Result::Kind::Full,
+            "the browser's storage refused to keep " + std::string(what) + " (full, or switched off)"};
 }
 
 // One item written at once, or staged while a transaction is open.
@@ -190,9 +188,6 @@ SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char 
 
 } // namespace
 
-bool SettingsFile::Result::busy() const { return false; } // nothing else holds the page's storage
-bool SettingsFile::Result::full() const { return code == kFull; }
-
 SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
                            const EntrySink& onEntry)
     : path_(path), busyMs_(static_cast<int>(busyTimeout.count())) {
@@ -204,9 +199,10 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
 
 SettingsFile::~SettingsFile() { Transactions().erase(this); }
 
+// localStorage is always open for writing; a refused write says why on its own.
 bool SettingsFile::writable() const { return true; }
 bool SettingsFile::Reopen() { return true; }
-SettingsFile::Result SettingsFile::NotWritable() const { return {kReadOnly, "the browser's storage is switched off"}; }
+SettingsFile::Result SettingsFile::NotWritable() const { return {Result::Kind::ReadOnly, readOnlyReason_}; }
 void SettingsFile::Checkpoint() {}
 
 SettingsFile::Result SettingsFile::Begin() {

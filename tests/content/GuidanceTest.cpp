@@ -7,9 +7,13 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "tests/support/TestScene.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "ui/GoalGuide.h"
 #include "vehicle/LoadCarManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,4 +91,55 @@ TEST_F(Guidance, StandingStillOnACarBringsTheHintOnce) {
     EXPECT_FALSE(hint->activeSelf()) << "the hint goes away by itself";
     Seconds(GoalGuide::kStillSeconds * 2);
     EXPECT_FALSE(hint->activeSelf()) << "and comes only once";
+}
+
+TEST_F(Guidance, TheHudCountsCarsAndCargoAndShowsWhatAMachinePays) {
+    Frames(120);
+    engine::Node* ui = scene().Find("[UIManager]");
+    auto text = [&](engine::Node* n) { return n->GetComponentInChildren<engine::Text>()->text(); };
+    EXPECT_EQ(text(ui->Find("CarsLeft")), "36 left");
+    engine::Node* cargo = scene().Find("CargoBoard");
+    const std::int32_t capacity = DataManager::gameData->loadCarCount;
+    EXPECT_EQ(text(cargo), "0/" + std::to_string(capacity));
+    EXPECT_GT(cargo->position().y, game.player->position().y + 2.0f) << "over the stack";
+    LoadCarManager::carCount = capacity;
+    Frames(1);
+    EXPECT_EQ(text(cargo), "FULL");
+    LoadCarManager::carCount = 0;
+
+    // Paid at the sell point: "+N" over its pad, and the coin counter punches as it counts up.
+    engine::Node* shop = game.level->Find("SellZone");
+    game.player->setPosition(shop->position() + engine::Vector3{1.5f, 0.05f, 0});
+    Frames(1);
+    DataManager::gameData->AddMoney(2);
+    Frames(1);
+    DataManager::gameData->AddMoney(3);
+    Frames(1);
+    engine::Node* pay = scene().Find("PayBoard");
+    ASSERT_TRUE(pay->activeSelf());
+    EXPECT_EQ(text(pay), "+5") << "payments close together add up";
+    EXPECT_LT(std::abs(pay->position().x - shop->position().x), 0.01f);
+    engine::Node* pill = ui->Find("HUD/Coins");
+    float biggest = 1.0f;
+    for (int i = 0; i < 10; ++i) {
+        Frames(1);
+        biggest = std::max(biggest, pill->localScale().x);
+    }
+    EXPECT_GT(biggest, 1.1f);
+    Seconds(2.0);
+    EXPECT_FALSE(pay->activeSelf());
+    EXPECT_FLOAT_EQ(pill->localScale().x, 1.0f);
+}
+
+TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
+    Seconds(3); // the cars stand, the camera has settled
+    engine::Node* edge = scene().Find("[UIManager]")->Find("EdgeArrow");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(guide->goal(), Goal::Car);
+    EXPECT_FALSE(edge->activeSelf()) << "the nearest car is in sight";
+    DataManager::gameData->iron = 8; // to hand in at the part factory, off to the right
+    Frames(1);
+    ASSERT_EQ(guide->goal(), Goal::PartFactory);
+    EXPECT_TRUE(edge->activeSelf());
+    EXPECT_GT(edge->GetComponent<engine::RectTransform>()->anchoredPosition().x, 300.0f);
 }

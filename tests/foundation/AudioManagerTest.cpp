@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/Settings.h"
 
+#include <climits>
 #include <vector>
 
 using engine::AudioSource;
@@ -112,6 +113,21 @@ TEST_F(AudioManagerTests, TheSoundSwitchSilencesCollectedSourcesAndSurvivesARest
     EXPECT_EQ(again->soundSwitch(), 0);
     EXPECT_EQ(again->vibratorSwitch(), 0);
     EXPECT_EQ(restart.Find("engine")->GetComponent<AudioSource>()->volume(), 0.0f);
+}
+
+TEST_F(AudioManagerTests, SwitchesTakeZeroAsOffAndAnythingElseAsOn) {
+    AudioManager* audio = Start();
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {INT_MIN, 1}, {INT_MAX, 1}};
+    for (const auto& [given, kept] : cases) {
+        SCOPED_TRACE(given);
+        audio->setSoundSwitch(given);
+        audio->setVibratorSwitch(given);
+        EXPECT_EQ(audio->soundSwitch(), kept);
+        EXPECT_EQ(audio->vibratorSwitch(), kept);
+        EXPECT_EQ(Settings::GetInt("sound", -7), kept);
+        EXPECT_EQ(Settings::GetInt("vibrator", -7), kept);
+        EXPECT_EQ(Source("pickup")->volume(), static_cast<float>(kept));
+    }
 }
 
 TEST_F(AudioManagerTests, AnUnknownSoundIsAMissingKeyNamingIt) {

@@ -5,6 +5,8 @@
 
 #include "platform/store/Settings.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 using engine::Decimal;
@@ -16,6 +18,15 @@ constexpr const char* kFreshText =
     R"({"money":0,"iron":0,"part":0,"speed":8,"rotationSpeed":250.0,"maxSpeed":8,"minSpeed":5,"weight":2.5,)"
     R"("loadCarCount":130,"RecycleData":{"MaxCapacity":100,"CurrentCapacity":0},)"
     R"("FactoryData":{"MaxCapacity":100,"CurrentCapacity":0},"Bridge":{}})";
+
+// The texts kept under keys beginning with "CarData.unreadable", in key order.
+std::vector<std::string> KeptCopies() {
+    std::vector<std::string> kept;
+    for (const Settings::Entry& e : Settings::Entries())
+        if (e.key.rfind(DataManager::unreadableKey, 0) == 0)
+            kept.push_back(e.kind == Settings::Kind::Int ? std::to_string(e.intValue) : e.text);
+    return kept;
+}
 
 class DataManagerTests : public FoundationScene {
 protected:
@@ -60,7 +71,7 @@ TEST_F(DataManagerTests, NothingOrAnEmptyObjectStoredGivesTheFreshRecordAndItsEx
         EXPECT_EQ(Settings::GetString(NameManager::PreCarData), stored);
         DataManager::UpdateCarData(DataManager::gameData);
         EXPECT_EQ(Settings::GetString(NameManager::PreCarData), kFreshText);
-        EXPECT_FALSE(Settings::HasKey(DataManager::unreadableKey));
+        EXPECT_TRUE(KeptCopies().empty());
     }
 }
 
@@ -102,7 +113,7 @@ TEST_F(DataManagerTests, TheManagerLoadsWhenItWakesAndKeepsTheRecordAcrossFrames
 TEST_F(DataManagerTests, ASavedRecordLoadsBackEqualInEveryStoredMember) {
     GameData& live = Start();
     live.money = std::numeric_limits<std::int32_t>::max();
-    live.iron = -7;
+    live.iron = 7;
     live.part = 42;
     live.maxSpeed = Decimal::Parse("9.50");
     live.speed = live.maxSpeed;
@@ -124,7 +135,7 @@ TEST_F(DataManagerTests, ASavedRecordLoadsBackEqualInEveryStoredMember) {
     EXPECT_TRUE(loaded.SameStoredValues(before));
     EXPECT_EQ(GameDataJson::Write(loaded), saved);
     EXPECT_EQ(loaded.maxSpeed.ToString(), "9.50");
-    EXPECT_FALSE(Settings::HasKey(DataManager::unreadableKey));
+    EXPECT_TRUE(KeptCopies().empty());
 }
 
 TEST_F(DataManagerTests, SavingMakesTheGivenRecordLiveAndLoadingWithoutAManagerWorks) {
@@ -141,7 +152,7 @@ TEST_F(DataManagerTests, SavingMakesTheGivenRecordLiveAndLoadingWithoutAManagerW
     EXPECT_NE(Settings::GetString(NameManager::PreCarData).find(R"("money":5,)"), std::string::npos);
 }
 
-TEST_F(DataManagerTests, ReadableRecordsFillWhatTheyLackWithoutComplaint) {
+TEST_F(DataManagerTests, ReadableRecordsFillWhatTheyLackWithFreshValuesAndSaySo) {
     struct Case {
         const char* stored;
         std::int32_t money;
@@ -167,8 +178,14 @@ TEST_F(DataManagerTests, ReadableRecordsFillWhatTheyLackWithoutComplaint) {
         EXPECT_EQ(d.RecycleData->CurrentCapacity, c.recycleCurrent);
         EXPECT_EQ(*d.FactoryData, (FactoryData{100, 0}));
         EXPECT_EQ(d.Bridge->size(), c.bridges);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
-        EXPECT_FALSE(Settings::HasKey(DataManager::unreadableKey));
+        EXPECT_EQ(d.maxSpeed.ToString(), "8");
+        EXPECT_EQ(d.weight.ToString(), "2.5");
+        EXPECT_EQ(d.loadCarCount, 130);
+        // One line that the record is damaged and one naming what it lacks.
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+        EXPECT_TRUE(log.Contains("\"maxSpeed\""));
+        EXPECT_EQ(KeptCopies(), std::vector<std::string>{c.stored});
+        Settings::DeleteAll();
     }
 }
 
@@ -193,9 +210,9 @@ TEST_F(DataManagerTests, DamagedRecordsStillLoadAndTheirTextIsKept) {
         {R"({"money":"12","iron":3,"maxSpeed":9})", 0, 3, "9", 0},
         {R"({"money":3000000000,"iron":-2147483649,"maxSpeed":9})", 0, 0, "9", 0},
         {R"({"money":1.5,"iron":[3],"maxSpeed":9})", 0, 0, "9", 0},
-        {R"({"money":4,"maxSpeed":1e40})", 4, 0, "0", 0},
-        {R"({"money":4,"maxSpeed":79228162514264337593543950335})", 4, 0, "0", 0},
-        {R"({"money":4,"maxSpeed":"9"})", 4, 0, "0", 0},
+        {R"({"money":4,"maxSpeed":1e40})", 4, 0, "8", 0},
+        {R"({"money":4,"maxSpeed":79228162514264337593543950335})", 4, 0, "8", 0},
+        {R"({"money":4,"maxSpeed":"9"})", 4, 0, "8", 0},
         {R"({"money":4,"maxSpeed":9,"RecycleData":5,"FactoryData":[],"Bridge":true})", 4, 0, "9", 0},
         {R"({"money":4,"maxSpeed":9,"Bridge":{"a":"x","b":7,"c":{},"d":2.5}})", 4, 0, "9", 1},
         {R"({"money":4,"maxSpeed":9,"RecycleData":{"MaxCapacity":null}})", 4, 0, "9", 0},
@@ -213,12 +230,108 @@ TEST_F(DataManagerTests, DamagedRecordsStillLoadAndTheirTextIsKept) {
         ASSERT_TRUE(d.RecycleData && d.FactoryData && d.Bridge);
         EXPECT_EQ(*d.RecycleData, (RecycleData{100, 0}));
         EXPECT_EQ(d.Bridge->size(), c.bridges);
-        EXPECT_EQ(Settings::GetString(DataManager::unreadableKey), c.stored);
+        EXPECT_EQ(KeptCopies(), std::vector<std::string>{c.stored});
         EXPECT_GE(log.Count(engine::LogLevel::Error), 1);
         // The next save replaces the record but not the kept text.
         DataManager::UpdateCarData(DataManager::gameData);
-        EXPECT_EQ(Settings::GetString(DataManager::unreadableKey), c.stored);
+        EXPECT_EQ(KeptCopies(), std::vector<std::string>{c.stored});
     }
+}
+
+// A fresh record's text with one part replaced, so each case breaks exactly one member.
+std::string FreshWith(const std::string& from, const std::string& to) {
+    std::string text = kFreshText;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(DataManagerTests, EveryMemberOutsideWhatTheGameCanReachTakesItsFreshValue) {
+    using Read = std::function<std::string(const GameData&)>;
+    const Read money = [](const GameData& d) { return std::to_string(d.money); };
+    const Read iron = [](const GameData& d) { return std::to_string(d.iron); };
+    const Read part = [](const GameData& d) { return std::to_string(d.part); };
+    const Read top = [](const GameData& d) { return d.maxSpeed.ToString() + "/" + d.speed.ToString(); };
+    const Read weight = [](const GameData& d) { return d.weight.ToString(); };
+    const Read load = [](const GameData& d) { return std::to_string(d.loadCarCount); };
+    const Read recycle = [](const GameData& d) {
+        return std::to_string(d.RecycleData->MaxCapacity) + "/" + std::to_string(d.RecycleData->CurrentCapacity);
+    };
+    const Read factory = [](const GameData& d) {
+        return std::to_string(d.FactoryData->MaxCapacity) + "/" + std::to_string(d.FactoryData->CurrentCapacity);
+    };
+    const Read bridges = [](const GameData& d) {
+        std::string text;
+        for (const auto& [name, price] : *d.Bridge) text += name.substr(0, 8) + "=" + std::to_string(price) + ";";
+        return text;
+    };
+    const std::string longName(DataManager::maxBridgeName + 1, 'n');
+    struct Case {
+        std::string from, to;
+        Read read;
+        std::string expected;
+        bool damaged = true;
+    };
+    const Case cases[] = {
+        {R"("money":0)", R"("money":-5)", money, "0"},
+        {R"("iron":0)", R"("iron":-1)", iron, "0"},
+        {R"("part":0)", R"("part":-2147483648)", part, "0"},
+        {R"("money":0)", R"("money":2147483647)", money, "2147483647", false},
+        {R"("maxSpeed":8)", R"("maxSpeed":"9.5")", top, "8/8"},
+        {R"("maxSpeed":8)", R"("maxSpeed":12345678901234567890123456789)", top, "8/8"},
+        {R"("maxSpeed":8)", R"("maxSpeed":7.99)", top, "8/8"},
+        {R"("maxSpeed":8)", R"("maxSpeed":10.5)", top, "8/8"},
+        {R"("maxSpeed":8)", R"("maxSpeed":9.75)", top, "9.75/9.75", false},
+        {R"("maxSpeed":8,)", "", top, "8/8"},
+        {R"("weight":2.5)", R"("weight":-1)", weight, "2.5"},
+        {R"("weight":2.5)", R"("weight":0)", weight, "2.5"},
+        {R"("weight":2.5)", R"("weight":6.51)", weight, "2.5"},
+        {R"("weight":2.5)", R"("weight":6.5)", weight, "6.5", false},
+        {R"("loadCarCount":130)", R"("loadCarCount":-10)", load, "130"},
+        {R"("loadCarCount":130)", R"("loadCarCount":371)", load, "130"},
+        {R"("loadCarCount":130)", R"("loadCarCount":370)", load, "370", false},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":100,"CurrentCapacity":101},"F)", recycle, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":100,"CurrentCapacity":-1},"F)", recycle, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":0,"CurrentCapacity":0},"F)", recycle, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("CurrentCapacity":7},"F)", recycle, "100/7"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"B)", R"("MaxCapacity":-3,"CurrentCapacity":0},"B)", factory, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"B)", R"("MaxCapacity":100,"CurrentCapacity":100},"B)", factory, "100/100", false},
+        {R"("Bridge":{})", R"("Bridge":{"Bridge1":-1,"Bridge2":40})", bridges, "Bridge2=40;"},
+        {R"("Bridge":{})", R"("Bridge":{")" + longName + R"(":5,"Bridge2":0})", bridges, "Bridge2=0;"},
+        {R"("Bridge":{})", "\"Bridge\":7", bridges, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string stored = FreshWith(c.from, c.to);
+        SCOPED_TRACE(stored.substr(0, 200));
+        Settings::DeleteAll();
+        Settings::SetString(NameManager::PreCarData, stored);
+        engine::LogCapture log;
+        const GameData& d = *DataManager::UpdateCarData();
+        EXPECT_EQ(c.read(d), c.expected);
+        EXPECT_EQ(KeptCopies().size(), c.damaged ? 1u : 0u);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error) > 0, c.damaged);
+        // What loads is playable: the first save writes only values the game can reach.
+        DataManager::UpdateCarData(DataManager::gameData);
+        EXPECT_TRUE(GameDataJson::Read(Settings::GetString(NameManager::PreCarData), *std::make_shared<GameData>()).clean());
+    }
+}
+
+TEST_F(DataManagerTests, EachDistinctDamagedStoreIsKeptUnderItsOwnKey) {
+    const std::string big = R"({"money":1,"Bridge":{")" + std::string(DataManager::maxRecordText, 'x') + R"(":1}})";
+    for (const std::string& stored : {std::string("broken one"), std::string("broken two"), std::string("broken one"), big}) {
+        Settings::SetString(NameManager::PreCarData, stored);
+        DataManager::UpdateCarData();
+        DataManager::UpdateCarData(DataManager::gameData);
+    }
+    // A number where the text should be is kept too, as the number it is.
+    Settings::SetInt(NameManager::PreCarData, 77);
+    ExpectFresh(*DataManager::UpdateCarData());
+    std::vector<std::string> kept = KeptCopies();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"77", "broken one", "broken two", big}));
+    // The oversize record was refused whole.
+    EXPECT_EQ(DataManager::gameData->money, 0);
 }
 
 TEST(GameDataTests, CountersStopAtTheThirtyTwoBitLimits) {

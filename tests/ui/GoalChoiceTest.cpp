@@ -48,6 +48,9 @@ TEST(GoalChoice, PicksTheNextSensibleGoal) {
          {.capacity = 130, .carsReachable = 2, .carsBeyondBridge = 5, .bridgePayable = true},
          Goal::Car},
         {"every car crushed", {.capacity = 130}, Goal::Finish},
+        {"every car crushed, a part left to sell", {.capacity = 130, .parts = 3, .upgradeAffordable = true},
+         Goal::Finish},
+        {"every car crushed, the cargo still full", {.cargo = 130, .capacity = 130}, Goal::Recycler},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GoalName(ChooseGoal(c.view)), std::string(GoalName(c.goal))) << c.what;

@@ -145,8 +145,9 @@ test('progress survives a reload; a damaged record is read as the desktop reads 
   await page.reload();
   const fromBrowser = await waitForReport(page, log);
   assert.equal(fromBrowser.level, 1);
-  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE + 'CarData.unreadable'), 't:' + damaged,
-               'the damaged text is kept aside, as the desktop keeps it');
+  const keptAside = await page.evaluate((prefix) => Object.keys(localStorage)
+    .filter((k) => k.startsWith(prefix)).map((k) => localStorage.getItem(k)), STORE + 'CarData.unreadable');
+  assert.deepEqual(keptAside, ['t:' + damaged], 'the damaged text is kept aside, as the desktop keeps it');
   await page.close();
   const desktop = join(root, 'build', 'app', 'scrapyard');
   if (existsSync(desktop)) {

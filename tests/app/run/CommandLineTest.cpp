@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ std::filesystem::path FreshDir(const char* name) {
 TEST(CommandLineTests, GoodOptionsAreTaken) {
     const CommandLine cl = Parse({"--headless", "--seconds", "2.5", "--frames", "10", "--fps", "30", "--seed",
                                   "42", "--data-dir", "/tmp/x", "--autoplay", "--input", "in.txt", "--report",
-                                  "r.json", "--log", "--dev"});
+                                  "r.json", "--log", "--dev", "--levels", "lv"});
     EXPECT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog && cl.dev);
     EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
@@ -37,7 +38,10 @@ TEST(CommandLineTests, GoodOptionsAreTaken) {
     EXPECT_EQ(cl.dataDir, "/tmp/x");
     EXPECT_EQ(cl.inputFile, "in.txt");
     EXPECT_EQ(cl.reportFile, "r.json");
+    EXPECT_EQ(cl.levelsDir, "lv");
     EXPECT_EQ(Parse({"--screenshot", "s.png"}).screenshotFile, "s.png");
+    EXPECT_EQ(Parse({}).msaa, "auto");
+    EXPECT_EQ(Parse({"--msaa", "off"}).msaa, "off");
 
     const CommandLine settings = Parse({"settings", "get", "CarData", "--data-dir", "d"});
     EXPECT_TRUE(settings.settingsCommand);
@@ -54,7 +58,7 @@ TEST(CommandLineTests, BadOptionsSayWhat) {
         {{"--seconds", "-1"}, "--seconds"},  {{"--seconds", "abc"}, "--seconds"},
         {{"--fps", "0"}, "--fps"},           {{"--frames", "1.5"}, "--frames"},
         {{"--seed", "-3"}, "--seed"},        {{"--frames", "-2"}, "--frames"},
-        {{"--headless", "extra"}, "unknown"},
+        {{"--headless", "extra"}, "unknown"}, {{"--msaa", "4"}, "--msaa needs auto, on or off"},
         // A headless run draws nothing, so a screenshot would silently never be written.
         {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
     };
@@ -119,4 +123,34 @@ TEST(GameRunTests, AScriptedRunDrivesTheLoaderAndWritesItsReport) {
     EXPECT_GT(pos[0].GetDouble(), 1.0); // ... then to the right (+X)
     EXPECT_TRUE(doc["record"]["speed"].IsNumber());
     EXPECT_TRUE(std::filesystem::exists(dir / "settings.db"));
+}
+
+TEST(GameRunTests, ADamagedLevelFileIsRefusedByNameBeforeAnythingIsPlayed) {
+    const auto dir = FreshDir("badlevels");
+    const auto levels = dir / "levels";
+    std::filesystem::create_directories(levels);
+    const char* source = std::getenv("SCRAPYARD_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "content" / "levels"))
+        std::filesystem::copy_file(entry.path(), levels / entry.path().filename());
+    std::stringstream text;
+    text << std::ifstream(levels / "02-second-yard.json").rdbuf();
+    std::string damaged = text.str();
+    damaged.replace(damaged.find("\"carJeep\""), 9, "\"carTank\"");
+    std::ofstream(levels / "02-second-yard.json", std::ios::trunc) << damaged;
+
+    CommandLine cl = Parse({"--headless", "--frames", "5"});
+    cl.levelsDir = levels.string();
+    cl.dataDir = dir.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGame(cl, {}), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("02-second-yard.json: cars["), std::string::npos) << err;
+    EXPECT_NE(err.find("unknown kind \"carTank\""), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.db")); // the run never started
+
+    cl.levelsDir = (dir / "nowhere").string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGame(cl, {}), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no such folder"), std::string::npos);
 }

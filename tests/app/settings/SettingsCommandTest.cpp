@@ -102,6 +102,13 @@ TEST_F(SettingsCommand, RejectsBadInputWithAMessageAndLeavesNoFile) {
         {{"set-int", "k", "1.5"}, 2, "not a 32-bit integer"},
         {{"set-int", "k", "2147483648"}, 2, "not a 32-bit integer"},
         {{"set-int", "k", ""}, 2, "not a 32-bit integer"},
+        // Keys that would make `list` ambiguous.
+        {{"set", "", "v"}, 2, "a key cannot be empty"},
+        {{"set-int", "", "1"}, 2, "a key cannot be empty"},
+        {{"set", "a\tb", "v"}, 2, "control characters"},
+        {{"set", "line\nbreak", "v"}, 2, "control characters"},
+        {{"set-int", "bell\x07", "1"}, 2, "control characters"},
+        {{std::string(5000, 'z')}, 2, "(5000 bytes)"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

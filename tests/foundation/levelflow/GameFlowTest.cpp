@@ -1,6 +1,7 @@
 // The level flow and the bridge in the game's own scene: winning level 1, the swap to level 2,
 // the loader kept through it, and a bridge paid for in the yard.
 #include "content/Game.h"
+#include "content/LevelFile.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
 #include "foundation/LevelManager.h"
@@ -19,9 +20,10 @@ class GameFlow : public TestScene {
 protected:
     void SetUp() override {
         TestScene::SetUp();
-        game = content::BuildGame(scene(), {});
+        game = content::BuildGame(scene(), {}, Levels());
         Frames(120);
     }
+    virtual content::LevelSet Levels() const { return content::DefaultLevels().levels; }
     engine::Node* Level() const { return game.level.get(); }
     // Every car of the level crushed, as far as the finish can tell.
     void CrushAll(engine::Node& level) {
@@ -99,7 +101,17 @@ TEST_F(GameFlow, TheBridgeAcrossTheWaterOpensOncePaidFor) {
     EXPECT_EQ(DataManager::gameData->money, 1000 - site->count);
 }
 
-TEST_F(GameFlow, TheFerryCarriesTheLoaderAcrossTheWaterAndBack) {
+// Played from the first yard that has a raft.
+class FerryYard : public GameFlow {
+protected:
+    content::LevelSet Levels() const override {
+        for (const auto& level : content::DefaultLevels().levels)
+            if (!level->ferries.empty()) return {level};
+        return {};
+    }
+};
+
+TEST_F(FerryYard, TheFerryCarriesTheLoaderAcrossTheWaterAndBack) {
     engine::Node* ferry = Level()->Find("Ferry");
     ASSERT_NE(ferry, nullptr);
     const engine::Vector3 nearBank = ferry->position();

@@ -92,6 +92,42 @@ TEST_F(SceneTests, LookupsByNameAndKind) {
     EXPECT_EQ(Special::TypeName, "Special");
 }
 
+// Searches by kind answer from the registry of each class, yet in the order the components were
+// made, subclasses merged in; destroyed and inactive ones drop out.
+TEST_F(SceneTests, SearchesByKindKeepTheOrderComponentsWereMadeIn) {
+    engine::Node* n = Node("n");
+    n->AddComponent<Marker>(0);
+    n->AddComponent<Special>(1);
+    auto* dying = n->AddComponent<Marker>(2);
+    engine::Node* off = Node("off");
+    off->AddComponent<Special>(3);
+    off->SetActive(false);
+    n->AddComponent<Special>(4);
+    off->setTag("Spare");
+    Node("tagged", n)->setTag("Spare");
+
+    std::vector<Marker*> found;
+    auto ids = [&] {
+        std::vector<int> out;
+        for (auto* m : found) out.push_back(m->id);
+        return out;
+    };
+    scene().FindObjectsOfType(found);
+    EXPECT_EQ(ids(), (std::vector<int>{0, 1, 2, 4}));
+    scene().FindObjectsOfType(found, true);
+    EXPECT_EQ(ids(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(scene().FindObjectOfType<Special>()->id, 1);
+    EXPECT_EQ(scene().FindObjectOfType<Special>(true)->id, 1);
+
+    scene().Destroy(dying);
+    scene().FindObjectsOfType(found);
+    EXPECT_EQ(ids(), (std::vector<int>{0, 1, 4})) << "a destroy pending already hides it";
+    Frames(1);
+    EXPECT_EQ(scene().componentCount(), 4u);
+    EXPECT_EQ(scene().FindWithTag("Spare"), n->Find("tagged")) << "the inactive one is passed over";
+    EXPECT_EQ(scene().FindWithTag("None"), nullptr);
+}
+
 TEST_F(SceneTests, SiblingOrderAndReparenting) {
     engine::Node* p = Node("p");
     engine::Node* x = Node("x", p);

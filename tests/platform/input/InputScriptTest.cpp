@@ -1,5 +1,8 @@
 #include "platform/input/InputScript.h"
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -74,6 +77,41 @@ TEST(InputScript, TimeMustNotGoBackwardsAndMissingFilesSayWhy) {
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_EQ(missing.errors[0].line, 0);
     EXPECT_NE(missing.errors[0].message.find("/nonexistent/bot.input"), std::string::npos);
+}
+
+TEST(InputScript, RunawayInputIsQuotedShortCountedAndRefusedWhenTooLarge) {
+    // A word of a megabyte is named by its start and its size.
+    const std::string word(1 << 20, 'x');
+    const InputScript one = ParseInputScript(word + " key A\n1 key " + word + "\n");
+    ASSERT_EQ(one.errors.size(), 2u);
+    for (const auto& e : one.errors) {
+        EXPECT_LT(e.message.size(), 200u);
+        EXPECT_NE(e.message.find("1048576 bytes"), std::string::npos) << e.message;
+    }
+    // Thousands of bad lines list the first few and count the rest.
+    std::string bad;
+    for (int i = 0; i < 5000; ++i) bad += "1 jump\n";
+    const InputScript many = ParseInputScript(bad);
+    EXPECT_EQ(many.errors.size(), InputScript::maxErrors);
+    EXPECT_EQ(many.moreErrors, 5000 - InputScript::maxErrors);
+    EXPECT_NE(many.ErrorText().find("and 4980 more bad lines"), std::string::npos);
+
+    // A folder, or a file past the size limit, is no script.
+    const auto dir = std::filesystem::temp_directory_path() / ("scrapyard-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream big(dir / "big.input", std::ios::binary);
+        const std::string line = "1 key A\n";
+        for (std::uintmax_t written = 0; written <= InputScript::maxBytes; written += line.size()) big << line;
+    }
+    for (const auto& [path, fragment] : {std::pair{dir, "not a regular file"}, std::pair{dir / "big.input", "too large"}}) {
+        const InputScript s = LoadInputScript(path);
+        ASSERT_EQ(s.errors.size(), 1u);
+        EXPECT_EQ(s.errors[0].line, 0);
+        EXPECT_NE(s.errors[0].message.find(fragment), std::string::npos) << s.errors[0].message;
+        EXPECT_TRUE(s.events.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

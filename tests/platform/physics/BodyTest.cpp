@@ -188,8 +188,12 @@ std::uint64_t RunPile() {
 TEST(PhysicsDeterminism, AFixedSceneSteppedTwoHundredTimesHashesToTheRecordedValue) {
     const std::uint64_t first = RunPile();
     EXPECT_EQ(RunPile(), first) << "same inputs, same results";
-    // Recorded from this build; a change here means the simulation itself changed.
-    EXPECT_EQ(first, 7614180752240173669ull);
+    // Recorded from this build; a change here means the simulation itself changed. Recorded anew
+    // when the broadphase began finding new pairs once per step instead of at every move (the
+    // solver gets its pairs in another order), and when a body of one collider began handing
+    // Bullet that shape bare instead of inside a compound (box and sphere meet by their own
+    // algorithms, not through the compound's).
+    EXPECT_EQ(first, 8750380890367265450ull);
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace engine {
 namespace {
@@ -204,53 +202,11 @@ TEST_F(SettingsFaults, TheWriteAheadLogStaysBoundedUnderSteadySaving) {
     EXPECT_LT(std::filesystem::file_size(Store()), 256u * 1024);
 }
 
-// Another process takes the store and holds it until told to let go.
-class LockHolder {
-public:
-    explicit LockHolder(const std::filesystem::path& store) {
-        int up[2], down[2];
-        if (::pipe(up) != 0 || ::pipe(down) != 0) return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            RawDb db(store);
-            char byte = db.Exec("BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('other', 1)") == SQLITE_OK
-                            ? 'y'
-                            : 'n';
-            if (::write(up[1], &byte, 1) != 1 || ::read(down[0], &byte, 1) != 1) ::_exit(2);
-            db.Exec("COMMIT");
-            ::_exit(0);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        release_ = down[1];
-        char byte = 0;
-        held_ = ::read(up[0], &byte, 1) == 1 && byte == 'y';
-        ::close(up[0]);
-    }
-    ~LockHolder() { Release(); }
-    bool held() const { return held_; }
-    void Release() {
-        if (child_ <= 0) return;
-        const char byte = 'x';
-        if (::write(release_, &byte, 1) != 1) ::kill(child_, SIGKILL);
-        ::close(release_);
-        ::waitpid(child_, nullptr, 0);
-        child_ = 0;
-    }
-
-private:
-    pid_t child_ = -1;
-    int release_ = -1;
-    bool held_ = false;
-};
-
 TEST_F(SettingsFaults, AStoreLockedDuringPlayNeverHoldsASaveAndTakesTheLatestOnceFree) {
     // Long enough that a save waiting for the lock would stand out.
     Settings::setBusyTimeout(30s);
     Settings::OpenFile(Store());
-    LockHolder other(Store());
+    test::LockHolder other(Store());
     ASSERT_TRUE(other.held());
     LogCapture log;
     const auto start = std::chrono::steady_clock::now();

@@ -346,6 +346,49 @@ TEST_F(NodeTween, AnyFloatThroughAGetterAndASetter) {
     EXPECT_EQ(value, 8.0f);
 }
 
+// A float tween nothing can take away plays on the runner's short path; one linked to a node takes
+// the full path. Both must trace the same values through delays, passes, yoyos and their end.
+TEST_F(NodeTween, PlainFloatTweensPlayLikeLinkedOnes) {
+    struct Case {
+        engine::Ease ease;
+        int loops;
+        engine::LoopType type;
+        float delay;
+    };
+    const Case cases[] = {
+        {engine::Ease::Linear, 1, engine::LoopType::Restart, 0.0f},
+        {engine::Ease::OutQuad, 3, engine::LoopType::Restart, 0.25f},
+        {engine::Ease::InOutQuad, 4, engine::LoopType::Yoyo, 0.0f},
+        {engine::Ease::OutBack, -1, engine::LoopType::Yoyo, 0.1f},
+        {engine::Ease::InOutSine, 2, engine::LoopType::Restart, 0.0f},
+    };
+    Node* anchor = MakeNode("anchor");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ease));
+        float plain = 2.0f, linked = 2.0f;
+        int plainDone = 0, linkedDone = 0;
+        engine::TweenHandle first =
+            Tweens::To([&] { return plain; }, [&](float v) { plain = v; }, -3.0f, 0.7f)
+                ->SetEase(c.ease)
+                ->SetLoops(c.loops, c.type)
+                ->SetDelay(c.delay)
+                ->OnComplete([&] { ++plainDone; });
+        Tweens::To([&] { return linked; }, [&](float v) { linked = v; }, -3.0f, 0.7f)
+            ->SetEase(c.ease)
+            ->SetLoops(c.loops, c.type)
+            ->SetDelay(c.delay)
+            ->SetLink(anchor)
+            ->OnComplete([&] { ++linkedDone; });
+        for (int frame = 0; frame < 200; ++frame) {
+            Frames(1, 1.0f / 60.0f);
+            ASSERT_NEAR(plain, linked, 1e-5f) << "frame " << frame;
+            ASSERT_EQ(plainDone, linkedDone) << "frame " << frame;
+        }
+        first.Kill();
+        Tweens::Kill(*anchor);
+    }
+}
+
 TEST_F(NodeTween, ACallbackThatThrowsIsReportedAndPlayGoesOn) {
     scene.rethrowExceptions = false;
     engine::LogCapture log;

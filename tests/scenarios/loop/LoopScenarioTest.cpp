@@ -142,6 +142,12 @@ TEST_F(LoopScenario, CrushedCarsEndUpAsCargoThatRidesAlong) {
                 onASlot = onASlot || p == base + Vector3(0, static_cast<float>(layer), 0);
         EXPECT_TRUE(onASlot) << p;
         EXPECT_EQ(n.localRotation(), engine::Quaternion::identity());
+        // Shaped on its way to one block of the stack, whatever its own shape.
+        const Vector3 block = engine::Vector3::Scale(piece->size, n.localScale());
+        const Vector3 room = LoadCarManager::slotSize * Attractable::kSlotFill;
+        EXPECT_NEAR(block.x, room.x, 1e-3f);
+        EXPECT_NEAR(block.y, room.y, 1e-3f);
+        EXPECT_NEAR(block.z, room.z, 1e-3f);
         EXPECT_EQ(n.tag(), "Car");
         EXPECT_EQ(piece->coinCount, 3);
     }

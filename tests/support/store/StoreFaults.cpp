@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +220,50 @@ int AsPlainUser(const std::filesystem::path& owned, const std::function<int()>& 
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+LockHolder::LockHolder(const std::filesystem::path& store, std::chrono::milliseconds holdFor) {
+    // A holder that let go on its own has closed its end; telling it again must not end the tests.
+    ::signal(SIGPIPE, SIG_IGN);
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        sqlite3* db = nullptr;
+        char byte = sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
+                            sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('other', 1)",
+                                         nullptr, nullptr, nullptr) == SQLITE_OK
+                        ? 'y'
+                        : 'n';
+        if (::write(up[1], &byte, 1) != 1) ::_exit(2);
+        pollfd wait{down[0], POLLIN, 0};
+        const int timeout = holdFor == std::chrono::milliseconds::max() ? -1 : static_cast<int>(holdFor.count());
+        ::poll(&wait, 1, timeout);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    release_ = down[1];
+    char byte = 0;
+    held_ = ::read(up[0], &byte, 1) == 1 && byte == 'y';
+    ::close(up[0]);
+}
+
+LockHolder::~LockHolder() {
+    Release();
+}
+
+void LockHolder::Release() {
+    if (child_ <= 0) return;
+    const char byte = 'x';
+    if (::write(release_, &byte, 1) != 1) ::kill(child_, SIGKILL);
+    ::close(release_);
+    ::waitpid(child_, nullptr, 0);
+    child_ = 0;
 }
 
 } // namespace engine::test

@@ -2,8 +2,11 @@
 // Faults of the disk under every SQLite file the process opens, switched on and off on demand: a
 // wrapper around SQLite's own file layer, installed as its default, that fails writes (a full disk
 // or an I/O error) or reads. Plus the means to look at a store the way a plain user would.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+
+#include <sys/types.h>
 
 namespace engine::test {
 
@@ -29,5 +32,24 @@ public:
 // child process switched to "nobody" after `owned` (a folder) is handed to that user, or right here
 // when the tests already run unprivileged. Returns what `body` returned (its exit status).
 int AsPlainUser(const std::filesystem::path& owned, const std::function<int()>& body);
+
+// Another process takes the store's write lock (an open exclusive transaction that writes one
+// entry, "other") and holds it until Release, or for `holdFor` when that is given.
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& store,
+                        std::chrono::milliseconds holdFor = std::chrono::milliseconds::max());
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool held() const { return held_; }
+    // Lets go (commits) and waits for the other process to end.
+    void Release();
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
 
 } // namespace engine::test

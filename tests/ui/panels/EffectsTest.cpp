@@ -165,6 +165,16 @@ TEST_F(EffectTests, CoinsOfABurstFromTheUiStartAtTheElement) {
     }
 }
 
+TEST_F(EffectTests, ABurstFromTheUiClearsTheCoinsOfTheOneBefore) {
+    CoinEffectMgr* mgr = Burst(false, 2);
+    Frames(1);
+    mgr->StartEffect();
+    Frames(120);
+    mgr->StartEffect();
+    Frames(1);
+    EXPECT_EQ(mgr->node().childCount(), 2);
+}
+
 TEST_F(EffectTests, ABurstFromTheWorldGathersUnderCoinParentWhereTheCameraSeesIt) {
     engine::Camera* camera = MainCamera();
     CoinEffectMgr* mgr = Burst(true, 2);

@@ -74,6 +74,22 @@ TEST_F(SettingBtnTests, StoredSwitchesChooseTheirPictures) {
     EXPECT_EQ(Picture(vibratorSwitch), "buzz-off");
 }
 
+// Values no flip of ours stores (an older build, a hand edit) are on, and flipping stores 0 or 1.
+TEST_F(SettingBtnTests, OddStoredSwitchesShowOnAndFlipToZeroOrOne) {
+    engine::Settings::SetInt("sound", 2);
+    engine::Settings::SetInt("vibrator", -1);
+    Build();
+    EXPECT_EQ(Picture(soundSwitch), "sound-on");
+    EXPECT_EQ(Picture(vibratorSwitch), "buzz-on");
+    for (const int expected : {0, 1, 0}) {
+        soundSwitch->Click();
+        vibratorSwitch->Click();
+        EXPECT_EQ(engine::Settings::GetInt("sound", -7), expected);
+        EXPECT_EQ(engine::Settings::GetInt("vibrator", -7), expected);
+    }
+    EXPECT_EQ(Picture(soundSwitch), "sound-off");
+}
+
 TEST_F(SettingBtnTests, EachSwitchFlipsItsSettingAndPictureAndBackAgain) {
     Build();
     struct Case {

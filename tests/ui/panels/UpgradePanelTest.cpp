@@ -94,7 +94,7 @@ TEST_F(UpgradePanelTests, IsFiledUnderItsClassAndSavesAndDrawsItsBarsWhenCreated
         r.speed = 3;
         r.maxSpeed = Decimal::Parse("9.5");
         r.loadCarCount = 250;
-        r.weight = Decimal::Parse("7.5"); // above the limit: shown full
+        r.weight = Decimal::Parse("6.5"); // at the limit (a stored weight past it loads as fresh): shown full
         r.money = 7;
         r.iron = 3;
         r.part = 12;

@@ -206,6 +206,9 @@ TEST_F(Bridges, TheStoredListOfOpenedBridges) {
         {"[\"A\",\"C\"]", {"A", "C"}, "[\"A\",\"C\",\"B\"]"},
         {"not json", {}, "[\"B\"]", true},
         {"[\"A\",3]", {"A"}, "[\"A\",\"B\"]"},
+        // Repeats left by older runs count once; a bridge opened again is not added again.
+        {"[\"A\",\"B\",\"A\",\"B\"]", {"A", "B"}, "[\"A\",\"B\"]"},
+        {"[\"B\"]", {"B"}, "[\"B\"]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -217,6 +220,15 @@ TEST_F(Bridges, TheStoredListOfOpenedBridges) {
         EXPECT_EQ(engine::Settings::GetString(NameManager::PreBridgeData + ".unreadable"),
                   c.keptAside ? c.stored : "");
     }
+}
+
+TEST_F(Bridges, TheManagerWritesBackAListWithRepeatsOrOverlongNamesCleaned) {
+    const std::string overlong(DataManager::maxBridgeName + 1, 'x');
+    engine::Settings::SetString(NameManager::PreBridgeData,
+                                "[\"A\",\"A\",\"" + overlong + "\",\"C\",\"A\"]");
+    Build("Bridge1", 100, 0);
+    EXPECT_EQ(BridgeManager::activeBridge, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(engine::Settings::GetString(NameManager::PreBridgeData), "[\"A\",\"C\"]");
 }
 
 TEST_F(Bridges, OpeningLogsTheListAndLeavesTheLoadedListAsItWas) {

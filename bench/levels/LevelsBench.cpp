@@ -1,0 +1,38 @@
+// Reading the game's level files: parsing and checking every one (the route check floods each
+// yard's walk map), and the autopilot's flood of one yard from the start.
+#include "content/LevelFile.h"
+#include "foundation/WalkMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<content::LevelText> Texts() {
+    std::vector<content::LevelText> texts;
+    for (const auto& level : content::DefaultLevels().levels) {
+        std::ifstream in(level->file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        texts.push_back({level->file, text.str()});
+    }
+    return texts;
+}
+
+void BM_ParseAndCheckEveryLevel(benchmark::State& state) {
+    const std::vector<content::LevelText> texts = Texts();
+    for (auto _ : state) benchmark::DoNotOptimize(content::ParseLevels(texts));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+}
+BENCHMARK(BM_ParseAndCheckEveryLevel)->Unit(benchmark::kMillisecond);
+
+void BM_FloodAYard(benchmark::State& state) {
+    WalkMap map;
+    content::FillWalkMap(*content::DefaultLevels().levels.at(static_cast<std::size_t>(state.range(0))), map);
+    for (auto _ : state) benchmark::DoNotOptimize(map.Flood({0, 0}, {}));
+}
+BENCHMARK(BM_FloodAYard)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+} // namespace

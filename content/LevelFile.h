@@ -1,0 +1,51 @@
+#pragma once
+// Level files: one JSON file a yard, played in the order of their file names. Reading the folder
+// is the only place that touches the disk; a build without files (the browser's packaged folder)
+// hands the same texts to ParseLevels. Everything is checked before anything is built: a bad file
+// is refused whole, with a message naming the file and the line or member and what is wrong.
+#include "content/LevelData.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class WalkMap;
+
+namespace content {
+
+struct LevelText {
+    std::string file;
+    std::string text;
+};
+
+struct LevelLoad {
+    LevelSet levels;
+    // Empty when every file was good.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Every "*.json" file directly in `dir`, sorted by file name.
+LevelLoad ReadLevelFolder(const std::filesystem::path& dir);
+// Parses and checks the texts as one set of levels, in the order given.
+LevelLoad ParseLevels(const std::vector<LevelText>& texts);
+
+// Where the game looks for its levels when none are named, first match wins: in the browser the
+// preloaded "/content/levels"; "levels" next to the executable (a packaged game),
+// "../share/scrapyard/levels" from it (an installed one), and content/levels in the source tree
+// it was built from.
+std::vector<std::filesystem::path> LevelFolderCandidates();
+// The first candidate that exists (the source tree's folder when none does).
+std::filesystem::path DefaultLevelFolder();
+// The default folder's levels, read once per run.
+const LevelLoad& DefaultLevels();
+
+// How near the loader's middle may come to a wall or building, in world units.
+inline constexpr float kLoaderClearance = 1.2f;
+// Lays the yard's drivable ground out on `map`, leaving fence `skipFence` out (-1: none).
+void FillWalkMap(const LevelData& level, WalkMap& map, int skipFence = -1);
+
+// Where each car of a group stands, in the level's frame; the group's index salts its scatter.
+std::vector<LevelCarGroup::Spot> CarSpots(const LevelCarGroup& group, int groupIndex);
+
+} // namespace content

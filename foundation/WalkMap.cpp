@@ -1,0 +1,227 @@
+#include "foundation/WalkMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+using engine::Vector2;
+
+namespace {
+
+// A point in the frame of a rectangle turned by `yaw` degrees about `center`.
+Vector2 Local(Vector2 p, Vector2 center, float yawDegrees) {
+    const float r = yawDegrees * 3.14159265f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    const float dx = p.x - center.x, dy = p.y - center.y;
+    return {dx * c - dy * s, dx * s + dy * c};
+}
+
+// The rectangle's reach along the world axes, for the cells worth testing.
+Vector2 Reach(Vector2 size, float yawDegrees) {
+    const float r = yawDegrees * 3.14159265f / 180.0f;
+    const float c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+    return {(size.x * c + size.y * s) * 0.5f, (size.x * s + size.y * c) * 0.5f};
+}
+
+float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
+    const Vector2 ab{b.x - a.x, b.y - a.y}, ap{p.x - a.x, p.y - a.y};
+    const float len = ab.x * ab.x + ab.y * ab.y;
+    const float t = len > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len, 0.0f, 1.0f) : 0.0f;
+    const float dx = ap.x - ab.x * t, dy = ap.y - ab.y * t;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+void WalkMap::Reset(Vector2 min, Vector2 max, float cell) {
+    min_ = min;
+    cell_ = cell;
+    width_ = std::max(1, static_cast<int>(std::ceil((max.x - min.x) / cell)));
+    height_ = std::max(1, static_cast<int>(std::ceil((max.y - min.y) / cell)));
+    cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kBlocked);
+    from_.assign(cells_.size(), -1);
+    steps_.assign(cells_.size(), 0);
+    queue_.clear();
+    queue_.reserve(cells_.size());
+    way_.reserve(cells_.size());
+    ferries_ = {};
+}
+
+template <class Inside> void WalkMap::ForCells(Vector2 lo, Vector2 hi, Inside inside, Cell kind) {
+    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - min_.x) / cell_)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - min_.y) / cell_)));
+    const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x - min_.x) / cell_)));
+    const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - min_.y) / cell_)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const int i = y * width_ + x;
+            if (inside(Centre(i))) cells_[static_cast<std::size_t>(i)] = kind;
+        }
+}
+
+void WalkMap::Fill(Vector2 center, Vector2 size, float yawDegrees, Cell kind) {
+    const Vector2 reach = Reach(size, yawDegrees);
+    ForCells({center.x - reach.x, center.y - reach.y}, {center.x + reach.x, center.y + reach.y},
+             [&](Vector2 p) {
+                 const Vector2 l = Local(p, center, yawDegrees);
+                 return std::fabs(l.x) <= size.x * 0.5f && std::fabs(l.y) <= size.y * 0.5f;
+             },
+             kind);
+}
+
+void WalkMap::Block(Vector2 center, Vector2 size, float yawDegrees, float grow) {
+    const Vector2 reach = Reach(size, yawDegrees);
+    ForCells({center.x - reach.x - grow, center.y - reach.y - grow},
+             {center.x + reach.x + grow, center.y + reach.y + grow},
+             [&](Vector2 p) {
+                 const Vector2 l = Local(p, center, yawDegrees);
+                 const float dx = std::max(0.0f, std::fabs(l.x) - size.x * 0.5f);
+                 const float dy = std::max(0.0f, std::fabs(l.y) - size.y * 0.5f);
+                 return dx * dx + dy * dy < grow * grow;
+             },
+             kBlocked);
+}
+
+void WalkMap::BlockSegment(Vector2 a, Vector2 b, float grow) {
+    ForCells({std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow},
+             {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow},
+             [&](Vector2 p) { return SegmentDistance(p, a, b) < grow; }, kBlocked);
+}
+
+void WalkMap::SetFerry(int ferry, Vector2 stop0, Vector2 stop1) {
+    if (ferry < 0 || ferry >= kMaxFerries) return;
+    ferries_[static_cast<std::size_t>(ferry)].stop[0] = Index(stop0);
+    ferries_[static_cast<std::size_t>(ferry)].stop[1] = Index(stop1);
+}
+
+int WalkMap::Index(Vector2 p) const {
+    const int x = static_cast<int>(std::floor((p.x - min_.x) / cell_));
+    const int y = static_cast<int>(std::floor((p.y - min_.y) / cell_));
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+    return y * width_ + x;
+}
+
+Vector2 WalkMap::Centre(int index) const {
+    return {min_.x + (static_cast<float>(index % width_) + 0.5f) * cell_,
+            min_.y + (static_cast<float>(index / width_) + 0.5f) * cell_};
+}
+
+WalkMap::Cell WalkMap::At(Vector2 p) const {
+    const int i = Index(p);
+    return i < 0 ? kBlocked : cells_[static_cast<std::size_t>(i)];
+}
+
+bool WalkMap::Passable(Cell c) const {
+    if (c == kFree) return true;
+    if (c >= kFerry) {
+        const int k = (c - kFerry) / 2, s = (c - kFerry) % 2;
+        if (k >= kMaxFerries) return false;
+        const int at = passage_.ferryAt[static_cast<std::size_t>(k)];
+        return at == kNone || at == s;
+    }
+    if (c >= kBridge) {
+        const int k = c - kBridge;
+        return k < kMaxBridges && (passage_.openBridges >> k & 1u) != 0;
+    }
+    return false;
+}
+
+int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly) const {
+    const int centre = Index(p);
+    auto good = [&](int i) {
+        return i >= 0 && Passable(cells_[static_cast<std::size_t>(i)]) &&
+               (!reachedOnly || from_[static_cast<std::size_t>(i)] >= 0);
+    };
+    if (good(centre)) return centre;
+    const int cx = static_cast<int>(std::floor((p.x - min_.x) / cell_));
+    const int cy = static_cast<int>(std::floor((p.y - min_.y) / cell_));
+    const int rings = static_cast<int>(std::ceil(slack / cell_));
+    int best = -1;
+    float bestDistance = slack * slack;
+    for (int dy = -rings; dy <= rings; ++dy)
+        for (int dx = -rings; dx <= rings; ++dx) {
+            const int x = cx + dx, y = cy + dy;
+            if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
+            const int i = y * width_ + x;
+            if (!good(i)) continue;
+            const Vector2 c = Centre(i);
+            const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+            if (d <= bestDistance) bestDistance = d, best = i;
+        }
+    return best;
+}
+
+bool WalkMap::Flood(Vector2 from, const Passage& passage) {
+    passage_ = passage;
+    std::fill(from_.begin(), from_.end(), -1);
+    queue_.clear();
+    const int start = Nearest(from, 2.0f, false);
+    if (start < 0) return false;
+    from_[static_cast<std::size_t>(start)] = start;
+    steps_[static_cast<std::size_t>(start)] = 0;
+    queue_.push_back(start);
+    // A raft's far stop is water until the raft has carried the loader there: it is entered by the
+    // ride, and from there across the deck, never from the bank.
+    auto visit = [&](int next, int at, bool ride = false) {
+        const Cell n = cells_[static_cast<std::size_t>(next)];
+        const bool aboard = n >= kFerry && n == cells_[static_cast<std::size_t>(at)];
+        if (from_[static_cast<std::size_t>(next)] >= 0 || !(ride || aboard || Passable(n))) return;
+        from_[static_cast<std::size_t>(next)] = at;
+        steps_[static_cast<std::size_t>(next)] = steps_[static_cast<std::size_t>(at)] + 1;
+        queue_.push_back(next);
+    };
+    for (std::size_t head = 0; head < queue_.size(); ++head) {
+        const int at = queue_[head];
+        const int x = at % width_, y = at / width_;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || x + dx < 0 || y + dy < 0 || x + dx >= width_ || y + dy >= height_)
+                    continue;
+                // Corners are cut only where both sides are open.
+                if (dx != 0 && dy != 0 &&
+                    (!Passable(cells_[static_cast<std::size_t>(y * width_ + x + dx)]) ||
+                     !Passable(cells_[static_cast<std::size_t>((y + dy) * width_ + x)])))
+                    continue;
+                visit((y + dy) * width_ + x + dx, at);
+            }
+        // Aboard a raft at its stop: the ride leads to the other stop.
+        const Cell c = cells_[static_cast<std::size_t>(at)];
+        if (c >= kFerry) {
+            const Ferry& f = ferries_[static_cast<std::size_t>((c - kFerry) / 2)];
+            for (int s = 0; s < 2; ++s)
+                if (f.stop[s] == at && f.stop[1 - s] >= 0) visit(f.stop[1 - s], at, true);
+        }
+    }
+    return true;
+}
+
+bool WalkMap::Reached(Vector2 to, float slack) const {
+    return !from_.empty() && Nearest(to, slack, true) >= 0;
+}
+
+float WalkMap::Distance(Vector2 to, float slack) const {
+    const int at = from_.empty() ? -1 : Nearest(to, slack, true);
+    return at < 0 ? -1.0f : static_cast<float>(steps_[static_cast<std::size_t>(at)]) * cell_;
+}
+
+const std::vector<Vector2>& WalkMap::WayBack(Vector2 to, float slack) {
+    way_.clear();
+    int at = from_.empty() ? -1 : Nearest(to, slack, true);
+    while (at >= 0) {
+        way_.push_back(Centre(at));
+        const int back = from_[static_cast<std::size_t>(at)];
+        if (back == at || way_.size() > from_.size()) break;
+        at = back;
+    }
+    return way_;
+}
+
+bool WalkMap::Clear(Vector2 a, Vector2 b) const {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const int steps = std::max(1, static_cast<int>(std::sqrt(dx * dx + dy * dy) / (cell_ * 0.5f)));
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const int c = Index({a.x + dx * t, a.y + dy * t});
+        if (c < 0 || !Passable(cells_[static_cast<std::size_t>(c)])) return false;
+    }
+    return true;
+}

@@ -1,0 +1,95 @@
+// Every bridge and every raft landing of the game's yards, driven through at a slant with a
+// scripted stick as a hurried player would: the loader slides along the rails and gets across.
+#include "content/Game.h"
+#include "content/LevelFile.h"
+
+#include "foundation/DataManager.h"
+#include "platform/core/Node.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "tests/support/TestScene.h"
+#include "vehicle/CreateBridge.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class Crossings : public TestScene {
+protected:
+    void Play(const std::shared_ptr<const content::LevelData>& level) {
+        game = content::BuildGame(scene(), {}, {level});
+        Frames(60);
+    }
+    // Holds the stick at `degrees` off straight ahead (+Z), or off straight back, from now on.
+    void Hold(float degrees, bool back) {
+        const float r = degrees * 3.14159265f / 180.0f;
+        // Due at once: the script's clock has long passed 0.
+        const float x = std::sin(r), z = std::cos(r);
+        engine::Input::SetScript(engine::ParseInputScript("0 stick " + std::to_string(back ? -x : x) + " " +
+                                                          std::to_string(back ? -z : z) + "\n"));
+    }
+    void Place(float x, float z, float yaw) {
+        game.player->SetPositionAndRotation({x, 0.05f, z}, engine::Quaternion::Euler(0, yaw, 0));
+    }
+    engine::Vector3 At() const { return game.player->position(); }
+
+    content::GameHandles game;
+};
+
+constexpr float kSlants[] = {-30.0f, 30.0f};
+
+} // namespace
+
+TEST_F(Crossings, EveryBridgeIsCrossedAtASlantBothWays) {
+    for (const auto& level : content::DefaultLevels().levels)
+        for (std::size_t i = 0; i < level->bridges.size(); ++i)
+            for (float slant : kSlants) {
+                TearDown();
+                SetUp();
+                Play(level);
+                const content::LevelBridge& b = level->bridges[i];
+                engine::Node* zone = game.level->Find(b.zone);
+                ASSERT_NE(zone, nullptr) << b.zone;
+                DataManager::gameData->money = b.price + 10;
+                Place(zone->position().x, zone->position().z, 0);
+                Steps(b.price + 5);
+                ASSERT_TRUE(zone->GetComponent<CreateBridge>()->bridge->activeSelf()) << b.zone;
+
+                // From beside the road, aimed at the middle of the near end.
+                const float run = 10.0f, r = slant * 3.14159265f / 180.0f;
+                Place(b.x - std::sin(r) * run, b.nearZ - std::cos(r) * run, slant);
+                Hold(slant, false);
+                Seconds(6.0);
+                EXPECT_GT(At().z, b.farZ + 2.0f) << level->name << " " << b.zone << " at " << slant << " degrees, stopped at x "
+                                                 << At().x << " z " << At().z;
+                EXPECT_GT(At().y, -1.0f);
+
+                Place(b.x + std::sin(r) * run, b.farZ + std::cos(r) * run, 180 - slant);
+                Hold(slant, true);
+                Seconds(6.0);
+                EXPECT_LT(At().z, b.nearZ - 2.0f) << level->name << " " << b.zone << " back at " << slant
+                                                  << " degrees, stopped at x " << At().x << " z " << At().z;
+            }
+}
+
+TEST_F(Crossings, EveryRaftIsBoardedAndLeftAtASlant) {
+    for (const auto& level : content::DefaultLevels().levels)
+        for (const content::LevelFerry& f : level->ferries)
+            for (float slant : {-25.0f, 25.0f}) {
+                TearDown();
+                SetUp();
+                Play(level);
+                // Aimed at the raft's middle, the stick held all the way: the ride stops the loader
+                // on the deck, and off it goes on the far side.
+                const float run = 8.0f, r = slant * 3.14159265f / 180.0f;
+                const float deck = f.nearZ + f.size * 0.5f;
+                Place(f.x - std::sin(r) * run, deck - std::cos(r) * run, slant);
+                Hold(slant, false);
+                Seconds(7.0);
+                EXPECT_GT(At().z, f.farZ + 2.0f) << level->name << " " << f.name << " at " << slant << " degrees, stopped at x "
+                                                 << At().x << " z " << At().z;
+                EXPECT_GT(At().y, -1.0f);
+            }
+}

@@ -1,0 +1,52 @@
+// The autopilot plays every yard of the game from a fresh record, as a player would: it crushes
+// every car, pays for every bridge, buys upgrades and wins the last yard well within an hour.
+#include "content/Game.h"
+#include "content/LevelFile.h"
+
+#include "foundation/DataManager.h"
+#include "foundation/LevelManager.h"
+#include "platform/core/Core.h"
+#include "platform/core/HeadlessLoop.h"
+#include "platform/store/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+TEST(Yards, TheAutopilotWinsEveryYardFromAFreshRecord) {
+    const content::LevelSet& levels = content::DefaultLevels().levels;
+    ASSERT_GE(levels.size(), 5u) << content::DefaultLevels().error;
+    engine::Settings::UseMemory();
+    const int errorsBefore = engine::Log::errorCount();
+    engine::Scene scene;
+    engine::Random::InitState(7);
+    content::BuildGame(scene, {.autoplay = true}, levels);
+
+    // When each yard was won: the stored level number passes its number.
+    std::vector<double> wonAt;
+    const auto last = static_cast<std::int32_t>(levels.size());
+    engine::HeadlessOptions options;
+    options.seconds = 3600.0;
+    options.afterFrame = [&] {
+        const std::int32_t won = LevelManager::leveNo() - 1;
+        while (static_cast<std::int32_t>(wonAt.size()) < won) wonAt.push_back(engine::Time::time());
+        return won < last;
+    };
+    engine::RunHeadless(scene, options);
+
+    for (std::size_t i = 0; i < wonAt.size(); ++i)
+        std::printf("yard %zu (%s) won after %.0f s\n", i + 1, levels[i]->name.c_str(),
+                    wonAt[i] - (i ? wonAt[i - 1] : 0.0));
+    ASSERT_EQ(wonAt.size(), levels.size()) << "stuck in yard " << wonAt.size() + 1 << " at "
+                                           << engine::Time::time() << " s";
+    EXPECT_LT(wonAt.back(), 1800.0);
+    EXPECT_EQ(engine::Log::errorCount() - errorsBefore + scene.exceptionCount(), 0);
+    const GameData& record = *DataManager::gameData;
+    for (const auto& level : levels)
+        for (const content::LevelBridge& b : level->bridges) {
+            ASSERT_TRUE(record.Bridge->contains(b.zone)) << b.zone;
+            EXPECT_EQ(record.Bridge->at(b.zone), 0) << b.zone << " was never paid off";
+        }
+    EXPECT_GT(record.weight, DataManager::minWeight) << "it never bought an upgrade";
+}
