@@ -32,12 +32,15 @@ add_dependencies(scrapyard web_fonts)
 set_property(TARGET scrapyard APPEND PROPERTY LINK_DEPENDS ${font_files})
 if(EXISTS ${CMAKE_SOURCE_DIR}/content/levels)
   list(APPEND preloads "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/levels@/content/levels")
+  # A changed level file is packed again.
+  file(GLOB level_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*)
+  set_property(TARGET scrapyard APPEND PROPERTY LINK_DEPENDS ${level_files})
 endif()
 
 # The frame loop stays one blocking loop, as on the desktop: Asyncify lets it give the browser its
 # turn at every animation frame and carry on where it was. Only the functions on the way from main
 # down to that wait are rewritten for it (platform/web/asyncify-only.txt); left to itself Asyncify
-# would rewrite every function that calls through a pointer, a third bigger and slower. A function
+# would rewrite every function that calls through a pointer: half as big again, and slower. A function
 # renamed on that way must be renamed in the list too, or the page stops at its first frame (the
 # browser tests see it).
 target_link_options(scrapyard PRIVATE

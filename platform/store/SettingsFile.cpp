@@ -293,10 +293,6 @@ SettingsFile::OpenResult SettingsFile::ReadWith(const std::string& name, int fla
     return result;
 }
 
-bool SettingsFile::writable() const {
-    return db_ != nullptr;
-}
-
 bool SettingsFile::Reopen() {
     if (db_) return true;
     std::string reason;
