@@ -9,6 +9,9 @@
 #include "content/Palette.h"
 
 #include "devtools/Autopilot.h"
+#include "economy/IronCollect.h"
+#include "economy/PartFactory.h"
+#include "economy/RecycleFactory.h"
 #include "foundation/AnalyticsStarter.h"
 #include "foundation/AudioManager.h"
 #include "foundation/BridgeRotate.h"
@@ -136,6 +139,14 @@ void BuildCamera(engine::Scene& scene, Node* player) {
 }
 
 } // namespace
+
+void BankUnderway(engine::Scene& scene) {
+    for (RecycleFactory* factory : scene.FindObjectsOfType<RecycleFactory>()) factory->BankWaiting();
+    for (PartFactory* factory : scene.FindObjectsOfType<PartFactory>()) factory->BankWaiting();
+    bool banked = false;
+    for (IronCollect* item : scene.FindObjectsOfType<IronCollect>()) banked = item->BankUnderway() || banked;
+    if (banked && DataManager::gameData) DataManager::UpdateCarData(DataManager::gameData);
+}
 
 void SetUpLayers() {
     NameLayers();

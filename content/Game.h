@@ -30,6 +30,10 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options);
 // Turns the camera from the loader to a view over the whole of `yard` (for pictures of it).
 void LookOverYard(engine::Scene& scene, const LevelData& yard);
 
+// The game stops: what is still flying to the HUD is counted into the record and saved once, so
+// the run's last save holds everything earned.
+void BankUnderway(engine::Scene& scene);
+
 // Names the physics layers and sets which of them meet. Called by BuildGame; tests that build
 // parts of the scene call it too.
 void SetUpLayers();

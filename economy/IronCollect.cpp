@@ -86,11 +86,22 @@ void IronCollect::AddCount() {
     DataManager::UpdateCarData(DataManager::gameData);
 }
 
-void IronCollect::OnDestroy() {
-    if (underway_ == 0 || !DataManager::gameData) return;
+bool IronCollect::CreditUnderway() {
+    if (underway_ == 0 || !DataManager::gameData) return false;
     Credit(collectType, underway_);
     underway_ = 0;
-    DataManager::UpdateCarData(DataManager::gameData);
+    return true;
+}
+
+bool IronCollect::BankUnderway() {
+    if (!CreditUnderway()) return false;
+    engine::Tweens::Kill(node());
+    node().SetActive(false);
+    return true;
+}
+
+void IronCollect::OnDestroy() {
+    if (CreditUnderway()) DataManager::UpdateCarData(DataManager::gameData);
 }
 
 void IronCollect::OnTriggerEnter(engine::Collider& other) {

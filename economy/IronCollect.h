@@ -37,6 +37,9 @@ public:
     void AddCount();
     // Raises the record's counter of `kind` by `count`, without saving.
     static void Credit(CollectType kind, std::int32_t count);
+    // Counts the flights still under way into the record at once, without saving, and puts the
+    // item away: for a game that stops while it flies. True when anything was counted.
+    bool BankUnderway();
     // The offset of a world point from the screen's centre, in HUD units.
     static engine::Vector3 WorldToCanvas(engine::Vector3 position);
 
@@ -56,6 +59,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Counts the flights under way into the record, without saving; true when there were any.
+    bool CreditUnderway();
 
     // Flights launched and not yet arrived (a pooled item may be sent again while it flies).
     std::int32_t underway_ = 0;

@@ -77,6 +77,10 @@ void PartFactory::SetCountText() {
 }
 
 void PartFactory::OnDisable() {
+    BankWaiting();
+}
+
+void PartFactory::BankWaiting() {
     factory::BankWaiting(*node().GetChild(0), CollectType::part);
 }
 

@@ -51,6 +51,10 @@ public:
 
     float createTimeNow() const { return createTime; }
 
+    // Counts what waits at the factory into the record and saves once (a level sent away, the game
+    // stopping).
+    void BankWaiting();
+
 protected:
     void Start() override;
     void Update() override;

@@ -81,6 +81,10 @@ void RecycleFactory::SetCountText() {
 }
 
 void RecycleFactory::OnDisable() {
+    BankWaiting();
+}
+
+void RecycleFactory::BankWaiting() {
     factory::BankWaiting(*node().GetChild(0), CollectType::iron);
 }
 
