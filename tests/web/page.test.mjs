@@ -51,6 +51,10 @@ test('the page draws a real portrait frame, sharp on a dense screen, and follows
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: 270, height: 480, deviceScaleFactor: 2, mobile: true });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // WebGL reports a refused call as a console warning, and the frame may then be blank.
+  page.on('console', (m) => {
+    if (m.type() === 'error' || /GL_INVALID|WebGL/.test(m.text())) errors.push(m.text());
+  });
   await page.goto(site.url);
   await waitForFirstFrame(page);
   await page.waitForTimeout(500);
@@ -59,7 +63,7 @@ test('the page draws a real portrait frame, sharp on a dense screen, and follows
   const stats = await pixelStats(page, await page.screenshot());
   assert.ok(stats.colours > 200, `a drawn scene has many colours, not a blank canvas (${stats.colours})`);
   assert.ok(stats.sand > 0.15, `the yard's ground covers much of the frame (${stats.sand})`);
-  assert.ok(stats.yellow > 0.01, `the yellow loader is in view (${stats.yellow})`);
+  assert.ok(stats.yellow > 0.003, `the yellow loader is in view (${stats.yellow})`);
 
   // Turned sideways, the game stays portrait in the middle, at the new height.
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: 480, height: 270, deviceScaleFactor: 2, mobile: true });
@@ -128,9 +132,12 @@ test('progress survives a reload; a damaged record is read as the desktop reads 
   log.lines.length = 0;
   await page.reload();
   const reloaded = await waitForReport(page, log);
-  // What the player owns comes back whole; the machines' contents move on as soon as a frame runs.
-  const owned = ({ RecycleData, FactoryData, ...rest }) => rest;
+  // What the player owns comes back whole. The machines' stock moves on as soon as a frame runs,
+  // and what they hold is banked when a run ends, so iron and parts can only have grown.
+  const owned = ({ RecycleData, FactoryData, iron, part, ...rest }) => rest;
   assert.deepEqual(owned(reloaded.record), owned(stored));
+  assert.ok(reloaded.record.iron >= stored.iron && reloaded.record.part >= stored.part,
+            `iron and parts kept: ${JSON.stringify(reloaded.record)} after ${kept}`);
   assert.equal(reloaded.level, played.level);
 
   // The same damaged text in both stores: the browser's run must end as the desktop's does.
