@@ -126,6 +126,7 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
                     result.simulatedSeconds, result.wallSeconds,
                     result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0.0, stats->carsCrushed(),
                     stats->piecesCollected(), stats->cargo());
+        content::BankWhatIsUnderway(scene);
         const std::size_t saveFailures = FinishSaving();
         if (saveFailures > 0) exitCode = 1;
         if (!cl.reportFile.empty() &&

@@ -9,6 +9,7 @@
 #include "content/Palette.h"
 
 #include "devtools/Autopilot.h"
+#include "economy/IronCollect.h"
 #include "foundation/AnalyticsStarter.h"
 #include "foundation/AudioManager.h"
 #include "foundation/BridgeRotate.h"
@@ -185,6 +186,14 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
     // The first level is in place from the start; the level flow fills every later one as it arrives.
     if (level) level->GetComponent<LevelInit>()->CreateCars();
     return handles;
+}
+
+void BankWhatIsUnderway(engine::Scene& scene) {
+    Node* levels = nullptr;
+    for (Node* root : scene.roots())
+        if (root->name() == "[Levels]") levels = root;
+    if (levels) scene.DestroyImmediate(levels);
+    for (IronCollect* flight : scene.FindObjectsOfType<IronCollect>(true)) scene.DestroyImmediate(&flight->node());
 }
 
 } // namespace content

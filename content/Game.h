@@ -27,6 +27,11 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
 // read, the reason is logged as an error and the scene has no level.
 GameHandles BuildGame(engine::Scene& scene, const GameOptions& options);
 
+// Takes down what still owes the record something (the levels with the pieces waiting at their
+// factories, the items flying to the HUD), so the record is final before the scene itself goes:
+// a run's report then says what the store will hold.
+void BankWhatIsUnderway(engine::Scene& scene);
+
 // Turns the camera from the loader to a view over the whole of `yard` (for pictures of it).
 void LookOverYard(engine::Scene& scene, const LevelData& yard);
 
