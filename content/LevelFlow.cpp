@@ -160,7 +160,7 @@ void AddLevelComplete(Node& uiRoot) {
     Node* button = scene.CreateNode("NextBtn", panel);
     Place(*button, kCentre, {0, -90}, {420, 140});
     Backdrop(*button, 40, palette::progress);
-    button->AddComponent<engine::Button>();
+    button->AddComponent<engine::Button>()->AddListener([] { PlayCue(NameManager::SoundClick); });
     Label(*button, "Text", "Next level", {400, 120}, 56);
     panel->AddComponent<LevelComplete>();
     panel->SetActive(false);

@@ -8,7 +8,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "vehicle/PlayerController.h"
@@ -36,20 +35,22 @@ public:
     void Update() override {
         engine::AudioSource* source = Source();
         if (!source || !audio_) return;
-        const auto* body = GetComponent<engine::Rigidbody>();
+        // The loader is placed, not thrown, so its speed is read off how far it went this frame.
         const GameData* record = DataManager::gameData.get();
+        Vector3 step = node().position() - lastPosition_;
+        step.y = 0;
+        lastPosition_ = node().position();
+        const float dt = engine::Time::deltaTime();
         float share = 0.0f;
-        if (body && record) {
-            Vector3 v = body->velocity();
-            v.y = 0;
+        if (record && dt > 0.0f) {
             const float top = std::max(record->maxSpeed.ToFloat(), 0.1f);
-            share = std::clamp(v.magnitude() / top, 0.0f, 1.0f);
+            share = std::clamp(step.magnitude() / dt / top, 0.0f, 1.0f);
         }
         const bool driving = PlayerController::moving || share > 0.05f;
         const float target =
             driving ? audio_->BaseVolume(NameManager::SoundEngine) * (kIdleShare + (1 - kIdleShare) * share)
                     : 0.0f;
-        level_ += (target - level_) * std::min(1.0f, engine::Time::deltaTime() * kFollowRate);
+        level_ += (target - level_) * std::min(1.0f, dt * kFollowRate);
         if (level_ > 0.002f) {
             if (!source->loop()) source->setLoop(true);
             if (!source->isPlaying()) source->Play();
@@ -75,6 +76,7 @@ private:
     engine::Ref<AudioManager> audio_;
     engine::Ref<engine::AudioSource> source_;
     float level_ = 0.0f;
+    Vector3 lastPosition_;
 };
 using engine::Voice;
 using engine::Wave;
@@ -190,7 +192,8 @@ void AddEngineHum(engine::Node& player) {
 }
 
 void AddClickSounds(engine::Node& uiRoot) {
-    // The buy buttons have their own chime and buzz; every other button clicks.
+    // The buy buttons have their own chime and buzz; every other button clicks (the next-level
+    // button clicks where the level flow builds it).
     for (const std::string* name : {&NameManager::UISettingBtn, &NameManager::UISound,
                                     &NameManager::UIVibrator, &NameManager::UICloseBtn})
         for (engine::Button* button : uiRoot.GetComponentsInChildren<engine::Button>(true))

@@ -26,17 +26,23 @@ constexpr engine::Color kWhite = engine::Color::Hex(0xFFFFFF);
 constexpr engine::Color kGold = engine::Color::Hex(0xFFC93C);
 // The label floats this far over the top layer of the stack.
 constexpr float kOverStack = 1.6f;
-// The cargo label never climbs out of the picture on a tall stack.
-constexpr float kHighestLabel = 6.0f;
 
 void SetIfChanged(engine::Text& label, std::string_view text) {
     if (label.text() != text) label.setText(std::string(text));
 }
 
-// Keeps a world label upright and square to the camera's view.
+// World units per canvas unit of a world label, per metre from the camera: the label keeps its
+// size on the screen however far the camera draws back over a tall stack.
+constexpr float kScalePerMetre = 0.0008f;
+
+// Keeps a world label upright, square to the camera's view and of one size on the screen.
 void FaceCamera(Node& board) {
-    if (const engine::Camera* camera = engine::Camera::main())
-        board.setRotation(engine::Quaternion::LookRotation(camera->node().forward()));
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const Node& eye = camera->node();
+    board.setRotation(engine::Quaternion::LookRotation(eye.forward()));
+    const float distance = Vector3::Dot(board.position() - eye.position(), eye.forward());
+    if (distance > 0.0f) board.setLocalScale(Vector3::one() * (kScalePerMetre * distance));
 }
 
 } // namespace
@@ -71,8 +77,7 @@ void HudNumbers::ShowCargo() {
     const auto columns = static_cast<std::int32_t>(std::max<std::size_t>(LoadCarManager::list.size(), 1));
     const float bed = LoadCarManager::list.empty() ? 0.0f : LoadCarManager::list.front().y;
     const std::int32_t layers = (std::max(n, 0) + columns - 1) / columns;
-    const float top =
-        std::min(bed + LoadCarManager::carHeight * static_cast<float>(layers) + kOverStack, kHighestLabel);
+    const float top = bed + LoadCarManager::carHeight * static_cast<float>(layers) + kOverStack;
     board->setPosition(p->position() + Vector3{0, top, 0});
     FaceCamera(*board);
     if (n == shownCargo_ && capacity == shownCapacity_) return;

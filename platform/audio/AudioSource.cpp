@@ -31,6 +31,7 @@ ENGINE_REGISTER_RESET(AudioSource, [] { AudioSourceReset::Reset(); });
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     Slot()->StopAll();
     Slot() = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+    AudioSource::ReplayAll();
 }
 AudioBackend& Audio::backend() {
     return *Slot();
@@ -88,6 +89,11 @@ void AudioSource::Advance(double seconds) {
         time_ = std::fmod(time_, length);
     else
         playing_ = false, time_ = 0.0;
+}
+
+void AudioSource::ReplayAll() {
+    for (const AudioSource* s : enabled_)
+        if (s->playing_) Audio::backend().Play(s->voice_, s->clip_, s->time_, s->volume_, s->loop_);
 }
 
 void AudioSource::AdvanceAll(double seconds) {

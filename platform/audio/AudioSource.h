@@ -34,6 +34,9 @@ public:
     // Moves playback on by `seconds` (the audio system, once a frame).
     void Advance(double seconds);
     static void AdvanceAll(double seconds);
+    // Hands every playing source to the current backend from where it stands, so a sound started
+    // before the sound card was opened (a looping hum, say) is heard once it is.
+    static void ReplayAll();
 
     void Awake() override;
     void OnEnable() override;

@@ -4,11 +4,14 @@
 #include "content/Game.h"
 
 #include "foundation/DataManager.h"
+#include "foundation/FuncManager.h"
+#include "foundation/LevelManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "tests/support/TestScene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TestScene.h"
 #include "ui/GoalGuide.h"
 #include "vehicle/LoadCarManager.h"
 
@@ -142,4 +145,31 @@ TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
     ASSERT_EQ(guide->goal(), Goal::PartFactory);
     EXPECT_TRUE(edge->activeSelf());
     EXPECT_GT(edge->GetComponent<engine::RectTransform>()->anchoredPosition().x, 300.0f);
+}
+
+TEST_F(Guidance, ThePointerRestsWhileLevelsSwapAndFindsTheNextLevelsGoals) {
+    Frames(120);
+    engine::Node* first = game.level.get();
+    for (engine::Node* car : first->Find("Cars")->children()) car->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(guide->goal(), Goal::Finish) << "every car crushed";
+    game.player->setPosition(first->Find("Completed")->position() + engine::Vector3{0, 0.05f, 0});
+    Steps(5);
+    EXPECT_EQ(guide->goal(), Goal::None) << "the level is won";
+    EXPECT_FALSE(scene().Find("[Guide]")->Find("Chevron")->activeSelf());
+    scene().Find("LevelComplete")->Find("NextBtn")->GetComponent<engine::Button>()->Click();
+    Seconds(8.0);
+    engine::Node* second = FuncManager::GetManager<LevelManager>()->currentLevel.get();
+    ASSERT_NE(second, first);
+    ASSERT_EQ(guide->goal(), Goal::Car);
+    EXPECT_GT(guide->view().carsReachable + guide->view().carsBeyondBridge, 0);
+    engine::Node* nearest = nullptr;
+    for (engine::Node* car : second->Find("Cars")->children())
+        if (car->activeSelf() &&
+            (!nearest || engine::Vector3::Distance(car->position(), game.player->position()) <
+                             engine::Vector3::Distance(nearest->position(), game.player->position())))
+            nearest = car;
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(guide->goalPosition(), nearest->position()), 0.01f)
+        << "a car of the new level";
 }

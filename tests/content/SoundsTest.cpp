@@ -49,6 +49,7 @@ TEST_F(GameSounds, TheEngineHumsWithTheLoadersSpeedAndObeysTheSoundSwitch) {
     EXPECT_TRUE(engine->isPlaying() && engine->loop());
     EXPECT_GT(starting, 0.0f);
     EXPECT_GT(engine->volume(), starting) << "louder at speed";
+    EXPECT_GT(engine->volume(), 0.8f * full) << "near its full hum at top speed";
     EXPECT_LE(engine->volume(), full);
 
     audio->setSoundSwitch(0);

@@ -102,6 +102,25 @@ TEST_F(AudioTest, SourcesTellTheBackendWhatToPlay) {
     EXPECT_TRUE(Audio::silent());
 }
 
+TEST_F(AudioTest, ASoundStartedBeforeTheSoundCardOpensIsHeardOnceItDoes) {
+    frameTime = 0.1f;
+    AudioSource* hum = Source(1.0f);
+    hum->setLoop(true);
+    hum->setVolume(0.4f);
+    hum->Play(); // still on the silent backend
+    Frames(3);
+    std::vector<RecordingAudio::Call> calls;
+    Audio::SetBackend(std::make_unique<RecordingAudio>(calls));
+    hum->setVolume(0.5f);
+    Audio::SetBackend(nullptr);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].what, "play");
+    EXPECT_TRUE(calls[0].loop);
+    EXPECT_EQ(calls[0].volume, 0.4f);
+    EXPECT_EQ(calls[1].what, "volume");
+    EXPECT_EQ(calls[1].voice, calls[0].voice);
+}
+
 TEST(Synth, GameSoundsAreAudibleBoundedAndEndQuietly) {
     for (const char* name : {"engine", "pickup", "recycle", "coin", "click"}) {
         SCOPED_TRACE(name);
