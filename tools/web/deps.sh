@@ -137,7 +137,12 @@ scrapyard_web_node_packages() {
 # Everything the browser build needs, then the build itself (incremental) into build-web/, the
 # site in build-web/site.
 scrapyard_web_build() {
-  local werror=${1:-OFF}
+  local werror=${1:-OFF} have
+  # ./play takes the build in whatever mode ./test left it, so nothing compiles twice.
+  have=$(cat build-web/cmake/.werror 2>/dev/null || true)
+  if [ "$werror" = OFF ] && [ -f build-web/cmake/build.ninja ] && [ -n "$have" ]; then
+    werror=$have
+  fi
   scrapyard_ensure_web_packages || return 1
   # Debian's emscripten finds its optimizer's modules only among Debian's node modules.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -149,6 +154,7 @@ scrapyard_web_build() {
       { cat build-web/configure.log >&2; return 1; }
     echo "$werror" > build-web/cmake/.werror
   fi
+  echo "Building the browser version in build-web/..."
   if ! cmake --build build-web/cmake -j "$(nproc 2>/dev/null || echo 2)" > build-web/build.log 2>&1; then
     tail -n 60 build-web/build.log >&2
     echo "error: the browser build failed (all of it in build-web/build.log)" >&2
