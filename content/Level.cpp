@@ -3,11 +3,16 @@
 #include "content/Layers.h"
 #include "content/Palette.h"
 
+#include "economy/IronCollect.h"
 #include "economy/MeshChange.h"
+#include "economy/PartFactory.h"
+#include "economy/RecycleFactory.h"
+#include "foundation/DataManager.h"
 #include "foundation/LevelInit.h"
 #include "foundation/LevelMap.h"
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Time.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -16,10 +21,12 @@
 #include "vehicle/CreateBridge.h"
 #include "vehicle/FenceWall.h"
 #include "vehicle/FloorController.h"
+#include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,6 +108,8 @@ public:
     std::int32_t coinCount = 0;
     std::int32_t partCount = 0;
     std::int32_t maxAmount = 100;
+    // Bit k: the spot lies on the loader's side of bridge k, reached without crossing it.
+    std::uint32_t nearOf = 0;
 
     static void Apply(Node& car, const Node& target) {
         const CarWorth* worth = target.GetComponent<CarWorth>();
@@ -110,6 +119,144 @@ public:
         crush->partCount = worth->partCount;
         crush->maxAmount = worth->maxAmount;
     }
+};
+
+// Cars do not come back, so a player who spent the money on upgrades and crushed every car this
+// side of a closed bridge could never pay for it, and the yard could never be won. When that
+// happens, and what the player still holds would not pay the rest of the price either, a fresh
+// delivery of the level's own cars is set down at the level's car spots on this side, through the
+// level's spawner (so they are worth what the level's cars are worth). They are cars of the level
+// like any other: the finish waits for them too, which keeps "every car crushed" true to what the
+// player sees standing in the yard.
+class CarDelivery : public engine::Component {
+    ENGINE_COMPONENT(CarDelivery)
+public:
+    engine::Ref<LevelInit> spawner;
+    engine::Ref<Node> player;
+    // Bridge k's purchase zone; its spots carry bit k in CarWorth::nearOf.
+    std::vector<engine::Ref<CreateBridge>> bridges;
+    // Cars set down per delivery.
+    static constexpr int kDelivery = 6;
+    // How long the yard must have stood stuck before cars are delivered: coins, iron and parts in
+    // flight reach the record within that time.
+    static constexpr float kSettleSeconds = 3.0f;
+    // No car is set down this close to the loader.
+    static constexpr float kClearOfLoader = 4.0f;
+
+    int deliveries() const { return deliveries_; }
+
+    // Money and what the player's stock would still turn into: every unit of the recycler's or the
+    // part factory's stock, every iron and part held or waiting at the factories ends as a coin at
+    // the sell point. The loader's cargo is not counted: while it carries any, nothing is delivered.
+    std::int64_t Means() const {
+        const GameData* record = DataManager::gameData.get();
+        if (!record) return 0;
+        std::int64_t means = std::int64_t{record->money} + std::max(record->iron, 0) + std::max(record->part, 0);
+        if (record->RecycleData) means += std::max(record->RecycleData->CurrentCapacity, 0);
+        if (record->FactoryData) means += std::max(record->FactoryData->CurrentCapacity, 0);
+        means += Waiting(factories_[0].get()) + Waiting(factories_[1].get());
+        return means;
+    }
+
+    void Start() override {
+        if (auto* f = node().GetComponentInChildren<RecycleFactory>(true)) factories_[0] = &f->node();
+        if (auto* f = node().GetComponentInChildren<PartFactory>(true)) factories_[1] = &f->node();
+    }
+
+    void Update() override {
+        check_ -= engine::Time::deltaTime();
+        if (check_ > 0) return;
+        check_ = kCheckSeconds;
+        const int stuck = StuckBridge();
+        if (stuck < 0) {
+            stuckFor_ = 0;
+            return;
+        }
+        stuckFor_ += kCheckSeconds;
+        if (stuckFor_ < kSettleSeconds) return;
+        stuckFor_ = 0;
+        Deliver(std::uint32_t{1} << stuck);
+    }
+
+private:
+    static constexpr float kCheckSeconds = 0.5f;
+
+    static int Waiting(const Node* factory) {
+        if (!factory || factory->childCount() < 1) return 0;
+        int n = 0;
+        for (const Node* piece : factory->GetChild(0)->children())
+            if (piece->activeSelf() && piece->GetComponent<IronCollect>()) ++n;
+        return n;
+    }
+
+    // A closed bridge the player can neither pay for nor earn the rest of, with no car left to
+    // crush on this side of it; -1 when there is none.
+    int StuckBridge() const {
+        const LevelInit* init = spawner.get();
+        const GameData* record = DataManager::gameData.get();
+        if (!init || init->isCreate || !record || !record->Bridge || LoadCarManager::carCount > 0) return -1;
+        for (std::size_t k = 0; k < bridges.size(); ++k) {
+            const CreateBridge* site = bridges[k].get();
+            const Node* deck = site ? site->bridge.get() : nullptr;
+            if (!deck || deck->activeSelf()) continue;
+            const std::string& key = site->node().name();
+            if (!record->Bridge->contains(key) || Means() >= record->Bridge->at(key)) continue;
+            if (!CarsStanding(std::uint32_t{1} << k)) return static_cast<int>(k);
+        }
+        return -1;
+    }
+
+    // Whether an uncrushed car stands on a spot marked with `side`, or any car this side has no
+    // spot to tell (pushed, or left from elsewhere): a car is found by the spot nearest to it.
+    bool CarsStanding(std::uint32_t side) const {
+        const LevelInit* init = spawner.get();
+        const Node* cars = init ? init->carCollect.get() : nullptr;
+        const Node* spots = init ? init->targetParent.get() : nullptr;
+        if (!cars || !spots) return false;
+        for (const Node* car : cars->children()) {
+            if (!car->activeSelf()) continue;
+            const Node* nearest = nullptr;
+            float best = std::numeric_limits<float>::max();
+            for (const Node* spot : spots->children()) {
+                const float d = (spot->position() - car->position()).sqrMagnitude();
+                if (d < best) best = d, nearest = spot;
+            }
+            const CarWorth* worth = nearest ? nearest->GetComponent<CarWorth>() : nullptr;
+            if (worth && (worth->nearOf & side)) return true;
+        }
+        return false;
+    }
+
+    // Hands the spawner up to kDelivery spots on `side`, taking the spots in turn from one
+    // delivery to the next and none under the loader.
+    void Deliver(std::uint32_t side) {
+        LevelInit* init = spawner.get();
+        const Node* spots = init ? init->targetParent.get() : nullptr;
+        if (!spots || spots->childCount() < 1) return;
+        const Node* p = player.get();
+        const int n = spots->childCount();
+        int given = 0;
+        for (int tried = 0; tried < n && given < kDelivery; ++tried) {
+            cursor_ = (cursor_ + 1) % n;
+            Node* spot = spots->GetChild(cursor_);
+            const CarWorth* worth = spot->GetComponent<CarWorth>();
+            if (!worth || !(worth->nearOf & side)) continue;
+            if (p && Vector3::Distance(Flat(p->position()), Flat(spot->position())) < kClearOfLoader) continue;
+            init->targets.emplace_back(spot);
+            ++given;
+        }
+        if (given == 0) return;
+        init->isCreate = true;
+        ++deliveries_;
+    }
+
+    static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+    engine::Ref<Node> factories_[2];
+    float check_ = 0;
+    float stuckFor_ = 0;
+    int cursor_ = -1;
+    int deliveries_ = 0;
 };
 
 namespace content {
@@ -268,6 +415,15 @@ LevelMap::Ferry AddFerry(Node& level, const LevelFerry& f) {
 // Spawn targets lie flat under one parent: every active node below it becomes a car.
 void AddTargets(Node& parent, const LevelData& l) {
     engine::Scene& scene = parent.scene();
+    // Which side of each bridge every spot lies on: reached from the start with that bridge
+    // closed, every other one open and every raft usable.
+    std::vector<WalkMap> sides(std::min<std::size_t>(l.bridges.size(), WalkMap::kMaxBridges));
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        FillWalkMap(l, sides[k]);
+        WalkMap::Passage without;
+        without.openBridges = ~(std::uint32_t{1} << k);
+        sides[k].Flood({0, 0}, without);
+    }
     int id = 0;
     for (std::size_t g = 0; g < l.cars.size(); ++g) {
         const LevelCarGroup& group = l.cars[g];
@@ -280,6 +436,8 @@ void AddTargets(Node& parent, const LevelData& l) {
             worth->coinCount = group.coinCount;
             worth->partCount = group.partCount;
             worth->maxAmount = group.maxAmount;
+            for (std::size_t k = 0; k < sides.size(); ++k)
+                if (sides[k].Reached(spot.at, 1.5f)) worth->nearOf |= std::uint32_t{1} << k;
         }
     }
 }
@@ -319,7 +477,12 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
         AddFenceWall(level, f.name, points, f.closed, f.visible);
     }
     auto* plan = level.AddComponent<LevelMap>();
-    for (const LevelBridge& b : l.bridges) plan->bridges.emplace_back(AddBridge(level, b));
+    auto* delivery = level.AddComponent<CarDelivery>();
+    for (const LevelBridge& b : l.bridges) {
+        Node* bridge = AddBridge(level, b);
+        plan->bridges.emplace_back(bridge);
+        if (Node* zone = level.Find(b.zone)) delivery->bridges.emplace_back(zone->GetComponent<CreateBridge>());
+    }
     for (const LevelFerry& f : l.ferries) plan->ferries.push_back(AddFerry(level, f));
     plan->fill = [data](WalkMap& map) { FillWalkMap(*data, map); };
     for (const LevelArea& c : l.cameraZones) AddCameraZone(level, c);
@@ -332,6 +495,8 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
     init->targetParent = targets;
     init->carCollect = cars;
     init->onSpawned = &CarWorth::Apply;
+    delivery->spawner = init;
+    delivery->player = FindAnywhere(scene, NameManager::Player);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The level flow and the bridge in the game's own scene: winning level 1, the swap to level 2,
-// the loader kept through it, and a bridge paid for in the yard.
+// the loader kept through it, a bridge paid for in the yard, and cars delivered to a player who
+// could otherwise never pay for it.
 #include "content/Game.h"
 #include "content/LevelFile.h"
+#include "economy/MeshChange.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
 #include "foundation/LevelManager.h"
@@ -11,10 +13,15 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
+#include "ui/GoalGuide.h"
 #include "vehicle/CreateBridge.h"
+#include "vehicle/LoadCarManager.h"
 #include "vehicle/PlayerController.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 class GameFlow : public TestScene {
 protected:
@@ -142,4 +149,101 @@ TEST_F(FerryYard, TheFerryCarriesTheLoaderAcrossTheWaterAndBack) {
     Drop(*ferry);
     Seconds(3.0);
     EXPECT_EQ(ferry->position(), nearBank);
+}
+
+// The first yard with its money spent and every car this side of the closed bridge crushed.
+class StrandedYard : public GameFlow {
+protected:
+    void SetUp() override {
+        GameFlow::SetUp();
+        Seconds(1.0); // every car of the level spawned
+        site = Level()->Find("Bridge1")->GetComponent<CreateBridge>();
+        GameData& r = *DataManager::gameData;
+        // What is left after an upgrade was bought.
+        r.money = 40, r.iron = 0, r.part = 0;
+        r.RecycleData->CurrentCapacity = 0;
+        r.FactoryData->CurrentCapacity = 0;
+        CrushAll(*Level());
+    }
+    void TearDown() override {
+        LoadCarManager::carCount = 0;
+        GameFlow::TearDown();
+    }
+    std::vector<engine::Node*> Standing() const {
+        std::vector<engine::Node*> cars;
+        for (engine::Node* car : Level()->Find("Cars")->children())
+            if (car->activeSelf()) cars.push_back(car);
+        return cars;
+    }
+    GoalGuide* Guide() {
+        for (engine::Node* root : scene().roots())
+            if (auto* guide = root->GetComponentInChildren<GoalGuide>(true)) return guide;
+        return nullptr;
+    }
+
+    CreateBridge* site = nullptr;
+};
+
+TEST_F(StrandedYard, FreshCarsComeOnThisSideAndTheFinishWaitsForThem) {
+    Seconds(1.5);
+    EXPECT_TRUE(Standing().empty()) << "a moment's shortfall brings no cars";
+    Seconds(3.0);
+    const std::vector<engine::Node*> cars = Standing();
+    ASSERT_FALSE(cars.empty());
+    EXPECT_LE(cars.size(), 6u) << "a few at a time";
+    const content::LevelData& yard = *content::DefaultLevels().levels.front();
+    const float bank = yard.bridges.front().nearZ;
+    for (const engine::Node* car : cars) {
+        EXPECT_LT(car->position().z, bank) << car->name() << " is on the loader's side";
+        // Worth what the level's cars of its kind are worth.
+        bool known = false;
+        for (const content::LevelCarGroup& group : yard.cars)
+            known |= group.kind == car->name() && car->GetComponent<MeshChange>()->coinCount == group.coinCount &&
+                     car->GetComponent<MeshChange>()->partCount == group.partCount;
+        EXPECT_TRUE(known) << car->name();
+    }
+    GoalGuide* guide = Guide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->goal(), Goal::Car);
+    bool leadsToOne = false;
+    for (const engine::Node* car : cars) leadsToOne |= guide->goalPosition() == car->position();
+    EXPECT_TRUE(leadsToOne) << "the pointer leads to a delivered car";
+
+    // They are cars of the level: the finish waits until they are crushed too.
+    engine::Node* finish = Level()->Find("Completed");
+    Drop(*finish);
+    Steps(5);
+    EXPECT_FALSE(LevelManager::loading);
+    CrushAll(*Level());
+    game.player->setPosition({0, 0.05f, 60});
+    Steps(5);
+    Drop(*finish);
+    Steps(5);
+    EXPECT_TRUE(LevelManager::loading);
+}
+
+TEST_F(StrandedYard, NothingComesWhileThePlayerCanStillPay) {
+    // Each leaves enough, counted at the machines' rates, to pay the rest of the price.
+    const std::int32_t enough = site->count + 10;
+    const struct {
+        const char* what;
+        std::function<void()> keep;
+    } cases[] = {
+        {"the money", [&] { DataManager::gameData->money = enough; }},
+        {"parts to sell", [&] { DataManager::gameData->part = enough; }},
+        {"iron to hand in", [&] { DataManager::gameData->iron = enough; }},
+        {"the recycler's stock", [&] { DataManager::gameData->RecycleData->CurrentCapacity = 100,
+                                                      DataManager::gameData->part = enough - 100; }},
+        {"cargo on its way to the recycler", [] { LoadCarManager::carCount = 5; }},
+        {"a car still standing", [this] { Level()->Find("Cars")->GetChild(0)->SetActive(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.keep();
+        const std::size_t before = Standing().size();
+        Seconds(5.0);
+        EXPECT_EQ(Standing().size(), before);
+    }
 }
