@@ -151,11 +151,15 @@ int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly) const {
 }
 
 bool WalkMap::Flood(Vector2 from, const Passage& passage) {
+    const Passage last = passage_;
     passage_ = passage;
+    const int start = Nearest(from, 2.0f, false);
+    if (start < 0) {
+        passage_ = last;
+        return false;
+    }
     std::fill(from_.begin(), from_.end(), -1);
     queue_.clear();
-    const int start = Nearest(from, 2.0f, false);
-    if (start < 0) return false;
     from_[static_cast<std::size_t>(start)] = start;
     steps_[static_cast<std::size_t>(start)] = 0;
     queue_.push_back(start);
@@ -224,4 +228,33 @@ bool WalkMap::Clear(Vector2 a, Vector2 b) const {
         if (c < 0 || !Passable(cells_[static_cast<std::size_t>(c)])) return false;
     }
     return true;
+}
+
+Vector2 WalkMap::Toward(const std::vector<Vector2>& way, Vector2 from, float reach) const {
+    if (way.empty()) return from;
+    auto far2 = [](Vector2 a, Vector2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
+    // Sight is taken from the passable cell nearest to `from`: a loader pressed against a wall
+    // stands in the margin kept clear of it.
+    const int stand = Nearest(from, 2.0f, false);
+    Vector2 eye = stand >= 0 ? Centre(stand) : from;
+    // Neighbouring cells of a way lie within a diagonal of each other; farther is a ride.
+    const float jump = cell_ * 2.0f;
+    // From the loader's end: the rides already begun move the eye to their far stop, the first
+    // one still ahead ends the part of the way worth looking at.
+    std::size_t first = 0;
+    for (std::size_t i = way.size() - 1; i-- > 0;) {
+        if (far2(way[i], way[i + 1]) <= jump * jump) continue;
+        if (SegmentDistance(from, way[i + 1], way[i]) > cell_ * 2.0f) {
+            first = i + 1;
+            break;
+        }
+        eye = way[i];
+    }
+    std::size_t nearest = way.size() - 1;
+    for (std::size_t i = first; i < way.size(); ++i) {
+        const float d = far2(eye, way[i]);
+        if (d < far2(eye, way[nearest])) nearest = i;
+        if (d <= reach * reach && Clear(eye, way[i])) return way[i];
+    }
+    return way[nearest];
 }
