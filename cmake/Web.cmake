@@ -40,8 +40,11 @@ target_include_directories(thirdparty_rapidjson SYSTEM INTERFACE ${CMAKE_BINARY_
 
 # The game catches exceptions (a hook that throws is logged and play goes on), so every part of it
 # is built with them on.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+option(SCRAPYARD_WEB_EXCEPTIONS "Catch exceptions in the browser build" ON)
+if(SCRAPYARD_WEB_EXCEPTIONS)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/include/FloatCharconv.h")
 
 scrapyard_web_target(PkgConfig::SDL2 INCLUDES ${SCRAPYARD_WEB_DEPS}/include

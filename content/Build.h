@@ -62,7 +62,7 @@ void EquipLoader(engine::Node& player);
 // The panels under the UI root: upgrade panel, settings button, effects.
 void BuildPanels(engine::Node& uiRoot);
 
-// The line that tells the player while progress cannot be saved (SaveNotice), under the top bar.
+// The line that tells the player while progress cannot be saved (SaveNotice), at the screen's foot.
 void BuildSaveNotice(engine::Node& uiRoot);
 // The level flow's manager and panels; `registry` is the manager registry's node.
 void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level,

@@ -382,7 +382,8 @@ void Autopilot::FloodFrom(Vector3 at) {
 engine::Node* Autopilot::UpgradeZone() const {
     const engine::Node* level = mapLevel_.get();
     if (!level) return nullptr;
-    for (engine::Node* zone : scene().FindNodesWithTag(NameManager::Upgrade))
+    scene().FindNodesWithTag(NameManager::Upgrade, foundNodes_);
+    for (engine::Node* zone : foundNodes_)
         if (zone->IsChildOf(level) && Reachable(player->position(), zone->position())) return zone;
     return nullptr;
 }
@@ -408,9 +409,11 @@ engine::Node* Autopilot::AffordableUpgrade() const {
         auto worth = [](std::int32_t coins, std::int32_t parts) { return coins / 30.0 + parts / 35.0 + 0.25; };
         const Vector3 from = player->position();
         double income = 0.0;
-        for (const MeshChange* m : scene().FindObjectsOfType<MeshChange>())
+        scene().FindObjectsOfType(foundCars_);
+        for (const MeshChange* m : foundCars_)
             if (!m->isPressed && Reachable(from, m->node().position())) income += 8.0 * worth(m->coinCount, m->partCount);
-        for (const Attractable* a : scene().FindObjectsOfType<Attractable>())
+        scene().FindObjectsOfType(foundFragments_);
+        for (const Attractable* a : foundFragments_)
             if (a->node().CompareTag(NameManager::Car) && Reachable(from, a->node().position()))
                 income += worth(a->coinCount, a->partCount);
         reserve = std::max(0.0, reserve - income * 0.7);

@@ -112,8 +112,9 @@ private:
     std::vector<engine::Ref<CreateBridge>> sites_;
     // Search results, kept so that choosing a target allocates nothing.
     std::vector<CreateBridge*> foundSites_;
-    std::vector<Attractable*> foundFragments_;
-    std::vector<MeshChange*> foundCars_;
+    mutable std::vector<Attractable*> foundFragments_;
+    mutable std::vector<MeshChange*> foundCars_;
+    mutable std::vector<engine::Node*> foundNodes_;
     // The level's walk map and when it was last flooded from the loader.
     engine::Ref<LevelMap> map_;
     engine::Ref<engine::Node> mapLevel_;

@@ -9,9 +9,9 @@
 #include "platform/math/Vector.h"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 enum class PoolType : std::int32_t {
     // World objects; the container sits under the pool manager's node.
@@ -32,8 +32,9 @@ public:
     PoolType poolType = PoolType::Obj;
     // The object copied; its name is the pool's name. (The trailing underscore dodges the keyword.)
     engine::Template template_;
-    // Every object this pool has made and that still exists, least recently handed out first.
-    std::deque<engine::Ref<engine::Node>> queue;
+    // Every object this pool has made and that still exists, least recently handed out first. A
+    // vector: taking one from the middle and putting it at the back keeps its storage.
+    std::vector<engine::Ref<engine::Node>> queue;
     // The container every copy is created under.
     engine::Ref<engine::Node> parent;
 

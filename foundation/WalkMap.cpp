@@ -43,7 +43,9 @@ void WalkMap::Reset(Vector2 min, Vector2 max, float cell) {
     queue_.clear();
     queue_.reserve(cells_.size());
     way_.reserve(cells_.size());
+    open_.assign(cells_.size(), 0);
     ferries_ = {};
+    changed_ = true;
 }
 
 template <class Inside> void WalkMap::ForCells(Vector2 lo, Vector2 hi, Inside inside, Cell kind) {
@@ -51,6 +53,7 @@ template <class Inside> void WalkMap::ForCells(Vector2 lo, Vector2 hi, Inside in
     const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - min_.y) / cell_)));
     const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x - min_.x) / cell_)));
     const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - min_.y) / cell_)));
+    changed_ = true;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const int i = y * width_ + x;
@@ -89,6 +92,7 @@ void WalkMap::BlockSegment(Vector2 a, Vector2 b, float grow) {
 
 void WalkMap::SetFerry(int ferry, Vector2 stop0, Vector2 stop1) {
     if (ferry < 0 || ferry >= kMaxFerries) return;
+    changed_ = true;
     ferries_[static_cast<std::size_t>(ferry)].stop[0] = Index(stop0);
     ferries_[static_cast<std::size_t>(ferry)].stop[1] = Index(stop1);
 }
@@ -151,6 +155,8 @@ int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly) const {
 }
 
 bool WalkMap::Flood(Vector2 from, const Passage& passage) {
+    const bool samePassage =
+        passage.openBridges == passage_.openBridges && passage.ferryAt == passage_.ferryAt;
     const Passage last = passage_;
     passage_ = passage;
     const int start = Nearest(from, 2.0f, false);
@@ -158,19 +164,29 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
         passage_ = last;
         return false;
     }
+    // The same start on an unchanged map under the same passage floods the same way: the last
+    // flood still stands (the autopilot asks several times a second, mostly from where it was).
+    if (start == floodedFrom_ && samePassage && !changed_) return true;
+    changed_ = false;
+    floodedFrom_ = start;
     std::fill(from_.begin(), from_.end(), -1);
     queue_.clear();
+    // Whether each cell can be driven on is worked out once, not for every neighbour that asks.
+    open_.resize(cells_.size());
+    for (std::size_t i = 0; i < cells_.size(); ++i) open_[i] = Passable(cells_[i]) ? 1 : 0;
     from_[static_cast<std::size_t>(start)] = start;
     steps_[static_cast<std::size_t>(start)] = 0;
     queue_.push_back(start);
     // A raft's far stop is water until the raft has carried the loader there: it is entered by the
     // ride, and from there across the deck, never from the bank.
     auto visit = [&](int next, int at, bool ride = false) {
-        const Cell n = cells_[static_cast<std::size_t>(next)];
-        const bool aboard = n >= kFerry && n == cells_[static_cast<std::size_t>(at)];
-        if (from_[static_cast<std::size_t>(next)] >= 0 || !(ride || aboard || Passable(n))) return;
-        from_[static_cast<std::size_t>(next)] = at;
-        steps_[static_cast<std::size_t>(next)] = steps_[static_cast<std::size_t>(at)] + 1;
+        const auto n = static_cast<std::size_t>(next);
+        if (from_[n] >= 0) return;
+        const Cell c = cells_[n];
+        const bool aboard = c >= kFerry && c == cells_[static_cast<std::size_t>(at)];
+        if (!(ride || aboard || open_[n])) return;
+        from_[n] = at;
+        steps_[n] = steps_[static_cast<std::size_t>(at)] + 1;
         queue_.push_back(next);
     };
     for (std::size_t head = 0; head < queue_.size(); ++head) {
@@ -182,8 +198,8 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
                     continue;
                 // Corners are cut only where both sides are open.
                 if (dx != 0 && dy != 0 &&
-                    (!Passable(cells_[static_cast<std::size_t>(y * width_ + x + dx)]) ||
-                     !Passable(cells_[static_cast<std::size_t>((y + dy) * width_ + x)])))
+                    (!open_[static_cast<std::size_t>(y * width_ + x + dx)] ||
+                     !open_[static_cast<std::size_t>((y + dy) * width_ + x)]))
                     continue;
                 visit((y + dy) * width_ + x + dx, at);
             }

@@ -88,4 +88,7 @@ private:
     std::vector<int> steps_;
     std::vector<int> queue_;
     std::vector<engine::Vector2> way_;
+    std::vector<std::uint8_t> open_; // each cell passable under the flood's passage
+    int floodedFrom_ = -1;           // the start cell of the last flood
+    bool changed_ = true;            // cells or ferries changed since the last flood
 };

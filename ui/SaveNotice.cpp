@@ -1,5 +1,6 @@
 #include "ui/SaveNotice.h"
 
+#include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Text.h"
@@ -19,6 +20,6 @@ void SaveNotice::Update() {
 
 void SaveNotice::Show(const std::string& problem) {
     shown_ = problem;
-    if (engine::Text* text = GetComponent<engine::Text>())
-        text->setText(problem.empty() ? std::string() : "Progress is not being saved: " + problem);
+    if (engine::Text* label = text.get()) label->setText(problem.empty() ? std::string() : "Progress is not being saved: " + problem);
+    if (engine::Node* shown = line.get()) shown->SetActive(!problem.empty());
 }

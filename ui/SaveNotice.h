@@ -1,7 +1,8 @@
 #pragma once
-// A small line under the top bar that tells the player while progress is not reaching the store
-// (read-only, disk full, held by another program), and goes blank once saving works again.
+// A small line at the foot of the screen that tells the player while progress is not reaching the
+// store (read-only, disk full, held by another program), and goes away once saving works again.
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <string>
 
@@ -15,6 +16,10 @@ class SaveNotice : public engine::Component {
 public:
     // How long a problem must last before it is shown, so a lock let go at once never flickers.
     static constexpr double kShowAfter = 1.0;
+
+    // The line (a backing and its text below it), shown only while there is something to say.
+    engine::Ref<engine::Node> line;
+    engine::Ref<engine::Text> text;
 
     void Update() override;
 

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/MeshFilter.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/LayerMask.h"
@@ -23,6 +24,9 @@ void Attractable::Awake() {
     if (!filter || !filter->mesh()) throw engine::MissingObject("mesh of car piece " + node().path());
     size = filter->mesh()->bounds().size();
     brokenCar_ = node().parent();
+    // Its own materials now, in the frame it breaks off, so flashing it on a full stack later
+    // allocates nothing.
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->materials();
     if (!CheckSize()) scene().Destroy(&node());
 }
 

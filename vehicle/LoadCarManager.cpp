@@ -150,10 +150,12 @@ void LoadCarManager::Update() {
     }
 }
 
-// Runs only when the stack turns full or stops being full, so the walk may allocate.
+// Runs only when the stack turns full or stops being full.
 void LoadCarManager::Recolour(bool flashing) const {
-    std::vector<Node*> pieces;
-    std::vector<Node*> pending{&node()};
+    std::vector<Node*>& pieces = pieces_;
+    std::vector<Node*>& pending = pending_;
+    pieces.clear();
+    pending.assign(1, &node());
     while (!pending.empty()) {
         Node* n = pending.back();
         pending.pop_back();
@@ -163,8 +165,11 @@ void LoadCarManager::Recolour(bool flashing) const {
             pending.push_back(child);
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Node* a, const Node* b) { return a->position().y > b->position().y; });
+    // Top first; pieces at one height keep their order without the buffer a stable sort takes.
+    std::sort(pieces.begin(), pieces.end(), [](const Node* a, const Node* b) {
+        const float ya = a->position().y, yb = b->position().y;
+        return ya != yb ? ya > yb : a->handleSlot() < b->handleSlot();
+    });
     for (Node* piece : pieces) {
         auto* renderer = piece->GetComponent<engine::MeshRenderer>();
         if (!renderer) throw engine::MissingObject("renderer of carried piece " + piece->path());

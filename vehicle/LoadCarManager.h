@@ -68,5 +68,7 @@ private:
     void CollectMarkers(const engine::Node* markers, std::vector<engine::Vector3>& out) const;
     engine::Node* FindActive(const engine::Node& from, std::string_view name) const;
     void Recolour(bool flashing) const;
+    // Recolour's walk, kept so that a stack turning full allocates nothing.
+    mutable std::vector<engine::Node*> pieces_, pending_;
     static engine::Vector3 SlotBeyondQueue();
 };

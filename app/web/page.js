@@ -92,6 +92,8 @@
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline play unavailable:', e));
 
     const query = new URLSearchParams(location.search);
+    let complaint = ''; // what the game said when it refused to start, "scrapyard: ..."
+    const stopped = (code) => show('The game stopped: ' + (complaint || 'exit code ' + code), true);
     const [wasm, data] = await fetchAll(['scrapyard.wasm', 'scrapyard.data']);
     const module = {
       canvas,
@@ -100,16 +102,21 @@
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
       print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
+      printErr: (text) => {
+        if (!complaint && text.startsWith('scrapyard: ')) complaint = text.slice('scrapyard: '.length);
+        console.error(text);
+      },
       setStatus: () => {},
       // Runs once the game has drawn its first frame and handed the page back.
+      // (or once it gave up before its first frame, which it then says).
       postRun: [() => {
+        if (complaint) return stopped(2);
         window.scrapyardFirstFrame = performance.now();
         cover.className = 'gone';
         canvas.focus();
       }],
       onRunEnded: (code) => {
-        if (code !== 0) show('The game stopped (exit code ' + code + '); the console says why.', true);
+        if (code !== 0) stopped(code);
       },
       onAbort: (what) => show('The game stopped with an error: ' + what, true),
     };

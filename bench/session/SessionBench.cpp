@@ -36,7 +36,7 @@ double PeakMegabytes() {
 }
 
 // range(0): the minute measured (1 = the second minute of play); range(1): 1 keeps the settings
-// in a file, as a player's game does.
+// in a file, as a player's game does; range(2): the seed of the game's random numbers.
 void BM_SessionFrame(benchmark::State& state) {
     const int minute = static_cast<int>(state.range(0));
     const bool fileStore = state.range(1) != 0;
@@ -51,7 +51,7 @@ void BM_SessionFrame(benchmark::State& state) {
     }
     {
         engine::Scene scene;
-        engine::Random::InitState(11);
+        engine::Random::InitState(static_cast<std::uint64_t>(state.range(2)));
         content::BuildGame(scene, content::GameOptions{.autoplay = true});
         for (int i = 0; i < minute * kFramesPerMinute; ++i) scene.RunFrame(kFrame);
 
@@ -84,8 +84,8 @@ void BM_SessionFrame(benchmark::State& state) {
     if (fileStore) std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SessionFrame)
-    ->ArgsProduct({{1, 60}, {0, 1}})
-    ->ArgNames({"minute", "file"})
+    ->ArgsProduct({{1, 60}, {0, 1}, {11, 2}})
+    ->ArgNames({"minute", "file", "seed"})
     ->Iterations(kFramesPerMinute)
     ->Unit(benchmark::kMicrosecond);
 

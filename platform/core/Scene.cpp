@@ -115,16 +115,22 @@ Node* Scene::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
+namespace {
+void CollectTagged(const Node* n, std::string_view tag, std::vector<Node*>& out) {
+    if (!n->activeInHierarchy()) return;
+    if (n->tag() == tag) out.push_back(const_cast<Node*>(n));
+    for (const Node* c : n->children()) CollectTagged(c, tag, out);
+}
+} // namespace
+
+void Scene::FindNodesWithTag(std::string_view tag, std::vector<Node*>& out) const {
+    out.clear();
+    for (const Node* r : roots_) CollectTagged(r, tag, out);
+}
+
 std::vector<Node*> Scene::FindNodesWithTag(std::string_view tag) const {
     std::vector<Node*> out;
-    std::vector<const Node*> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        const Node* n = stack.back();
-        stack.pop_back();
-        if (!n->activeInHierarchy_) continue;
-        if (n->tag_ == tag) out.push_back(const_cast<Node*>(n));
-        stack.insert(stack.end(), n->children_.rbegin(), n->children_.rend());
-    }
+    FindNodesWithTag(tag, out);
     return out;
 }
 

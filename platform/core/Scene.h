@@ -53,6 +53,7 @@ public:
     // The first node active in the hierarchy with this name, depth-first over the whole scene.
     Node* Find(std::string_view name) const;
     std::vector<Node*> FindNodesWithTag(std::string_view tag) const;
+    void FindNodesWithTag(std::string_view tag, std::vector<Node*>& out) const;
     // The first of them, depth-first, or nullptr; allocates nothing.
     Node* FindWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;

@@ -70,6 +70,13 @@ bool ShapeParams::operator==(const ShapeParams& o) const {
            SameBits(&center, &o.center, sizeof(Vector3)) && SameBits(&scale, &o.scale, sizeof(Vector3));
 }
 
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    const bool masks = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                       (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    return masks && ObjectsMayMeet(static_cast<const btCollisionObject*>(a->m_clientObject),
+                                   static_cast<const btCollisionObject*>(b->m_clientObject));
+}
+
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     if (!ObjectsMayMeet(a, b)) return false;
     // Two sleepers keep their last manifold: a body asleep in a zone keeps overlapping it.
@@ -109,6 +116,7 @@ BulletWorld::BulletWorld(Scene& scene)
     world_.setGravity(btVector3(0, 0, 0)); // each body gets its own, see ApplyGravity
     // New pairs are found in the tree walk after the step's moves, once, not at every move.
     broadphase_.m_deferedcollide = true;
+    world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
 }
 
 BulletWorld::~BulletWorld() {

@@ -147,6 +147,13 @@ public:
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Keeps pairs that can never report (one body's own colliders, two statics, layers that never
+// meet, solids riding in one stack) out of the broadphase's pair cache, which is walked every step.
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 class BulletWorld {
 public:
     explicit BulletWorld(Scene& scene);
@@ -203,6 +210,7 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
+    PairFilter pairFilter_;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;

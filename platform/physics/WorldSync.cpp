@@ -137,8 +137,14 @@ void BulletWorld::UpdateCollider(ColliderRecord& c, bool structure) {
         Reconfigure(c, mode, owner, params);
     } else if (layer != c.layer) {
         c.layer = layer;
-        // A compound keeps per-child pair caches; rebuilding the body drops them.
-        if (mode == ColliderMode::BodyChild) owner->dirty = true;
+        // A compound keeps per-child pair caches; rebuilding the body drops them. An object of its
+        // own goes back into the broadphase, so pairs its old layer kept out are looked for again.
+        if (mode == ColliderMode::BodyChild) {
+            owner->dirty = true;
+        } else if (c.objectInWorld) {
+            DetachObject(c);
+            AttachObject(c);
+        }
     }
 }
 

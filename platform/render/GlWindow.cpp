@@ -36,6 +36,8 @@ std::unique_ptr<GlWindow> GlWindow::Open(const GlWindowOptions& options, std::st
     std::vector<Attempt> attempts;
 #ifdef __EMSCRIPTEN__
     const bool kinds[] = {true}; // WebGL 2 is OpenGL ES 3.0
+    // The loop gives the browser its turn itself; SDL would otherwise sleep at every swap.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 #else
     const bool kinds[] = {false, true};
 #endif

@@ -81,6 +81,11 @@ bool Renderer::BindTarget(int width, int height) {
     Gpu& g = *gpu_;
     const bool wanted = antialiasing == Antialiasing::On || (antialiasing == Antialiasing::Auto && !g.software);
     g.drawnMultisampled = false;
+#ifdef __EMSCRIPTEN__
+    // The browser antialiases the canvas itself (the context asks for it), and WebGL cannot
+    // resolve a multisampled target of ours into a canvas that is.
+    if (wanted) return false;
+#endif
     if (!wanted || g.msaaFailed) return false;
     if (!g.msaa.framebuffer || g.msaa.width != width || g.msaa.height != height) {
         if (!g.msaa.Make(width, height, kSamples)) {

@@ -4,8 +4,9 @@
 // While the tab is hidden no animation frame comes, so the game simply waits: it is paused, and
 // comes back one frame later, not with the time it was away.
 //
-// In the page's fast mode frames run back to back for a slice of each animation frame at the
-// loop's own frame time, and only the first of each slice is drawn.
+// In the page's fast mode frames run back to back at the loop's own frame time, undrawn: the page
+// gets its turn between slices of them without waiting for an animation frame, and a frame is
+// drawn only a few times a second.
 namespace engine::render {
 
 class Renderer;

@@ -2,8 +2,9 @@
 // instead of SQLite. localStorage writes are synchronous, so a change is kept once its call
 // returns, as on the desktop. Each entry is one item under "<store path>/<key>": "i:" and the
 // decimal number for an int, "t:" and the text for a text, whose bytes are stored one character
-// each so any byte string comes back unchanged. An item in neither form is damaged: it is left
-// where it is and ignored, as the desktop ignores a row of another type.
+// each so any byte string comes back unchanged. An item in neither form (or with a character no
+// byte makes) is damaged: it is left where it is and ignored, as the desktop ignores a row of
+// another type.
 #include "platform/store/SettingsFile.h"
 
 #include <emscripten.h>
@@ -11,13 +12,15 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 // clang-format off
 EM_JS(int, scrapyard_store_available, (), {
     try {
-        const probe = '\u0001scrapyard-probe';
-        localStorage.setItem(probe, '1');
+        const probe = "scrapyard-storage-probe";
+        localStorage.setItem(probe, "1");
         localStorage.removeItem(probe);
         return 1;
     } catch (e) {
@@ -29,6 +32,11 @@ EM_JS(int, scrapyard_store_available, (), {
 EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixLength, int* size), {
     let prefix = "";
     for (let i = 0; i < prefixLength; ++i) prefix += String.fromCharCode(HEAPU8[prefixBytes + i]);
+    const wide = (text) => {
+        for (let i = 0; i < text.length; ++i)
+            if (text.charCodeAt(i) > 255) return true;
+        return false;
+    };
     const items = [];
     let total = 0;
     for (let i = 0; i < localStorage.length; ++i) {
@@ -37,6 +45,8 @@ EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixL
         const value = localStorage.getItem(name);
         if (value === null) continue;
         const key = name.substring(prefix.length);
+        // A character wider than a byte was never written by the game: the item is not ours.
+        if (wide(key) || wide(value)) continue;
         items.push(key, value);
         total += 8 + key.length + value.length;
     }
@@ -44,10 +54,7 @@ EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixL
     let at = block;
     for (const text of items) {
         for (let shift = 0; shift < 32; shift += 8) HEAPU8[at++] = (text.length >>> shift) & 255;
-        for (let i = 0; i < text.length; ++i) {
-            const c = text.charCodeAt(i);
-            HEAPU8[at++] = c > 255 ? 0x1a : c; // wider than a byte: cannot be ours, reads as damaged
-        }
+        for (let i = 0; i < text.length; ++i) HEAPU8[at++] = text.charCodeAt(i);
     }
     HEAP32[size >> 2] = total;
     return block;
@@ -90,7 +97,6 @@ namespace {
 std::string Prefix(const std::filesystem::path& path) { return path.string() + "/"; }
 
 std::uint32_t ReadLength(const std::uint8_t* at) {
-    // The block's lengths are written as whole words but need not sit on word boundaries.
     return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
            std::uint32_t{at[3]} << 24;
 }
@@ -108,18 +114,76 @@ void Decode(std::string_view key, std::string_view stored, const SettingsFile::E
     }
 }
 
-// A full storage (its quota is a few megabytes) is the browser's "disk full".
-SettingsFile::Result Put(const std::filesystem::path& path, std::string_view key, char kind, std::string_view body) {
-    const std::string name = Prefix(path).append(key);
+std::string Encode(char kind, std::string_view body) {
     std::string value;
     value.reserve(body.size() + 2);
     value.push_back(kind);
     value.push_back(':');
     value.append(body);
-    if (!scrapyard_store_put(name.data(), static_cast<int>(name.size()), value.data(), static_cast<int>(value.size())))
-        return {SettingsFile::Result::Kind::Full, "the browser's storage refused to keep \"" + std::string(key) +
-                                                      "\" (full, or switched off)"};
-    return {};
+    return value;
+}
+
+bool PutItem(const std::string& name, const std::string& value) {
+    return scrapyard_store_put(name.data(), static_cast<int>(name.size()), value.data(),
+                               static_cast<int>(value.size())) != 0;
+}
+
+void RemoveItems(const std::string& name, bool wholePrefix) {
+    scrapyard_store_remove(name.data(), static_cast<int>(name.size()), wholePrefix ? 1 : 0);
+}
+
+// A transaction in the browser: the changes wait until Commit, which applies them all or, when the
+// storage refuses one, puts back what it had already changed.
+struct Change {
+    enum class Op { Put, Remove, RemoveAll } op;
+    std::string name;
+    std::string value;
+};
+struct Transaction {
+    bool open = false;
+    std::vector<Change> changes;
+};
+std::map<const SettingsFile*, Transaction>& Transactions() {
+    static std::map<const SettingsFile*, Transaction> all;
+    return all;
+}
+
+// Every item under the prefix, name -> stored value.
+std::map<std::string, std::string> Snapshot(const std::string& prefix) {
+    std::map<std::string, std::string> items;
+    int size = 0;
+    std::uint8_t* block = scrapyard_store_dump(prefix.data(), static_cast<int>(prefix.size()), &size);
+    const std::uint8_t* at = block;
+    const std::uint8_t* end = block + size;
+    while (end - at >= 8) {
+        const std::uint32_t keyLength = ReadLength(at);
+        std::string key(reinterpret_cast<const char*>(at + 4), keyLength);
+        at += 4 + keyLength;
+        const std::uint32_t valueLength = ReadLength(at);
+        std::string value(reinterpret_cast<const char*>(at + 4), valueLength);
+        at += 4 + valueLength;
+        items.emplace(std::move(key), std::move(value));
+    }
+    std::free(block);
+    return items;
+}
+
+SettingsFile::Result Refused(std::string_view what) {
+    // A full storage (its quota is a few megabytes) is the browser's "disk full".
+    return {SettingsFile::Result::Kind::Full,
+            "the browser's storage refused to keep " + std::string(what) + " (full, or switched off)"};
+}
+
+// One item written at once, or staged while a transaction is open.
+SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char kind, std::string_view body) {
+    std::string name = Prefix(file->path()).append(key);
+    std::string value = Encode(kind, body);
+    Transaction& t = Transactions()[file];
+    if (t.open) {
+        t.changes.push_back({Change::Op::Put, std::move(name), std::move(value)});
+        return {};
+    }
+    return PutItem(name, value) ? SettingsFile::Result{} : Refused("\"" + std::string(key) + "\"");
 }
 
 } // namespace
@@ -130,56 +194,73 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
     if (!scrapyard_store_available())
         throw SettingsError("the browser keeps no storage for this page (private browsing, or storage is "
                             "switched off): progress cannot be kept");
-    const std::string prefix = Prefix(path_);
-    int size = 0;
-    std::uint8_t* block = scrapyard_store_dump(prefix.data(), static_cast<int>(prefix.size()), &size);
-    const std::uint8_t* at = block;
-    const std::uint8_t* end = block + size;
-    while (end - at >= 8) {
-        const std::uint32_t keyLength = ReadLength(at);
-        const std::string_view key(reinterpret_cast<const char*>(at + 4), keyLength);
-        at += 4 + keyLength;
-        const std::uint32_t valueLength = ReadLength(at);
-        const std::string_view value(reinterpret_cast<const char*>(at + 4), valueLength);
-        at += 4 + valueLength;
-        Decode(key, value, onEntry);
-    }
-    std::free(block);
+    for (const auto& [key, value] : Snapshot(Prefix(path_))) Decode(key, value, onEntry);
 }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile() { Transactions().erase(this); }
 
 // localStorage is always open for writing; a refused write says why on its own.
 bool SettingsFile::writable() const { return true; }
 bool SettingsFile::Reopen() { return true; }
+SettingsFile::Result SettingsFile::NotWritable() const { return {Result::Kind::ReadOnly, readOnlyReason_}; }
+void SettingsFile::Checkpoint() {}
+
+SettingsFile::Result SettingsFile::Begin() {
+    Transaction& t = Transactions()[this];
+    t.open = true;
+    t.changes.clear();
+    return {};
+}
+
+SettingsFile::Result SettingsFile::Commit() {
+    Transaction& t = Transactions()[this];
+    t.open = false;
+    const std::string prefix = Prefix(path_);
+    const std::map<std::string, std::string> before = Snapshot(prefix);
+    for (const Change& c : t.changes) {
+        if (c.op == Change::Op::Put && !PutItem(c.name, c.value)) {
+            // Back to what was there: remove everything under the prefix, then restore it.
+            RemoveItems(prefix, true);
+            for (const auto& [key, value] : before) PutItem(prefix + key, value);
+            t.changes.clear();
+            return Refused("a change");
+        }
+        if (c.op != Change::Op::Put) RemoveItems(c.name, c.op == Change::Op::RemoveAll);
+    }
+    t.changes.clear();
+    return {};
+}
+
+void SettingsFile::Rollback() {
+    Transaction& t = Transactions()[this];
+    t.open = false;
+    t.changes.clear();
+}
 
 SettingsFile::Result SettingsFile::PutInt(std::string_view key, int value) {
     char digits[16];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    return Put(path_, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    return Store(this, key, 'i', std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_view value) {
-    return Put(path_, key, 't', value);
+    return Store(this, key, 't', value);
 }
 
 SettingsFile::Result SettingsFile::Delete(std::string_view key) {
-    const std::string name = Prefix(path_).append(key);
-    scrapyard_store_remove(name.data(), static_cast<int>(name.size()), 0);
+    std::string name = Prefix(path_).append(key);
+    Transaction& t = Transactions()[this];
+    if (t.open) t.changes.push_back({Change::Op::Remove, std::move(name), {}});
+    else RemoveItems(name, false);
     return {};
 }
 
 SettingsFile::Result SettingsFile::DeleteAll() {
-    const std::string prefix = Prefix(path_);
-    scrapyard_store_remove(prefix.data(), static_cast<int>(prefix.size()), 1);
+    std::string prefix = Prefix(path_);
+    Transaction& t = Transactions()[this];
+    if (t.open) t.changes.push_back({Change::Op::RemoveAll, std::move(prefix), {}});
+    else RemoveItems(prefix, true);
     return {};
 }
-
-// Each item is kept as it is put; a batch of pending changes is written item by item.
-SettingsFile::Result SettingsFile::Begin() { return {}; }
-SettingsFile::Result SettingsFile::Commit() { return {}; }
-void SettingsFile::Rollback() {}
-void SettingsFile::Checkpoint() {}
-SettingsFile::Result SettingsFile::NotWritable() const { return {Result::Kind::ReadOnly, readOnlyReason_}; }
 
 } // namespace engine

@@ -150,6 +150,11 @@ TEST(LevelFiles, TheWalkMapCrossesByOpenBridgesAndByTheRaftFromWhereItLies) {
     EXPECT_TRUE(map.Reached(far));
     EXPECT_TRUE(map.Clear({0, 30}, {0, 50}));
     EXPECT_FALSE(map.Clear({-8, 30}, {-8, 50})); // the water beside the bridge
+    // Changed since (a wall right across, past both crossings), the map floods anew from the same
+    // start.
+    map.Block({0, 49}, {400, 2}, 0, 0.1f);
+    map.Flood(start, open);
+    EXPECT_FALSE(map.Reached(far));
 }
 
 TEST(LevelFiles, TheGamesOwnLevelsAreGood) {

@@ -1,7 +1,8 @@
 # Shared by ./play --web and ./test: the browser build's tools and the libraries it compiles
 # itself. Sourced after tools/deps.sh, not run.
 
-SCRAPYARD_WEB_PACKAGES=(emscripten chromium tcl dpkg-dev nodejs npm fonts-dejavu-core)
+SCRAPYARD_WEB_PACKAGES=(cmake ninja-build emscripten chromium dpkg-dev nodejs npm fonts-dejavu-core python3-fonttools
+  libglm-dev rapidjson-dev libstb-dev)
 
 # Runs apt-get as root or through sudo; says what is needed and fails otherwise.
 scrapyard_apt() {
@@ -56,14 +57,21 @@ scrapyard_ensure_web_packages() {
   fi
 }
 
-# Unpacks Debian's source package $1 into build-web/src once; prints the unpacked folder.
+# Unpacks Debian's source package $1 into build-web/src once; prints the unpacked folder, whose
+# name starts with $2.
 scrapyard_source_package() {
   local name=$1 dir
   mkdir -p build-web/src
   dir=$(find build-web/src -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n1)
   if [ -z "$dir" ]; then
     scrapyard_ensure_deb_src >&2
-    (cd build-web/src && apt-get source -qq "$name" >&2) || { echo "error: apt-get source $name failed" >&2; return 1; }
+    # A deb-src line that apt has not read yet needs an update first.
+    if ! (cd build-web/src && apt-get source -qq "$name" > "$name-source.log" 2>&1) &&
+       ! { scrapyard_apt update -qq >&2 && (cd build-web/src && apt-get source -qq "$name" > "$name-source.log" 2>&1); }; then
+      cat "build-web/src/$name-source.log" >&2
+      echo "error: apt-get source $name failed" >&2
+      return 1
+    fi
     dir=$(find build-web/src -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n1)
   fi
   echo "$dir"
@@ -82,10 +90,10 @@ scrapyard_web_libraries() {
       -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
       -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_RENDER=OFF \
       -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF -DSDL_THREADS=OFF \
-      -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_CCACHE=OFF >/dev/null &&
-      cmake --build build-web/deps-build/sdl2 -j "$jobs" >/dev/null &&
-      cmake --install build-web/deps-build/sdl2 >/dev/null &&
-      touch "$prefix/.sdl2-done" || { echo "error: SDL2 did not build for the browser" >&2; return 1; }
+      -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_CCACHE=OFF > build-web/sdl2.log 2>&1 &&
+      cmake --build build-web/deps-build/sdl2 -j "$jobs" >> build-web/sdl2.log 2>&1 &&
+      cmake --install build-web/deps-build/sdl2 >> build-web/sdl2.log 2>&1 &&
+      touch "$prefix/.sdl2-done" || { tail -n 40 build-web/sdl2.log >&2; echo "error: SDL2 did not build for the browser" >&2; return 1; }
   fi
   if [ ! -f "$prefix/.bullet-done" ]; then
     local bullet
@@ -95,9 +103,43 @@ scrapyard_web_libraries() {
       -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF \
       -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
       -DBUILD_UNIT_TESTS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF \
-      -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_EGL=OFF >/dev/null &&
-      cmake --build build-web/deps-build/bullet -j "$jobs" >/dev/null &&
-      cmake --install build-web/deps-build/bullet >/dev/null &&
-      touch "$prefix/.bullet-done" || { echo "error: Bullet did not build for the browser" >&2; return 1; }
+      -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_EGL=OFF > build-web/bullet.log 2>&1 &&
+      cmake --build build-web/deps-build/bullet -j "$jobs" >> build-web/bullet.log 2>&1 &&
+      cmake --install build-web/deps-build/bullet >> build-web/bullet.log 2>&1 &&
+      touch "$prefix/.bullet-done" || { tail -n 40 build-web/bullet.log >&2; echo "error: Bullet did not build for the browser" >&2; return 1; }
+  fi
+}
+
+# playwright-core drives the machine's chromium; it downloads no browser of its own.
+scrapyard_web_node_packages() {
+  local dir=build-web/node
+  if [ -d "$dir/node_modules/playwright-core" ] && cmp -s tools/web/package-lock.json "$dir/package-lock.json"; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  cp tools/web/package.json tools/web/package-lock.json "$dir/"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    { echo "error: npm could not install the browser tests' packages" >&2; return 1; }
+}
+
+# Everything the browser build needs, then the build itself (incremental) into build-web/, the
+# site in build-web/site.
+scrapyard_web_build() {
+  local werror=${1:-OFF}
+  scrapyard_ensure_web_packages || return 1
+  # Debian's emscripten finds its optimizer's modules only among Debian's node modules.
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  scrapyard_web_libraries || return 1
+  if [ ! -f build-web/cmake/build.ninja ] || [ "$(cat build-web/cmake/.werror 2>/dev/null)" != "$werror" ]; then
+    emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DSCRAPYARD_WEB_SITE="$PWD/build-web/site" -DSCRAPYARD_WERROR="$werror" > build-web/configure.log 2>&1 ||
+      { cat build-web/configure.log >&2; return 1; }
+    echo "$werror" > build-web/cmake/.werror
+  fi
+  if ! cmake --build build-web/cmake -j "$(nproc 2>/dev/null || echo 2)" > build-web/build.log 2>&1; then
+    tail -n 60 build-web/build.log >&2
+    echo "error: the browser build failed (all of it in build-web/build.log)" >&2
+    return 1
   fi
 }

@@ -43,6 +43,12 @@ export function serve({ root, host = '127.0.0.1', port = 8080, log = () => {} })
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const args = process.argv.slice(2);
+  for (let i = 0; i < args.length; i += 2) {
+    if (!['--root', '--host', '--port'].includes(args[i]) || i + 1 >= args.length) {
+      console.error(`serve: unknown option or missing value: "${args[i]}" (use --host ADDR, --port N)`);
+      process.exit(2);
+    }
+  }
   const option = (name, fallback) => {
     const i = args.indexOf(name);
     return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;

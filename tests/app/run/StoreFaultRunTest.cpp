@@ -148,8 +148,11 @@ TEST_F(StoreFaultRuns, TheNoticeTellsThePlayerOnlyWhileSavesFail) {
     engine::Scene scene;
     Settings::OpenFile(dir / Settings::fileName);
     engine::Node* node = scene.CreateNode("SaveNotice");
-    auto* text = node->AddComponent<engine::Text>();
-    node->AddComponent<SaveNotice>();
+    engine::Node* line = scene.CreateNode("Line", node);
+    auto* text = line->AddComponent<engine::Text>();
+    auto* notice = node->AddComponent<SaveNotice>();
+    notice->line = line;
+    notice->text = text;
     const auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) scene.RunFrame(1.0f / 60.0f);
     };
@@ -161,10 +164,12 @@ TEST_F(StoreFaultRuns, TheNoticeTellsThePlayerOnlyWhileSavesFail) {
     EXPECT_EQ(text->text(), "") << "a short failure is not shown";
     frames(60);
     EXPECT_NE(text->text().find("not being saved"), std::string::npos) << text->text();
+    EXPECT_TRUE(line->activeSelf());
     faults.FailWrites(0);
     EXPECT_TRUE(Settings::Flush(2s));
     frames(1);
     EXPECT_EQ(text->text(), "");
+    EXPECT_FALSE(line->activeSelf());
 }
 
 } // namespace

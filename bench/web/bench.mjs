@@ -1,0 +1,113 @@
+// The browser build against the desktop one, on this machine, in one run:
+//   node bench/web/bench.mjs [--runs N]
+// after ./play --web (or ./test) has built build-web/site and build/app/scrapyard. Prints:
+//   - what a phone downloads: each file of the site raw, gzip -9 and brotli, and the totals;
+//   - page load to the first drawn frame in headless chromium (median of N loads);
+//   - the busy first yard under the autopilot, drawn: frames a second, and the main thread's time
+//     per frame in the browser (the game's own work between animation frames; chromium rasterises
+//     in its GPU process) against the desktop's CPU time per frame under SDL's offscreen driver
+//     (Mesa's software renderer drawing in-process; the frame pacer's last 2 ms of spinning is in
+//     it, so it is an upper bound);
+//   - a fast headless autoplay's simulated seconds per wall second: the page's `fast` mode against
+//     the desktop's --headless.
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync, statSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { launch, openPage, root, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+
+const args = process.argv.slice(2);
+const runs = Number(args[args.indexOf('--runs') + 1]) || 3;
+const site = join(root, 'build-web', 'site');
+const desktop = join(root, 'build', 'app', 'scrapyard');
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const kb = (n) => (n / 1024).toFixed(0).padStart(6) + ' KiB';
+
+function sizes() {
+  console.log('download (the site as served; a phone gets the compressed form from a compressing host)');
+  let raw = 0, gz = 0, br = 0;
+  for (const name of readdirSync(site).sort()) {
+    const bytes = readFileSync(join(site, name));
+    const g = gzipSync(bytes, { level: 9 }).length;
+    const b = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    raw += bytes.length; gz += g; br += b;
+    console.log(`  ${name.padEnd(22)} ${kb(bytes.length)} raw ${kb(g)} gzip ${kb(b)} brotli`);
+  }
+  console.log(`  ${'all'.padEnd(22)} ${kb(raw)} raw ${kb(gz)} gzip ${kb(br)} brotli`);
+}
+
+// The desktop executable's run report and the CPU seconds it used, through the shell's own
+// accounting of its children.
+function desktopRun(gameArgs, env = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'scrapyard-bench-'));
+  const report = join(dir, 'r.json');
+  const out = execFileSync('bash', ['-c', `"$0" "$@" >/dev/null 2>&1; times`, desktop, ...gameArgs,
+                                    '--data-dir', dir, '--report', report],
+                           { encoding: 'utf8', env: { ...process.env, ...env } });
+  const [, children] = out.trim().split('\n');
+  const [user, sys] = children.split(/\s+/).map((t) => {
+    const m = /(\d+)m([\d.]+)s/.exec(t);
+    return Number(m[1]) * 60 + Number(m[2]);
+  });
+  return { cpu: user + sys, ...JSON.parse(readFileSync(report, 'utf8')) };
+}
+
+async function main() {
+  statSync(join(site, 'scrapyard.wasm'));
+  sizes();
+  const server = await startSite(site);
+  const browser = await launch();
+  try {
+    const loads = [];
+    for (let i = 0; i < runs; ++i) {
+      const { page } = await openPage(browser.context, server.url);
+      await waitForFirstFrame(page);
+      loads.push(await page.evaluate(() => window.scrapyardFirstFrame));
+      await page.close();
+    }
+    console.log(`page load to first frame: median ${median(loads).toFixed(0)} ms of ${runs} (${loads.map((x) => x.toFixed(0)).join(', ')})`);
+
+    const yard = [];
+    for (let i = 0; i < runs; ++i) {
+      const { page, log } = await openPage(browser.context, server.url + '?autoplay&seconds=10&seed=7');
+      const report = await waitForReport(page, log);
+      const work = await page.evaluate(() => window.Module.scrapyardFrames);
+      yard.push({ ms: work.busyMs / work.count, frames: report.frames, crushed: report.carsCrushed,
+                  fps: report.frames / report.wallSeconds });
+      await page.close();
+    }
+    const native = [];
+    if (statSync(desktop, { throwIfNoEntry: false })) {
+      for (let i = 0; i < runs; ++i) {
+        const run = desktopRun(['--autoplay', '--seconds', '10', '--seed', '7'], { SDL_VIDEODRIVER: 'offscreen' });
+        native.push({ ms: (run.cpu * 1000) / run.frames, frames: run.frames, fps: run.frames / run.wallSeconds });
+      }
+    }
+    console.log(`busy first yard, 10 s of autopilot drawn at 60 Hz: browser ${median(yard.map((y) => y.ms)).toFixed(2)} ms ` +
+                `main-thread work a frame at ${median(yard.map((y) => y.fps)).toFixed(0)} frames/s (${yard[0].crushed} cars crushed)` +
+                (native.length ? `; desktop ${median(native.map((n) => n.ms)).toFixed(2)} ms CPU a frame at ${median(native.map((n) => n.fps)).toFixed(0)} frames/s (capped at 60)`
+                               : '; no desktop build to compare'));
+
+    const fast = [];
+    for (let i = 0; i < runs; ++i) {
+      const { page, log } = await openPage(browser.context, server.url + '?autoplay&seconds=60&fast&seed=7');
+      const report = await waitForReport(page, log);
+      fast.push(report.simulatedSeconds / report.wallSeconds);
+      await page.close();
+    }
+    const headless = [];
+    if (statSync(desktop, { throwIfNoEntry: false }))
+      for (let i = 0; i < runs; ++i) {
+        const r = desktopRun(['--headless', '--autoplay', '--seconds', '60', '--seed', '7']);
+        headless.push(r.simulatedSeconds / r.wallSeconds);
+      }
+    console.log(`fast autoplay, 60 simulated s: browser ${median(fast).toFixed(1)}x real time` +
+                (headless.length ? `; desktop --headless ${median(headless).toFixed(0)}x (${(median(headless) / median(fast)).toFixed(0)} times the browser's)` : ''));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+await main();
