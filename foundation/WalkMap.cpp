@@ -90,6 +90,28 @@ void WalkMap::BlockSegment(Vector2 a, Vector2 b, float grow) {
              [&](Vector2 p) { return SegmentDistance(p, a, b) < grow; }, kBlocked);
 }
 
+void WalkMap::Narrow(float by) {
+    const int rings = static_cast<int>(std::ceil(by / cell_));
+    const float reach = by * by;
+    std::vector<Cell> was = cells_;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            Cell& c = cells_[static_cast<std::size_t>(y * width_ + x)];
+            if (c != kFree) continue;
+            for (int dy = -rings; dy <= rings && c == kFree; ++dy)
+                for (int dx = -rings; dx <= rings; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+                    const float d = (static_cast<float>(dx * dx + dy * dy)) * cell_ * cell_;
+                    if (d <= reach && was[static_cast<std::size_t>(ny * width_ + nx)] == kBlocked) {
+                        c = kBlocked;
+                        break;
+                    }
+                }
+        }
+    changed_ = true;
+}
+
 void WalkMap::SetFerry(int ferry, Vector2 stop0, Vector2 stop1) {
     if (ferry < 0 || ferry >= kMaxFerries) return;
     changed_ = true;

@@ -40,6 +40,9 @@ public:
     void Block(engine::Vector2 center, engine::Vector2 size, float yawDegrees, float grow);
     // Blocks every cell closer than `grow` to the segment a-b.
     void BlockSegment(engine::Vector2 a, engine::Vector2 b, float grow);
+    // Blocks every free cell within `by` of a blocked one (bridge decks and rafts keep their
+    // cells): a wider berth for a driver who steers less closely than the map allows.
+    void Narrow(float by);
     // Ferry k runs between these two points (its stops).
     void SetFerry(int ferry, engine::Vector2 stop0, engine::Vector2 stop1);
 

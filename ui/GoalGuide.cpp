@@ -42,6 +42,9 @@ constexpr float kGoalSlack = 1.5f;
 constexpr float kRefloodDistance = 3.0f;
 constexpr float kRefloodSeconds = 1.0f;
 constexpr float kOpenRefloodSeconds = 4.0f;
+// The map keeps the loader's half width off walls; a player steering by the chevron passes
+// corners less closely, and the loader's wall guard reaches farther than its body.
+constexpr float kBerth = 0.8f;
 // A goal no way leads to (off the map) is the last choice among cars.
 constexpr float kAstray = 1e4f;
 
@@ -101,6 +104,22 @@ Goal ChooseGoal(const GuideView& v) {
     const bool carsHere = v.carsReachable > 0;
     if (!carsHere && v.cargo > 0) return Goal::Recycler;
     if (!carsHere && v.bridgePayable && v.carsBeyondBridge > 0) return Goal::Bridge;
+    switch (v.heading) {
+    case Goal::Car:
+        if (carsHere) return Goal::Car;
+        break;
+    case Goal::IronFactory:
+        if (v.ironWaiting > 0) return Goal::IronFactory;
+        break;
+    case Goal::PartFactory:
+        if (v.partsWaiting > 0 || v.iron > 0) return Goal::PartFactory;
+        break;
+    case Goal::SellPoint:
+        if (v.parts > 0) return Goal::SellPoint;
+        break;
+    default:
+        break;
+    }
     if (v.ironWaiting >= kIronWorthATrip) return Goal::IronFactory;
     if (v.partsWaiting >= kPartsWorthATrip || v.iron >= kIronToHandIn) return Goal::PartFactory;
     if (v.parts >= kPartsToSell) return Goal::SellPoint;
@@ -128,7 +147,11 @@ void GoalGuide::FindSites(Node& level) {
     // whoever else plans on it.
     ways_.nowFlooded = ways_.openFlooded = false;
     sites_.map = level.GetComponent<LevelMap>();
-    if (LevelMap* plan = sites_.map.get()) ways_.now = ways_.open = plan->map();
+    if (LevelMap* plan = sites_.map.get()) {
+        ways_.now = plan->map();
+        ways_.now.Narrow(kBerth);
+        ways_.open = ways_.now;
+    }
 }
 
 engine::Vector2 GoalGuide::OnMap(Vector3 world) const {
@@ -198,7 +221,10 @@ void GoalGuide::LateUpdate() {
     const Vector3 from = p->position();
     Flood(from);
     Look(from);
+    view_.heading = goal_;
+    if (goal_ == Goal::Car && (view_.cargo > tripCargo_ || view_.carsReachable < tripCars_)) view_.heading = Goal::None;
     goal_ = ChooseGoal(view_);
+    if (goal_ == Goal::Car && view_.heading != Goal::Car) tripCargo_ = view_.cargo, tripCars_ = view_.carsReachable;
     goalAt_ = goal_ == Goal::Car ? nearestCar_ : SitePosition(goal_);
     FollowTheWay(from);
     PlaceArrow(from);
@@ -208,6 +234,8 @@ void GoalGuide::LateUpdate() {
 
 void GoalGuide::Look(Vector3 from) {
     GuideView v;
+    // The least a closed bridge within reach still costs.
+    std::int64_t bridgeLeft = std::numeric_limits<std::int64_t>::max();
     v.cargo = LoadCarManager::carCount;
     v.emptying = goal_ == Goal::Recycler;
     if (const GameData* record = DataManager::gameData.get()) {
@@ -221,15 +249,26 @@ void GoalGuide::Look(Vector3 from) {
             float drive = 0.0f;
             if (Judge(from, site->node().position(), drive) != Reach::Now) continue;
             const std::string& key = site->node().name();
-            if (record->Bridge->contains(key) && record->money >= record->Bridge->at(key))
-                v.bridgePayable = true;
+            if (!record->Bridge->contains(key)) continue;
+            bridgeLeft = std::min<std::int64_t>(bridgeLeft, record->Bridge->at(key));
+            if (record->money >= record->Bridge->at(key)) v.bridgePayable = true;
         }
     }
     v.ironWaiting = Waiting(sites_.ironFactory.get());
     v.partsWaiting = Waiting(sites_.partFactory.get());
-    if (const UpgradePanel* panel = upgrades.get()) v.upgradeAffordable = panel->CanBuyAny();
     view_ = v;
     CountCars(from);
+    // A purchase that leaves too little for the bridge to the cars still to crush would strand the
+    // player on this side: with such a bridge closed, the money must cover both.
+    const UpgradePanel* panel = upgrades.get();
+    const GameData* record = DataManager::gameData.get();
+    if (!panel || !record) return;
+    std::int64_t cheapest = std::numeric_limits<std::int64_t>::max();
+    for (int row = 0; row < UpgradePanel::kRowCount; ++row)
+        if (panel->CanBuy(row)) cheapest = std::min<std::int64_t>(cheapest, panel->Price(row));
+    const bool strands = view_.carsBeyondBridge > 0 && bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
+                         static_cast<std::int64_t>(record->money) - cheapest < bridgeLeft;
+    view_.upgradeAffordable = cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
 }
 
 // The nearest car is the shortest drive away; one that no way leads to (pushed off the map) is

@@ -32,6 +32,10 @@ struct GuideView {
     std::int32_t capacity = 0;
     // The recycler was the goal: it stays so until the cargo is empty.
     bool emptying = false;
+    // The goal led to so far, while the trip there is still worth it: a machine while something
+    // waits there for the loader, a car until the next one is crushed. Kept over the machines'
+    // thresholds, so the pointer does not swing to and fro as pieces trickle in and out.
+    Goal heading = Goal::None;
     // Finished pieces waiting beside the iron factory and the part factory.
     int ironWaiting = 0;
     int partsWaiting = 0;
@@ -48,7 +52,8 @@ struct GuideView {
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
 // empty; with every car crushed the finish comes next. The machines are visited when enough waits
-// there to be worth the trip, and with every reachable car crushed whatever waits at all.
+// there to be worth the trip, and with every reachable car crushed whatever waits at all; a trip
+// under way is finished first.
 Goal ChooseGoal(const GuideView& view);
 
 class GoalGuide : public engine::Component {
@@ -132,6 +137,9 @@ private:
     bool inPlainSight_ = true;
     engine::Vector3 nearestCar_{};
     float nearestCarDistance_ = 0.0f;
+    // The cargo and the cars near when the pointer turned to a car: either changing ends the trip.
+    std::int32_t tripCargo_ = 0;
+    int tripCars_ = 0;
     float stillOnCar_ = 0.0f;
     float hintLeft_ = 0.0f;
     bool hintShown_ = false;

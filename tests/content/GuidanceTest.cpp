@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
 #include "ui/GoalGuide.h"
+#include "vehicle/CreateBridge.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
@@ -142,6 +143,11 @@ TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
     EXPECT_EQ(guide->goal(), Goal::Car);
     EXPECT_FALSE(edge->activeSelf()) << "the nearest car is in sight";
     DataManager::gameData->iron = 8; // to hand in at the part factory, off to the right
+    Frames(1);
+    EXPECT_EQ(guide->goal(), Goal::Car) << "the trip to a car is finished first";
+    // The car is crushed, as it were: the trip is over.
+    for (engine::Node* car : game.level->Find("Cars")->children())
+        if (engine::Vector3::Distance(car->position(), guide->goalPosition()) < 0.01f) car->SetActive(false);
     Frames(1);
     ASSERT_EQ(guide->goal(), Goal::PartFactory);
     EXPECT_TRUE(edge->activeSelf());
@@ -287,4 +293,32 @@ TEST_F(GuidedYard, TheRaftAndTheBridgeEachLeadWhereTheyGo) {
     EXPECT_TRUE(FollowTheChevron(60.0, [&] {
         return engine::Vector3::Distance(At(), bridgeZone->position()) < 3.0f;
     })) << "stopped at x " << At().x << " z " << At().z;
+}
+
+// A purchase that would leave too little for the bridge to the cars still beyond it would strand
+// the player on this side: the upgrade pad is led to only when the money covers both.
+TEST_F(GuidedYard, TheUpgradePadWaitsUntilTheBridgeOnIsPaidForOrAffordableToo) {
+    struct Case {
+        const char* what;
+        std::int32_t money;
+        bool bridgeOpen;
+        const char* goal;
+    };
+    const Case cases[] = {
+        {"an upgrade, but nothing left for the bridge", 200, false, "car"},
+        {"enough for both", 400, false, "upgrade"},
+        {"the bridge already open", 200, true, "upgrade"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Play("Level2");
+        engine::Node* zone = game.level->Find("Bridge2");
+        ASSERT_NE(zone, nullptr);
+        if (c.bridgeOpen) zone->GetComponent<CreateBridge>()->bridge->SetActive(true);
+        DataManager::gameData->money = c.money;
+        Frames(2);
+        EXPECT_GT(guide->view().carsReachable + guide->view().carsBeyondBridge, 0);
+        EXPECT_EQ(GoalName(guide->goal()), std::string(c.goal)) << c.what;
+    }
 }

@@ -77,3 +77,13 @@ TEST_F(WalkMapWay, AFloodFromTheWaterLeavesTheLastOneStanding) {
     EXPECT_FALSE(map.WayBack({18, 8}).empty());
     EXPECT_TRUE(map.Clear({16, 8}, {18, 8}));
 }
+
+TEST_F(WalkMapWay, NarrowingKeepsAWiderBerthOffWallsButKeepsTheRaft) {
+    ASSERT_EQ(map.At({10, 6.3f}), WalkMap::kFree);
+    map.Narrow(0.5f);
+    ASSERT_TRUE(map.Flood({12, 8}, passage));
+    EXPECT_EQ(map.At({10, 6.3f}), WalkMap::kBlocked) << "half a unit more off the wall";
+    EXPECT_EQ(map.At({10, 6.8f}), WalkMap::kFree);
+    EXPECT_EQ(map.At(kNearStop), WalkMap::kFerry) << "the raft keeps its cells";
+    EXPECT_TRUE(map.Reached({3, 21})) << "still across by the raft";
+}
