@@ -12,12 +12,6 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-// At most the start of a word the user gave, so a runaway argument cannot flood the terminal.
-std::string Excerpt(const std::string& word) {
-    constexpr std::size_t shown = 40;
-    return word.size() <= shown ? word : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
-}
-
 bool ParsePositive(const std::string& text, double& out) {
     try {
         std::size_t used = 0;
@@ -29,6 +23,11 @@ bool ParsePositive(const std::string& text, double& out) {
 }
 
 } // namespace
+
+std::string Excerpt(const std::string& word) {
+    constexpr std::size_t shown = 40;
+    return word.size() <= shown ? word : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
+}
 
 std::string UsageText() {
     return "usage: scrapyard [options]\n"

@@ -40,3 +40,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // a message for the player, or an error (in `cl.error`) when the options need a window.
 std::string FallBackToDemo(CommandLine& cl, const std::string& scratchDir);
 std::string UsageText();
+// At most the start of a word the user gave, for messages, so a runaway argument cannot flood the
+// terminal.
+std::string Excerpt(const std::string& word);

@@ -1,5 +1,7 @@
 #include "app/SettingsCommand.h"
 
+#include "app/CommandLine.h"
+
 #include "platform/core/Application.h"
 #include "platform/store/Settings.h"
 
@@ -47,12 +49,6 @@ Invocation Split(const std::vector<std::string>& args) {
     }
     if (inv.dataDir && inv.dataDir->empty()) inv.error = "--data-dir needs a folder";
     return inv;
-}
-
-// At most the start of a word the user gave.
-std::string Excerpt(const std::string& word) {
-    constexpr std::size_t shown = 40;
-    return word.size() <= shown ? word : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
 }
 
 std::optional<int> ParseInt(const std::string& text) {
@@ -113,7 +109,7 @@ int Run(const std::vector<std::string>& w, std::ostream& out, std::ostream& err)
     } else if (command == "reset") {
         Settings::DeleteAll();
     } else if (!Settings::HasKey(w[1])) {
-        err << "scrapyard settings: no key \"" << w[1] << "\"\n";
+        err << "scrapyard settings: no key \"" << Excerpt(w[1]) << "\"\n";
         return 1;
     } else if (command == "delete") {
         Settings::DeleteKey(w[1]);

@@ -15,6 +15,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 if(SCRAPYARD_SANITIZE)
   add_custom_target(sanitizer_tests)
+  # Mesa unloads its driver before the leak check at exit, which leaves its own allocations
+  # unnamed; loading the driver up front keeps it (and its name) until the end, so the suppression
+  # file can name it. The sanitizer's runtime must come first in that list.
+  set(SCRAPYARD_WINDOW_PRELOAD "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_file(SCRAPYARD_MESA_DRIVER swrast_dri.so
+              PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+    if(EXISTS "${asan_runtime}" AND SCRAPYARD_MESA_DRIVER)
+      set(SCRAPYARD_WINDOW_PRELOAD "LD_PRELOAD=${asan_runtime} ${SCRAPYARD_MESA_DRIVER} libEGL_mesa.so.0 libglapi.so.0")
+    endif()
+  endif()
 endif()
 
 function(scrapyard_warnings target)
@@ -59,7 +72,7 @@ function(scrapyard_tests name)
   set(environment "SCRAPYARD_SOURCE_DIR=${CMAKE_SOURCE_DIR};SCRAPYARD_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set(properties "")
   if(platform_render IN_LIST ARG_DEPS)
-    set(properties LABELS window)
+    set(properties PROPERTIES LABELS window)
   endif()
   if(SCRAPYARD_SANITIZE)
     # Mesa and EGL keep allocations until exit that are theirs, not ours.
@@ -68,11 +81,18 @@ function(scrapyard_tests name)
       "UBSAN_OPTIONS=print_stacktrace=1")
     if(NOT properties)
       add_dependencies(sanitizer_tests ${name})
+    elseif(SCRAPYARD_WINDOW_PRELOAD)
+      list(APPEND environment "${SCRAPYARD_WINDOW_PRELOAD}")
     endif()
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${environment}" ${properties})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS ${properties})
+  # The discovered tests take their environment here, after discovery: a list-valued property
+  # handed through gtest_discover_tests keeps only its first element.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 function(scrapyard_benchmark name)

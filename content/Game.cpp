@@ -197,4 +197,5 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
     if (level) level->GetComponent<LevelInit>()->CreateCars();
     return handles;
 }
+
 } // namespace content

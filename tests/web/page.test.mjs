@@ -200,3 +200,33 @@ test('once loaded, the page plays offline', async () => {
     await own.close();
   }
 });
+
+test('a hidden tab pauses the game and writes nothing while away', async () => {
+  const { page, log } = await openPage(browser.context, site.url + '?autoplay&seconds=2');
+  await waitForFirstFrame(page);
+  // Headless chromium never hides its tab, so the page is told it is hidden, as a browser does.
+  await page.evaluate(() => {
+    window.away = { hidden: true, writes: 0 };
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => window.away.hidden });
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (...args) {
+      if (window.away.hidden) window.away.writes++;
+      return setItem.apply(this, args);
+    };
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(300);
+  const before = await page.evaluate(() => window.Module.scrapyardFrames.count);
+  await page.waitForTimeout(1500);
+  const away = await page.evaluate(() => ({ frames: window.Module.scrapyardFrames.count, writes: window.away.writes }));
+  await page.evaluate(() => {
+    window.away.hidden = false;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const report = await waitForReport(page, log);
+  await page.close();
+  assert.equal(away.frames, before, 'no frame runs while the tab is hidden');
+  assert.equal(away.writes, 0, 'nothing is saved while the tab is hidden');
+  assert.ok(report.wallSeconds > report.simulatedSeconds + 1.5,
+            `the time away is not played: ${report.simulatedSeconds} s simulated in ${report.wallSeconds} s`);
+});

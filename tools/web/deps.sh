@@ -77,6 +77,17 @@ scrapyard_source_package() {
   echo "$dir"
 }
 
+# Only the three libraries the game links are built (not soft bodies and the rest), so they are
+# put in place by hand: the headers as Bullet installs them, the archives beside SDL2's.
+scrapyard_install_bullet() {
+  local source=$1 prefix=$2 lib
+  mkdir -p "$prefix/lib" "$prefix/include/bullet" &&
+    (cd "$source/src" && find . -name '*.h' -exec install -D -m 644 {} "$prefix/include/bullet/{}" \;) &&
+    for lib in BulletDynamics BulletCollision LinearMath; do
+      cp "build-web/deps-build/bullet/src/$lib/lib$lib.a" "$prefix/lib/" || return 1
+    done
+}
+
 # SDL2 and Bullet compiled to WebAssembly once, installed into build-web/deps; later builds reuse
 # them. Only the parts of SDL2 the game uses are built: video, events, timers and audio.
 scrapyard_web_libraries() {
@@ -104,8 +115,9 @@ scrapyard_web_libraries() {
       -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
       -DBUILD_UNIT_TESTS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF \
       -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_EGL=OFF > build-web/bullet.log 2>&1 &&
-      cmake --build build-web/deps-build/bullet -j "$jobs" >> build-web/bullet.log 2>&1 &&
-      cmake --install build-web/deps-build/bullet >> build-web/bullet.log 2>&1 &&
+      cmake --build build-web/deps-build/bullet -j "$jobs" --target BulletDynamics BulletCollision LinearMath \
+        >> build-web/bullet.log 2>&1 &&
+      scrapyard_install_bullet "$bullet" "$prefix" &&
       touch "$prefix/.bullet-done" || { tail -n 40 build-web/bullet.log >&2; echo "error: Bullet did not build for the browser" >&2; return 1; }
   fi
 }
@@ -125,7 +137,12 @@ scrapyard_web_node_packages() {
 # Everything the browser build needs, then the build itself (incremental) into build-web/, the
 # site in build-web/site.
 scrapyard_web_build() {
-  local werror=${1:-OFF}
+  local werror=${1:-OFF} have
+  # ./play takes the build in whatever mode ./test left it, so nothing compiles twice.
+  have=$(cat build-web/cmake/.werror 2>/dev/null || true)
+  if [ "$werror" = OFF ] && [ -f build-web/cmake/build.ninja ] && [ -n "$have" ]; then
+    werror=$have
+  fi
   scrapyard_ensure_web_packages || return 1
   # Debian's emscripten finds its optimizer's modules only among Debian's node modules.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -137,6 +154,7 @@ scrapyard_web_build() {
       { cat build-web/configure.log >&2; return 1; }
     echo "$werror" > build-web/cmake/.werror
   fi
+  echo "Building the browser version in build-web/..."
   if ! cmake --build build-web/cmake -j "$(nproc 2>/dev/null || echo 2)" > build-web/build.log 2>&1; then
     tail -n 60 build-web/build.log >&2
     echo "error: the browser build failed (all of it in build-web/build.log)" >&2
