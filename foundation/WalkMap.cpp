@@ -193,6 +193,8 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
     floodedFrom_ = start;
     std::fill(from_.begin(), from_.end(), -1);
     queue_.clear();
+    // Room for every cell at once (a copy of a map starts without it), so no later flood allocates.
+    queue_.reserve(cells_.size());
     // Whether each cell can be driven on is worked out once, not for every neighbour that asks.
     open_.resize(cells_.size());
     for (std::size_t i = 0; i < cells_.size(); ++i) open_[i] = Passable(cells_[i]) ? 1 : 0;
@@ -247,6 +249,7 @@ float WalkMap::Distance(Vector2 to, float slack) const {
 
 const std::vector<Vector2>& WalkMap::WayBack(Vector2 to, float slack) {
     way_.clear();
+    way_.reserve(cells_.size());
     int at = from_.empty() ? -1 : Nearest(to, slack, true);
     while (at >= 0) {
         way_.push_back(Centre(at));

@@ -223,6 +223,9 @@ protected:
         }
         return arrived();
     }
+    bool FollowTheChevronTo(const engine::Node& zone) {
+        return FollowTheChevron(60.0, [&] { return engine::Vector3::Distance(At(), zone.position()) < 3.0f; });
+    }
     engine::Vector3 At() const { return game.player->position(); }
 
     content::GameHandles game;
@@ -279,9 +282,7 @@ TEST_F(GuidedYard, TheRaftAndTheBridgeEachLeadWhereTheyGo) {
     ASSERT_NE(pad, nullptr);
     Frames(1);
     ASSERT_EQ(GoalName(guide->goal()), std::string("upgrade"));
-    EXPECT_TRUE(FollowTheChevron(60.0, [&] {
-        return engine::Vector3::Distance(At(), pad->position()) < 3.0f;
-    })) << "from the island to the upgrade pad; stopped at x " << At().x << " z " << At().z;
+    EXPECT_TRUE(FollowTheChevronTo(*pad)) << "from the island to the upgrade pad; stopped at x " << At().x << " z " << At().z;
 
     // Every car crushed, the bridge still closed: the way to the finish begins at the bridge.
     for (engine::Node* car : game.level->Find("Cars")->children()) car->SetActive(false);
@@ -290,9 +291,7 @@ TEST_F(GuidedYard, TheRaftAndTheBridgeEachLeadWhereTheyGo) {
     ASSERT_NE(bridgeZone, nullptr);
     Frames(1);
     ASSERT_EQ(GoalName(guide->goal()), std::string("finish"));
-    EXPECT_TRUE(FollowTheChevron(60.0, [&] {
-        return engine::Vector3::Distance(At(), bridgeZone->position()) < 3.0f;
-    })) << "stopped at x " << At().x << " z " << At().z;
+    EXPECT_TRUE(FollowTheChevronTo(*bridgeZone)) << "stopped at x " << At().x << " z " << At().z;
 }
 
 // A purchase that would leave too little for the bridge to the cars still beyond it would strand
