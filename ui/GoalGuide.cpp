@@ -394,7 +394,7 @@ void GoalGuide::FollowTheWay(Vector3 from) {
     // Where the way first leaves the screen, walking it from the loader.
     if (const engine::Camera* camera = engine::Camera::main())
         for (std::size_t i = way.size(); i-- > 0;)
-            if (i % 2 == 0 || i == 0)
+            if (i % 2 == 0)
                 if (const Vector3 at = world(way[i]); !InSight(*camera, at)) {
                     edgeAt_ = i == 0 ? to : at;
                     break;
