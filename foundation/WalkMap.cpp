@@ -90,6 +90,28 @@ void WalkMap::BlockSegment(Vector2 a, Vector2 b, float grow) {
              [&](Vector2 p) { return SegmentDistance(p, a, b) < grow; }, kBlocked);
 }
 
+void WalkMap::Narrow(float by) {
+    const int rings = static_cast<int>(std::ceil(by / cell_));
+    const float reach = by * by;
+    std::vector<Cell> was = cells_;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            Cell& c = cells_[static_cast<std::size_t>(y * width_ + x)];
+            if (c != kFree) continue;
+            for (int dy = -rings; dy <= rings && c == kFree; ++dy)
+                for (int dx = -rings; dx <= rings; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+                    const float d = (static_cast<float>(dx * dx + dy * dy)) * cell_ * cell_;
+                    if (d <= reach && was[static_cast<std::size_t>(ny * width_ + nx)] == kBlocked) {
+                        c = kBlocked;
+                        break;
+                    }
+                }
+        }
+    changed_ = true;
+}
+
 void WalkMap::SetFerry(int ferry, Vector2 stop0, Vector2 stop1) {
     if (ferry < 0 || ferry >= kMaxFerries) return;
     changed_ = true;
@@ -157,16 +179,22 @@ int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly) const {
 bool WalkMap::Flood(Vector2 from, const Passage& passage) {
     const bool samePassage =
         passage.openBridges == passage_.openBridges && passage.ferryAt == passage_.ferryAt;
+    const Passage last = passage_;
     passage_ = passage;
     const int start = Nearest(from, 2.0f, false);
+    if (start < 0) {
+        passage_ = last;
+        return false;
+    }
     // The same start on an unchanged map under the same passage floods the same way: the last
     // flood still stands (the autopilot asks several times a second, mostly from where it was).
-    if (start >= 0 && start == floodedFrom_ && samePassage && !changed_) return true;
+    if (start == floodedFrom_ && samePassage && !changed_) return true;
     changed_ = false;
     floodedFrom_ = start;
     std::fill(from_.begin(), from_.end(), -1);
     queue_.clear();
-    if (start < 0) return false;
+    // Room for every cell at once (a copy of a map starts without it), so no later flood allocates.
+    queue_.reserve(cells_.size());
     // Whether each cell can be driven on is worked out once, not for every neighbour that asks.
     open_.resize(cells_.size());
     for (std::size_t i = 0; i < cells_.size(); ++i) open_[i] = Passable(cells_[i]) ? 1 : 0;
@@ -221,6 +249,7 @@ float WalkMap::Distance(Vector2 to, float slack) const {
 
 const std::vector<Vector2>& WalkMap::WayBack(Vector2 to, float slack) {
     way_.clear();
+    way_.reserve(cells_.size());
     int at = from_.empty() ? -1 : Nearest(to, slack, true);
     while (at >= 0) {
         way_.push_back(Centre(at));
@@ -240,4 +269,33 @@ bool WalkMap::Clear(Vector2 a, Vector2 b) const {
         if (c < 0 || !Passable(cells_[static_cast<std::size_t>(c)])) return false;
     }
     return true;
+}
+
+Vector2 WalkMap::Toward(const std::vector<Vector2>& way, Vector2 from, float reach) const {
+    if (way.empty()) return from;
+    auto far2 = [](Vector2 a, Vector2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
+    // Sight is taken from the passable cell nearest to `from`: a loader pressed against a wall
+    // stands in the margin kept clear of it.
+    const int stand = Nearest(from, 2.0f, false);
+    Vector2 eye = stand >= 0 ? Centre(stand) : from;
+    // Neighbouring cells of a way lie within a diagonal of each other; farther is a ride.
+    const float jump = cell_ * 2.0f;
+    // From the loader's end: the rides already begun move the eye to their far stop, the first
+    // one still ahead ends the part of the way worth looking at.
+    std::size_t first = 0;
+    for (std::size_t i = way.size() - 1; i-- > 0;) {
+        if (far2(way[i], way[i + 1]) <= jump * jump) continue;
+        if (SegmentDistance(from, way[i + 1], way[i]) > cell_ * 2.0f) {
+            first = i + 1;
+            break;
+        }
+        eye = way[i];
+    }
+    std::size_t nearest = way.size() - 1;
+    for (std::size_t i = first; i < way.size(); ++i) {
+        const float d = far2(eye, way[i]);
+        if (d < far2(eye, way[nearest])) nearest = i;
+        if (d <= reach * reach && Clear(eye, way[i])) return way[i];
+    }
+    return way[nearest];
 }

@@ -40,11 +40,14 @@ public:
     void Block(engine::Vector2 center, engine::Vector2 size, float yawDegrees, float grow);
     // Blocks every cell closer than `grow` to the segment a-b.
     void BlockSegment(engine::Vector2 a, engine::Vector2 b, float grow);
+    // Blocks every free cell within `by` of a blocked one (bridge decks and rafts keep their
+    // cells): a wider berth for a driver who steers less closely than the map allows.
+    void Narrow(float by);
     // Ferry k runs between these two points (its stops).
     void SetFerry(int ferry, engine::Vector2 stop0, engine::Vector2 stop1);
 
     // Marks every cell reachable from `from` under `passage`, with the way back to it. Returns
-    // false when `from` has no passable cell near it.
+    // false when `from` has no passable cell near it, and leaves the last flood as it was.
     bool Flood(engine::Vector2 from, const Passage& passage);
     // After a flood: whether `to` (or a passable cell within `slack` of it) was reached.
     bool Reached(engine::Vector2 to, float slack = 1.0f) const;
@@ -55,6 +58,12 @@ public:
     const std::vector<engine::Vector2>& WayBack(engine::Vector2 to, float slack = 1.0f);
     // Whether a straight drive from a to b stays on cells passable under the last flood's passage.
     bool Clear(engine::Vector2 a, engine::Vector2 b) const;
+    // Where to head for from `from` on a way WayBack gave (of a flood begun at or near `from`; it
+    // may have moved on since): the point farthest along the way that a straight drive from
+    // `from` reaches, within `reach`. A ride ends the look ahead on the raft, unless `from` is
+    // already on the crossing (aboard), when the look goes on from the far stop. With nothing
+    // in sight, the way's point nearest to `from`; `from` itself for an empty way.
+    engine::Vector2 Toward(const std::vector<engine::Vector2>& way, engine::Vector2 from, float reach) const;
 
     bool empty() const { return cells_.empty(); }
     Cell At(engine::Vector2 p) const;

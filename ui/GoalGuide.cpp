@@ -6,6 +6,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/LevelInit.h"
 #include "foundation/LevelManager.h"
+#include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Camera.h"
@@ -33,6 +34,19 @@ constexpr std::int32_t kIronToHandIn = 5;
 constexpr std::int32_t kPartsToSell = 5;
 // A loader this close to a car's middle is standing on it.
 constexpr float kOnCarDistance = 2.2f;
+// How far off the walk map's passable cells a goal may lie (a car pushed against a fence, a pad's
+// middle in a building's margin) and still be driven to.
+constexpr float kGoalSlack = 1.5f;
+// The way is found again after the loader has driven this far, or this long; the way with every
+// bridge open, which only says what lies beyond a closed one, less often.
+constexpr float kRefloodDistance = 3.0f;
+constexpr float kRefloodSeconds = 1.0f;
+constexpr float kOpenRefloodSeconds = 4.0f;
+// The map keeps the loader's half width off walls; a player steering by the chevron passes
+// corners less closely, and the loader's wall guard reaches farther than its body.
+constexpr float kBerth = 0.8f;
+// A goal no way leads to (off the map) is the last choice among cars.
+constexpr float kAstray = 1e4f;
 
 int Waiting(const Node* zone) {
     if (!zone || zone->childCount() < 1) return 0;
@@ -90,6 +104,22 @@ Goal ChooseGoal(const GuideView& v) {
     const bool carsHere = v.carsReachable > 0;
     if (!carsHere && v.cargo > 0) return Goal::Recycler;
     if (!carsHere && v.bridgePayable && v.carsBeyondBridge > 0) return Goal::Bridge;
+    switch (v.heading) {
+    case Goal::Car:
+        if (carsHere) return Goal::Car;
+        break;
+    case Goal::IronFactory:
+        if (v.ironWaiting > 0) return Goal::IronFactory;
+        break;
+    case Goal::PartFactory:
+        if (v.partsWaiting > 0 || v.iron > 0) return Goal::PartFactory;
+        break;
+    case Goal::SellPoint:
+        if (v.parts > 0) return Goal::SellPoint;
+        break;
+    default:
+        break;
+    }
     if (v.ironWaiting >= kIronWorthATrip) return Goal::IronFactory;
     if (v.partsWaiting >= kPartsWorthATrip || v.iron >= kIronToHandIn) return Goal::PartFactory;
     if (v.parts >= kPartsToSell) return Goal::SellPoint;
@@ -113,6 +143,68 @@ void GoalGuide::FindSites(Node& level) {
     if (auto* f = level.GetComponentInChildren<RecycleFactory>(true)) sites_.ironFactory = &f->node();
     for (CreateBridge* site : level.GetComponentsInChildren<CreateBridge>(true))
         sites_.bridges.emplace_back(site);
+    // The level's map is copied once per level: flooding it twice each second must not disturb
+    // whoever else plans on it.
+    ways_.nowFlooded = ways_.openFlooded = false;
+    sites_.map = level.GetComponent<LevelMap>();
+    if (LevelMap* plan = sites_.map.get()) {
+        ways_.now = plan->map();
+        ways_.now.Narrow(kBerth);
+        ways_.open = ways_.now;
+    }
+}
+
+engine::Vector2 GoalGuide::OnMap(Vector3 world) const {
+    const Node* level = sites_.level.get();
+    const Vector3 local = level ? level->InverseTransformPoint(world) : world;
+    return {local.x, local.z};
+}
+
+void GoalGuide::Flood(Vector3 from) {
+    const LevelMap* plan = sites_.map.get();
+    if (!plan || ways_.now.empty()) return;
+    const WalkMap::Passage passage = plan->Passage();
+    const bool changed = passage.openBridges != ways_.passage.openBridges || passage.ferryAt != ways_.passage.ferryAt;
+    const engine::Vector2 here = OnMap(from);
+    const float dx = here.x - ways_.floodedAt.x, dy = here.y - ways_.floodedAt.y;
+    const float dt = engine::Time::deltaTime();
+    ways_.sinceFlood += dt;
+    ways_.sinceOpenFlood += dt;
+    if (changed || !ways_.nowFlooded || ways_.sinceFlood >= kRefloodSeconds ||
+        dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance) {
+        // Off the map (riding a raft across the water) the last way stands.
+        if (ways_.now.Flood(here, passage)) {
+            ways_.nowFlooded = true;
+            ways_.floodedAt = here;
+            ways_.sinceFlood = 0.0f;
+        }
+    }
+    // With every bridge open already, the two agree.
+    const std::uint32_t all = plan->bridges.size() >= 32 ? ~0u : (1u << plan->bridges.size()) - 1u;
+    if ((passage.openBridges & all) == all) {
+        ways_.openFlooded = false;
+    } else if (changed || !ways_.openFlooded || ways_.sinceOpenFlood >= kOpenRefloodSeconds) {
+        WalkMap::Passage open = passage;
+        open.openBridges = ~0u;
+        if (ways_.open.Flood(here, open)) {
+            ways_.openFlooded = true;
+            ways_.sinceOpenFlood = 0.0f;
+        }
+    }
+    ways_.passage = passage;
+}
+
+GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive) const {
+    drive = Flat(from, at);
+    if (!ways_.nowFlooded) return Reach::Now;
+    const engine::Vector2 p = OnMap(at);
+    // The map counts a diagonal step as one cell: in the open the straight line is the better guess.
+    const float d = ways_.now.Distance(p, kGoalSlack);
+    if (d >= 0.0f) {
+        drive = std::max(drive, d);
+        return Reach::Now;
+    }
+    return ways_.openFlooded && ways_.open.Reached(p, kGoalSlack) ? Reach::BeyondBridge : Reach::Astray;
 }
 
 void GoalGuide::LateUpdate() {
@@ -127,9 +219,14 @@ void GoalGuide::LateUpdate() {
     }
     if (sites_.level.get() != level) FindSites(*level);
     const Vector3 from = p->position();
+    Flood(from);
     Look(from);
+    view_.heading = goal_;
+    if (goal_ == Goal::Car && (view_.cargo > tripCargo_ || view_.carsReachable < tripCars_)) view_.heading = Goal::None;
     goal_ = ChooseGoal(view_);
+    if (goal_ == Goal::Car && view_.heading != Goal::Car) tripCargo_ = view_.cargo, tripCars_ = view_.carsReachable;
     goalAt_ = goal_ == Goal::Car ? nearestCar_ : SitePosition(goal_);
+    FollowTheWay(from);
     PlaceArrow(from);
     PlaceEdgeArrow();
     WatchForStandingStill(nearestCarDistance_);
@@ -137,6 +234,8 @@ void GoalGuide::LateUpdate() {
 
 void GoalGuide::Look(Vector3 from) {
     GuideView v;
+    // The least a closed bridge within reach still costs.
+    std::int64_t bridgeLeft = std::numeric_limits<std::int64_t>::max();
     v.cargo = LoadCarManager::carCount;
     v.emptying = goal_ == Goal::Recycler;
     if (const GameData* record = DataManager::gameData.get()) {
@@ -147,47 +246,61 @@ void GoalGuide::Look(Vector3 from) {
             const CreateBridge* site = ref.get();
             const Node* bridge = site ? site->bridge.get() : nullptr;
             if (!site || !bridge || bridge->activeSelf() || !record->Bridge) continue;
+            float drive = 0.0f;
+            if (Judge(from, site->node().position(), drive) != Reach::Now) continue;
             const std::string& key = site->node().name();
-            if (record->Bridge->contains(key) && record->money >= record->Bridge->at(key))
-                v.bridgePayable = true;
+            if (!record->Bridge->contains(key)) continue;
+            bridgeLeft = std::min<std::int64_t>(bridgeLeft, record->Bridge->at(key));
+            if (record->money >= record->Bridge->at(key)) v.bridgePayable = true;
         }
     }
     v.ironWaiting = Waiting(sites_.ironFactory.get());
     v.partsWaiting = Waiting(sites_.partFactory.get());
-    if (const UpgradePanel* panel = upgrades.get()) v.upgradeAffordable = panel->CanBuyAny();
     view_ = v;
     CountCars(from);
+    // A purchase that leaves too little for the bridge to the cars still to crush would strand the
+    // player on this side: with such a bridge closed, the money must cover both.
+    const UpgradePanel* panel = upgrades.get();
+    const GameData* record = DataManager::gameData.get();
+    if (!panel || !record) return;
+    std::int64_t cheapest = std::numeric_limits<std::int64_t>::max();
+    for (int row = 0; row < UpgradePanel::kRowCount; ++row)
+        if (panel->CanBuy(row)) cheapest = std::min<std::int64_t>(cheapest, panel->Price(row));
+    const bool strands = view_.carsBeyondBridge > 0 && bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
+                         static_cast<std::int64_t>(record->money) - cheapest < bridgeLeft;
+    view_.upgradeAffordable = cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
 }
 
-// A car lies beyond a closed bridge when it is farther along the yard (+z) than the bridge's
-// purchase zone, which waits on the near bank.
+// The nearest car is the shortest drive away; one that no way leads to (pushed off the map) is
+// still counted, and pointed at straight only when no other is left.
 void GoalGuide::CountCars(Vector3 from) {
-    float closedAt = std::numeric_limits<float>::max();
-    for (const auto& ref : sites_.bridges) {
-        const CreateBridge* site = ref.get();
-        const Node* bridge = site ? site->bridge.get() : nullptr;
-        if (site && bridge && !bridge->activeSelf()) closedAt = std::min(closedAt, site->node().position().z);
-    }
     nearestCarDistance_ = std::numeric_limits<float>::max();
+    float nearestDrive = std::numeric_limits<float>::max();
     const LevelInit* init = sites_.cars.get();
     const Node* container = init ? init->carCollect.get() : nullptr;
     if (!container) return;
     for (const Node* car : container->children()) {
         if (!car->activeSelf()) continue;
         const Vector3 at = car->position();
-        if (at.z > closedAt) {
+        float drive = 0.0f;
+        const Reach reach = Judge(from, at, drive);
+        if (reach == Reach::BeyondBridge) {
             ++view_.carsBeyondBridge;
             continue;
         }
         ++view_.carsReachable;
-        const float d = Flat(from, at);
-        if (d < nearestCarDistance_) nearestCarDistance_ = d, nearestCar_ = at;
+        if (reach == Reach::Astray) drive = kAstray + Flat(from, at);
+        if (drive < nearestDrive) nearestDrive = drive, nearestCar_ = at;
+        nearestCarDistance_ = std::min(nearestCarDistance_, Flat(from, at));
     }
     // Cars still to come count where their targets stand.
     if (init->isCreate)
         for (const auto& target : init->targets)
-            if (const Node* t = target.get())
-                ++(t->position().z > closedAt ? view_.carsBeyondBridge : view_.carsReachable);
+            if (const Node* t = target.get()) {
+                float drive = 0.0f;
+                ++(Judge(from, t->position(), drive) == Reach::BeyondBridge ? view_.carsBeyondBridge
+                                                                             : view_.carsReachable);
+            }
 }
 
 bool GoalGuide::NearestMachine(Vector3 from, float reach, Vector3& at) const {
@@ -222,11 +335,19 @@ Vector3 GoalGuide::SitePosition(Goal goal) const {
     case Goal::Finish:
         site = sites_.finish.get();
         break;
-    case Goal::Bridge:
+    case Goal::Bridge: {
+        // The closed bridge the shortest drive away.
+        float best = std::numeric_limits<float>::max();
+        const Node* p = player.get();
         for (const auto& ref : sites_.bridges)
-            if (const CreateBridge* b = ref.get(); b && b->bridge && !b->bridge->activeSelf())
-                site = &b->node();
+            if (const CreateBridge* b = ref.get(); b && b->bridge && !b->bridge->activeSelf()) {
+                float drive = 0.0f;
+                const Reach reach = p ? Judge(p->position(), b->node().position(), drive) : Reach::Now;
+                if (reach != Reach::Now) drive += kAstray;
+                if (drive < best) best = drive, site = &b->node();
+            }
         break;
+    }
     case Goal::Car:
     case Goal::None:
         break;
@@ -234,13 +355,62 @@ Vector3 GoalGuide::SitePosition(Goal goal) const {
     return site ? site->position() : goalAt_;
 }
 
+namespace {
+
+// The goal counts as in sight inside these bounds of the viewport: under the top bar, off the edges.
+constexpr float kSightMargin = 0.04f;
+constexpr float kSightTop = 0.78f;
+// Where the edge arrow rides: a box a little inside the screen, round its middle.
+constexpr float kEdgeX = 0.42f, kEdgeBottom = 0.08f, kEdgeTop = 0.74f;
+
+bool InSight(const engine::Camera& camera, Vector3 at) {
+    const Vector3 seen = camera.WorldToViewportPoint(at);
+    return seen.z > 0 && seen.x > kSightMargin && seen.x < 1 - kSightMargin && seen.y > kSightMargin &&
+           seen.y < kSightTop;
+}
+
+} // namespace
+
+void GoalGuide::FollowTheWay(Vector3 from) {
+    leadAt_ = edgeAt_ = goalAt_;
+    inPlainSight_ = true;
+    const Node* level = sites_.level.get();
+    if (!ways_.nowFlooded || !level || goal_ == Goal::None) return;
+    WalkMap& map = ways_.now;
+    // A goal beyond a closed bridge (the finish of a yard not yet crossed) is led to by way of the
+    // bridge.
+    Vector3 to = goalAt_;
+    float drive = 0.0f;
+    if (goal_ != Goal::Bridge && Judge(from, goalAt_, drive) == Reach::BeyondBridge) to = SitePosition(Goal::Bridge);
+    const std::vector<engine::Vector2>& way = map.WayBack(OnMap(to), kGoalSlack);
+    if (way.empty()) return;
+    const engine::Vector2 here = OnMap(from);
+    const engine::Vector2 lead = map.Toward(way, here, kLookAhead);
+    const float ground = level->InverseTransformPoint(from).y;
+    auto world = [&](engine::Vector2 p) { return level->TransformPoint({p.x, ground, p.y}); };
+    // The way's first point is the goal's own cell (or the nearest one to it).
+    inPlainSight_ = to == goalAt_ && lead.x == way.front().x && lead.y == way.front().y;
+    if (!inPlainSight_) leadAt_ = world(lead);
+    // Where the way first leaves the screen, walking it from the loader.
+    if (const engine::Camera* camera = engine::Camera::main())
+        for (std::size_t i = way.size(); i-- > 0;)
+            if (i % 2 == 0)
+                if (const Vector3 at = world(way[i]); !InSight(*camera, at)) {
+                    edgeAt_ = i == 0 ? to : at;
+                    break;
+                }
+}
+
 void GoalGuide::PlaceArrow(Vector3 from) {
     Node* a = arrow.get();
     if (!a) return;
-    Vector3 to = goalAt_ - from;
+    Vector3 to = leadAt_ - from;
     to.y = 0;
+    // Right by the point to head for, the goal's own bearing reads better than a wobble.
+    if (to.magnitude() < 0.5f) to = goalAt_ - from, to.y = 0;
     const float distance = to.magnitude();
-    const bool show = goal_ != Goal::None && distance > kArrivedDistance;
+    const bool arrived = inPlainSight_ && Flat(goalAt_, from) <= kArrivedDistance;
+    const bool show = goal_ != Goal::None && !arrived && distance > 1e-3f;
     if (a->activeSelf() != show) a->SetActive(show);
     if (!show) return;
     const Vector3 heading = to / distance;
@@ -251,22 +421,15 @@ void GoalGuide::PlaceArrow(Vector3 from) {
                               engine::Quaternion::LookRotation(heading));
 }
 
-// The goal counts as in sight inside these bounds of the viewport: under the top bar, off the edges.
-constexpr float kSightMargin = 0.04f;
-constexpr float kSightTop = 0.78f;
-// Where the edge arrow rides: a box a little inside the screen, round its middle.
-constexpr float kEdgeX = 0.42f, kEdgeBottom = 0.08f, kEdgeTop = 0.74f;
-
 void GoalGuide::PlaceEdgeArrow() {
     Node* a = edgeArrow.get();
     const engine::Camera* camera = engine::Camera::main();
     if (!a || !camera) return;
-    const Vector3 seen = camera->WorldToViewportPoint(goalAt_);
-    const bool inSight = seen.z > 0 && seen.x > kSightMargin && seen.x < 1 - kSightMargin &&
-                         seen.y > kSightMargin && seen.y < kSightTop;
-    const bool show = goal_ != Goal::None && !inSight;
+    const bool show = goal_ != Goal::None && !InSight(*camera, goalAt_);
     if (a->activeSelf() != show) a->SetActive(show);
     if (!show) return;
+    // It stands at the screen's edge on the side where the way to the goal leaves the screen.
+    const Vector3 seen = camera->WorldToViewportPoint(edgeAt_);
     const float middleY = (kEdgeBottom + kEdgeTop) * 0.5f, halfY = (kEdgeTop - kEdgeBottom) * 0.5f;
     // Behind the camera the projection mirrors; the way to turn is the opposite one.
     float dx = seen.x - 0.5f, dy = seen.y - middleY;

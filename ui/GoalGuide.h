@@ -1,9 +1,12 @@
 #pragma once
 // Leads the player to the next sensible goal: a chevron on the ground just ahead of the loader,
-// turned toward the goal. The goals are found in the level in play by what its nodes carry (the
-// machinery's zone tags and components, the bridge sites, the car container of its LevelInit, the
-// finish's tag), so any layout of a level is guided alike. The first time the player stands still
-// on a car, a short hint says to keep driving.
+// turned along the way there. The goals are found in the level in play by what its nodes carry
+// (the machinery's zone tags and components, the bridge sites, the car container of its LevelInit,
+// the finish's tag), so any layout of a level is guided alike; the way is found on the level's
+// walk map, round fences, through bridge gaps and onto a raft, and a car counts as beyond a closed
+// bridge when only an open one would reach it. The first time the player stands still on a car, a
+// short hint says to keep driving.
+#include "foundation/WalkMap.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -15,6 +18,7 @@
 class CreateBridge;
 class LevelInit;
 class LevelManager;
+class LevelMap;
 class UpgradePanel;
 
 enum class Goal { None, Car, Recycler, IronFactory, PartFactory, SellPoint, Upgrade, Bridge, Finish };
@@ -28,6 +32,10 @@ struct GuideView {
     std::int32_t capacity = 0;
     // The recycler was the goal: it stays so until the cargo is empty.
     bool emptying = false;
+    // The goal led to so far, while the trip there is still worth it: a machine while something
+    // waits there for the loader, a car until the next one is crushed. Kept over the machines'
+    // thresholds, so the pointer does not swing to and fro as pieces trickle in and out.
+    Goal heading = Goal::None;
     // Finished pieces waiting beside the iron factory and the part factory.
     int ironWaiting = 0;
     int partsWaiting = 0;
@@ -38,13 +46,14 @@ struct GuideView {
     // Cars still to crush on the loader's side of every closed bridge, and beyond one.
     int carsReachable = 0;
     int carsBeyondBridge = 0;
-    // A closed bridge whose remaining price the money covers.
+    // A closed bridge within reach whose remaining price the money covers.
     bool bridgePayable = false;
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
 // empty; with every car crushed the finish comes next. The machines are visited when enough waits
-// there to be worth the trip, and with every reachable car crushed whatever waits at all.
+// there to be worth the trip, and with every reachable car crushed whatever waits at all; a trip
+// under way is finished first.
 Goal ChooseGoal(const GuideView& view);
 
 class GoalGuide : public engine::Component {
@@ -65,14 +74,18 @@ public:
 
     // How far ahead of the loader the chevron lies.
     static constexpr float kArrowDistance = 5.5f;
-    // Closer than this to its goal the chevron hides: the player has arrived.
+    // Closer than this to its goal, in plain sight, the chevron hides: the player has arrived.
     static constexpr float kArrivedDistance = 4.0f;
+    // How far along the way the chevron looks for the next point to head for.
+    static constexpr float kLookAhead = 12.0f;
     // Standing still this long on a car brings the hint, which then stays this long.
     static constexpr float kStillSeconds = 1.5f;
     static constexpr float kHintSeconds = 3.5f;
 
     Goal goal() const { return goal_; }
     engine::Vector3 goalPosition() const { return goalAt_; }
+    // The point on the way to the goal the chevron turns to (the goal itself when in plain sight).
+    engine::Vector3 leadPosition() const { return leadAt_; }
     const GuideView& view() const { return view_; }
     // The machine of the level in play (recycler, factories, sell point) nearest to `from` within
     // `reach`, on the ground; false when none is that close.
@@ -86,21 +99,47 @@ private:
         engine::Ref<engine::Node> recycler, ironFactory, partFactory, sellPoint, upgrade, finish;
         engine::Ref<LevelInit> cars;
         std::vector<engine::Ref<CreateBridge>> bridges;
+        engine::Ref<LevelMap> map;
     };
+    // The level's walk map, flooded from the loader: as things stand, and with every bridge open.
+    // Copies of the level's own, which the autopilot floods for itself.
+    struct Ways {
+        WalkMap now, open;
+        bool nowFlooded = false, openFlooded = false;
+        WalkMap::Passage passage;
+        engine::Vector2 floodedAt{};
+        float sinceFlood = 0.0f, sinceOpenFlood = 0.0f;
+    };
+    enum class Reach { Now, BeyondBridge, Astray };
     void FindSites(engine::Node& level);
+    void Flood(engine::Vector3 from);
+    engine::Vector2 OnMap(engine::Vector3 world) const;
+    // Whether `at` can be driven to now, only over a closed bridge, or neither (by the map; without
+    // one, everything is near), and about how far the drive is.
+    Reach Judge(engine::Vector3 from, engine::Vector3 at, float& drive) const;
     void Look(engine::Vector3 from);
     void CountCars(engine::Vector3 from);
+    void FollowTheWay(engine::Vector3 from);
     void PlaceArrow(engine::Vector3 from);
     void PlaceEdgeArrow();
     void WatchForStandingStill(float nearestCar);
     engine::Vector3 SitePosition(Goal goal) const;
 
     Sites sites_;
+    Ways ways_;
     GuideView view_;
     Goal goal_ = Goal::None;
     engine::Vector3 goalAt_{};
+    engine::Vector3 leadAt_{};
+    // Where the way to the goal leaves the screen, for the edge arrow; whether the goal is in
+    // plain sight of the loader.
+    engine::Vector3 edgeAt_{};
+    bool inPlainSight_ = true;
     engine::Vector3 nearestCar_{};
     float nearestCarDistance_ = 0.0f;
+    // The cargo and the cars near when the pointer turned to a car: either changing ends the trip.
+    std::int32_t tripCargo_ = 0;
+    int tripCars_ = 0;
     float stillOnCar_ = 0.0f;
     float hintLeft_ = 0.0f;
     bool hintShown_ = false;

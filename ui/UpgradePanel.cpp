@@ -243,8 +243,11 @@ bool UpgradePanel::AtLimit(int row) const {
 bool UpgradePanel::CanBuy(int row) const {
     const GameData* record = DataManager::gameData.get();
     if (!record || AtLimit(row)) return false;
-    const std::int32_t cost = row == kSpeedRow ? speedCost : row == kCapacityRow ? capacityCost : weghtCost;
-    return record->money >= cost;
+    return record->money >= Price(row);
+}
+
+std::int32_t UpgradePanel::Price(int row) const {
+    return row == kSpeedRow ? speedCost : row == kCapacityRow ? capacityCost : weghtCost;
 }
 
 bool UpgradePanel::CanBuyAny() const {

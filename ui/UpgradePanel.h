@@ -47,6 +47,8 @@ public:
     // The row can be bought now: not at its limit, and the money covers its price.
     bool CanBuy(int row) const;
     bool CanBuyAny() const;
+    // What the row's next step costs.
+    std::int32_t Price(int row) const;
 
     // Local height of the panel while out of view.
     static constexpr float kHiddenHeight = -1800.0f;

@@ -83,8 +83,9 @@ void MoveLimit::AtWall(const engine::Collider& other) {
     const auto* box = other.node().GetComponent<engine::BoxCollider>();
     // A wall of a shape without faces to slide along stops the vehicle whatever its heading.
     if (!box || !Measure(*box, contact)) return Hold();
+    // Only the skin brushing a wall's end as the vehicle passes beside it is no reason to stop.
     const float into = Vector3::Dot(Flat(node().forward()), contact.normal);
-    if (into < -std::cos(kHeadOnDegrees * engine::Mathf::Deg2Rad)) Hold();
+    if (contact.facing && into < -std::cos(kHeadOnDegrees * engine::Mathf::Deg2Rad)) Hold();
     Remember(*box);
     PushOut(*box);
 }
@@ -106,15 +107,18 @@ bool MoveLimit::Measure(const engine::BoxCollider& wall, Contact& out) const {
     const Vector3 extent = own->size() * 0.5f;
     const float ex = std::max(extent.x - skin, 0.0f), ez = std::max(extent.z - skin, 0.0f);
     float depth = 0.0f;
+    bool facing = false;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
             const Vector3 corner = local(node().TransformPoint(own->center() + Vector3{sx * ex, 0.0f, sz * ez}));
             // A corner beyond the wall's end is not in this wall.
             if (std::abs(acrossZ ? corner.x : corner.z) > reach) continue;
+            facing = true;
             depth = std::max(depth, face - side * (acrossZ ? corner.z : corner.x));
         }
     const Vector3 axis = acrossZ ? Vector3{0, 0, side} : Vector3{side, 0, 0};
     out.normal = Flat(w.TransformDirection(axis));
     out.depth = depth;
+    out.facing = facing;
     return out.normal != Vector3::zero();
 }

@@ -34,6 +34,7 @@ private:
     struct Contact {
         engine::Vector3 normal; // horizontal, out of the wall toward this node
         float depth = 0.0f;     // how far the box, less its skin, reaches past the wall's face
+        bool facing = false;    // the box, less its skin, lies across the face, not beside its end
     };
     void AtWall(const engine::Collider& other);
     bool Measure(const engine::BoxCollider& wall, Contact& out) const;

@@ -2,6 +2,7 @@
 // chevron points: it leads to the cars, to the recycler once the cargo is full, and away again
 // once the cargo has been unloaded.
 #include "content/Game.h"
+#include "content/LevelFile.h"
 
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
 #include "ui/GoalGuide.h"
+#include "vehicle/CreateBridge.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
@@ -142,6 +144,11 @@ TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
     EXPECT_FALSE(edge->activeSelf()) << "the nearest car is in sight";
     DataManager::gameData->iron = 8; // to hand in at the part factory, off to the right
     Frames(1);
+    EXPECT_EQ(guide->goal(), Goal::Car) << "the trip to a car is finished first";
+    // The car is crushed, as it were: the trip is over.
+    for (engine::Node* car : game.level->Find("Cars")->children())
+        if (engine::Vector3::Distance(car->position(), guide->goalPosition()) < 0.01f) car->SetActive(false);
+    Frames(1);
     ASSERT_EQ(guide->goal(), Goal::PartFactory);
     EXPECT_TRUE(edge->activeSelf());
     EXPECT_GT(edge->GetComponent<engine::RectTransform>()->anchoredPosition().x, 300.0f);
@@ -172,4 +179,145 @@ TEST_F(Guidance, ThePointerRestsWhileLevelsSwapAndFindsTheNextLevelsGoals) {
     ASSERT_NE(nearest, nullptr);
     EXPECT_LT(engine::Vector3::Distance(guide->goalPosition(), nearest->position()), 0.01f)
         << "a car of the new level";
+}
+
+namespace {
+
+// One yard alone, a few of its cars left standing, and a scripted player who only ever pushes the
+// stick the way the chevron on the ground points.
+class GuidedYard : public TestScene {
+protected:
+    void Play(const std::string& name) {
+        for (const auto& level : content::DefaultLevels().levels)
+            if (level->name == name) game = content::BuildGame(scene(), {}, {level});
+        ASSERT_TRUE(game.level) << name;
+        guide = scene().Find("[Guide]")->GetComponent<GoalGuide>();
+        chevron = scene().Find("[Guide]")->Find("Chevron");
+        Frames(120); // the cars appear
+    }
+    // Crushes, as it were, every car outside the box x0..x1, z0..z1 of the yard.
+    void KeepCarsIn(float x0, float x1, float z0, float z1) {
+        for (engine::Node* car : game.level->Find("Cars")->children()) {
+            const engine::Vector3 at = car->position();
+            if (at.x < x0 || at.x > x1 || at.z < z0 || at.z > z1) car->SetActive(false);
+        }
+    }
+    int CarsLeft() const {
+        int n = 0;
+        for (const engine::Node* car : game.level->Find("Cars")->children()) n += car->activeSelf() ? 1 : 0;
+        return n;
+    }
+    // Follows the chevron until `arrived` says so or `seconds` pass; with the chevron hidden (right by
+    // the goal) the stick stays as it was.
+    template <class Arrived> bool FollowTheChevron(double seconds, Arrived arrived) {
+        const double until = engine::Time::unscaledTime() + seconds;
+        engine::Vector2 stick{0, 1};
+        while (engine::Time::unscaledTime() < until) {
+            if (arrived()) return true;
+            if (chevron->activeSelf()) {
+                const engine::Vector3 f = chevron->forward();
+                stick = {f.x, f.z};
+            }
+            engine::Input::FeedStick(stick);
+            Frames(1);
+        }
+        return arrived();
+    }
+    bool FollowTheChevronTo(const engine::Node& zone) {
+        return FollowTheChevron(60.0, [&] { return engine::Vector3::Distance(At(), zone.position()) < 3.0f; });
+    }
+    engine::Vector3 At() const { return game.player->position(); }
+
+    content::GameHandles game;
+    GoalGuide* guide = nullptr;
+    engine::Node* chevron = nullptr;
+};
+
+} // namespace
+
+// Straight at the goal these would end against a fence, in the water or at a gate.
+TEST_F(GuidedYard, TheChevronLeadsRoundFencesAndOntoTheRaftToTheCarsLeft) {
+    struct Case {
+        const char* what;
+        const char* yard;
+        // The cars kept, as a box of the yard.
+        float x0, x1, z0, z1;
+    };
+    const Case cases[] = {
+        {"past the first fence of the S", "Level3", -30, 30, 22, 32},
+        {"round both turns of the S", "Level3", -30, 30, 38, 46},
+        {"across the raft to the island", "Level4", -30, -6, 62, 100},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Play(c.yard);
+        KeepCarsIn(c.x0, c.x1, c.z0, c.z1);
+        const int left = CarsLeft();
+        ASSERT_GT(left, 0) << c.what;
+        Frames(1);
+        ASSERT_EQ(GoalName(guide->goal()), std::string("car")) << c.what;
+        EXPECT_EQ(guide->view().carsBeyondBridge, 0) << c.what << ": no bridge stands in the way";
+        const bool reached = FollowTheChevron(60.0, [&] { return CarsLeft() < left; });
+        EXPECT_TRUE(reached) << c.what << ": no car crushed; the loader stopped at x " << At().x << " z " << At().z;
+    }
+}
+
+// On the island yard the raft leads to the island's cars and back, and the bridge to the far
+// yard's cars and the finish: each goal is led to by its own way.
+TEST_F(GuidedYard, TheRaftAndTheBridgeEachLeadWhereTheyGo) {
+    Play("Level4");
+    KeepCarsIn(-30, 30, 62, 100);
+    Frames(1);
+    const GuideView before = guide->view();
+    EXPECT_GT(before.carsReachable, 0) << "the island's cars are reached by the raft";
+    EXPECT_GT(before.carsBeyondBridge, 0) << "the far yard's cars only by the bridge";
+    EXPECT_EQ(before.carsReachable + before.carsBeyondBridge, CarsLeft());
+
+    // Over on the island: back by the raft to the upgrade pad once a purchase is affordable.
+    KeepCarsIn(-30, -6, 62, 100);
+    ASSERT_TRUE(FollowTheChevron(60.0, [&] { return At().x < -6 && At().z > 64; })) << "the island is reached";
+    DataManager::gameData->money = 100000;
+    engine::Node* pad = game.level->Find("UpgradeZone");
+    ASSERT_NE(pad, nullptr);
+    Frames(1);
+    ASSERT_EQ(GoalName(guide->goal()), std::string("upgrade"));
+    EXPECT_TRUE(FollowTheChevronTo(*pad)) << "from the island to the upgrade pad; stopped at x " << At().x << " z " << At().z;
+
+    // Every car crushed, the bridge still closed: the way to the finish begins at the bridge.
+    for (engine::Node* car : game.level->Find("Cars")->children()) car->SetActive(false);
+    DataManager::gameData->money = 0;
+    engine::Node* bridgeZone = game.level->Find("Bridge4");
+    ASSERT_NE(bridgeZone, nullptr);
+    Frames(1);
+    ASSERT_EQ(GoalName(guide->goal()), std::string("finish"));
+    EXPECT_TRUE(FollowTheChevronTo(*bridgeZone)) << "stopped at x " << At().x << " z " << At().z;
+}
+
+// A purchase that would leave too little for the bridge to the cars still beyond it would strand
+// the player on this side: the upgrade pad is led to only when the money covers both.
+TEST_F(GuidedYard, TheUpgradePadWaitsUntilTheBridgeOnIsPaidForOrAffordableToo) {
+    struct Case {
+        const char* what;
+        std::int32_t money;
+        bool bridgeOpen;
+        const char* goal;
+    };
+    const Case cases[] = {
+        {"an upgrade, but nothing left for the bridge", 200, false, "car"},
+        {"enough for both", 400, false, "upgrade"},
+        {"the bridge already open", 200, true, "upgrade"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Play("Level2");
+        engine::Node* zone = game.level->Find("Bridge2");
+        ASSERT_NE(zone, nullptr);
+        if (c.bridgeOpen) zone->GetComponent<CreateBridge>()->bridge->SetActive(true);
+        DataManager::gameData->money = c.money;
+        Frames(2);
+        EXPECT_GT(guide->view().carsReachable + guide->view().carsBeyondBridge, 0);
+        EXPECT_EQ(GoalName(guide->goal()), std::string(c.goal)) << c.what;
+    }
 }

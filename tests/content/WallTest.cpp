@@ -127,3 +127,42 @@ TEST_F(Walls, SteeringAwayFromAFenceDrivesOffAtOnce) {
     EXPECT_GT(loader->position().x - before.x, 2.5f);
     EXPECT_GT(DataManager::gameData->speed, 7);
 }
+
+// A wall across the way whose end lies just beside the loader's path: the loader's skin brushes
+// the end as it passes, but its body clears it, so it drives on at full speed.
+TEST_F(Walls, PassingCloseBesideAWallsEndDoesNotStopTheLoader) {
+    engine::Node* holder = nullptr;
+    {
+        engine::Scene::BuildScope scope(scene());
+        holder = Node("CrossFence");
+        engine::Node* path = Node("Path", holder);
+        for (float x : {30.0f, 18.0f, 8.0f}) Node("P", path)->setPosition(kSite + Vector3{x, 0, 0});
+        auto* fence = holder->AddComponent<FenceWall>();
+        fence->PathParent = path;
+        fence->Size = {1.0f, 3.0f};
+        fence->CreateFenceWall();
+        for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children()) wall->setTag(NameManager::Wall);
+    }
+    // Where the fence ends, from its boxes as built.
+    float end = 1e9f;
+    for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children()) {
+        const auto* box = wall->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const Vector3 h = box->size() * 0.5f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                end = std::min(end, wall->TransformPoint(box->center() + Vector3{sx * h.x, 0, sz * h.z}).x);
+    }
+    // The footprint's right edge passes 0.15 clear of the end: inside the bumper's skin.
+    loader->setPosition({end - 1.5f - 0.15f, 0.05f, kSite.z - 12});
+    loader->setRotation(engine::Quaternion::identity());
+    DataManager::gameData->speed = DataManager::gameData->maxSpeed;
+    Stick(0);
+    float slowest = 1e9f;
+    for (int i = 0; i < 3 * 60; ++i) {
+        Frames(1);
+        slowest = std::min(slowest, DataManager::gameData->speed.ToFloat());
+    }
+    EXPECT_GT(loader->position().z - kSite.z, 6.0f) << "it drove on past the fence's end";
+    EXPECT_GT(slowest, 7.0f) << "the fence's end held it";
+}

@@ -51,6 +51,19 @@ TEST(GoalChoice, PicksTheNextSensibleGoal) {
         {"every car crushed, a part left to sell", {.capacity = 130, .parts = 3, .upgradeAffordable = true},
          Goal::Finish},
         {"every car crushed, the cargo still full", {.cargo = 130, .capacity = 130}, Goal::Recycler},
+        {"on the way to a car, iron piles up", {.capacity = 130, .heading = Goal::Car, .ironWaiting = 6, .carsReachable = 5},
+         Goal::Car},
+        {"on the way to a car, the cargo fills", {.cargo = 130, .capacity = 130, .heading = Goal::Car, .carsReachable = 5},
+         Goal::Recycler},
+        {"selling goes on below the threshold", {.capacity = 130, .heading = Goal::SellPoint, .parts = 2, .carsReachable = 5},
+         Goal::SellPoint},
+        {"handing in goes on while parts are made",
+         {.capacity = 130, .heading = Goal::PartFactory, .partsWaiting = 1, .carsReachable = 5},
+         Goal::PartFactory},
+        {"the iron factory is emptied", {.capacity = 130, .heading = Goal::IronFactory, .carsReachable = 5}, Goal::Car},
+        {"an affordable upgrade interrupts a sale", {.capacity = 130, .heading = Goal::SellPoint, .parts = 2,
+                                                    .upgradeAffordable = true, .carsReachable = 5},
+         Goal::Upgrade},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GoalName(ChooseGoal(c.view)), std::string(GoalName(c.goal))) << c.what;

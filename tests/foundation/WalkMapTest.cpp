@@ -1,0 +1,89 @@
+// Heading along a way found on the walk map: round a wall, onto a raft and on from its far stop.
+#include "foundation/WalkMap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bank 0..10 deep with a wall across it from the left edge to x 14, water to z 16, a far bank
+// beyond; a raft at x 3 from z 9 to z 17, lying at its near stop.
+class WalkMapWay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map.Reset({0, 0}, {20, 24}, 0.5f);
+        map.Fill({10, 5}, {20, 10}, 0, WalkMap::kFree);
+        map.Fill({10, 20}, {20, 8}, 0, WalkMap::kFree);
+        map.Fill(kNearStop, {2, 2}, 0, WalkMap::kFerry);
+        map.Fill(kFarStop, {2, 2}, 0, WalkMap::kFerry + 1);
+        map.SetFerry(0, kNearStop, kFarStop);
+        map.BlockSegment({0, 5}, {14, 5}, 1.0f);
+        passage.ferryAt[0] = 0;
+    }
+    engine::Vector2 Toward(engine::Vector2 from, engine::Vector2 to, float reach = 12.0f) {
+        const auto& way = map.WayBack(to);
+        EXPECT_FALSE(way.empty());
+        return map.Toward(way, from, reach);
+    }
+
+    static constexpr engine::Vector2 kNearStop{3, 9}, kFarStop{3, 17};
+    WalkMap map;
+    WalkMap::Passage passage;
+};
+
+} // namespace
+
+TEST_F(WalkMapWay, HeadsForTheFarthestPointInSightAlongTheWay) {
+    ASSERT_TRUE(map.Flood({3, 2}, passage));
+    // In the open the goal itself.
+    const engine::Vector2 open = Toward({3, 2}, {10, 2});
+    EXPECT_NEAR(open.x, 10.0f, 0.5f);
+    EXPECT_NEAR(open.y, 2.0f, 0.5f);
+    // Behind the wall: toward its end, where a straight drive gets past it.
+    const engine::Vector2 past = Toward({3, 2}, {3, 8});
+    EXPECT_GT(past.x, 14.0f);
+    EXPECT_LT(past.y, 5.0f);
+    EXPECT_TRUE(map.Clear({3, 2}, past));
+    // A long way in the open: no farther than the reach.
+    const engine::Vector2 near = Toward({1, 1}, {19, 1}, 6.0f);
+    EXPECT_NEAR(near.x, 7.0f, 0.6f);
+}
+
+TEST_F(WalkMapWay, ARideEndsTheLookAheadOnTheRaftUntilTheLoaderIsAboard) {
+    const engine::Vector2 island{3, 21};
+    ASSERT_TRUE(map.Flood({12, 8}, passage));
+    struct Case {
+        const char* what;
+        engine::Vector2 from;
+        float nearZ, farZ; // where the point to head for lies
+    };
+    const Case cases[] = {
+        {"on the bank, the raft first", {12, 8}, 8.0f, 10.0f},
+        {"aboard at the near stop, the far bank", kNearStop, 16.0f, 24.0f},
+        {"halfway across, the far bank", {3, 13}, 16.0f, 24.0f},
+    };
+    for (const Case& c : cases) {
+        const engine::Vector2 at = Toward(c.from, island);
+        EXPECT_GE(at.y, c.nearZ) << c.what << ": x " << at.x << " z " << at.y;
+        EXPECT_LE(at.y, c.farZ) << c.what << ": x " << at.x << " z " << at.y;
+    }
+    const engine::Vector2 raft = Toward({12, 8}, island);
+    EXPECT_NEAR(raft.x, kNearStop.x, 1.0f) << "the raft's middle, where it takes the loader aboard";
+}
+
+TEST_F(WalkMapWay, AFloodFromTheWaterLeavesTheLastOneStanding) {
+    ASSERT_TRUE(map.Flood({3, 2}, passage));
+    EXPECT_FALSE(map.Flood({10, 13}, passage)) << "three units from either bank";
+    EXPECT_TRUE(map.Reached({18, 8}));
+    EXPECT_FALSE(map.WayBack({18, 8}).empty());
+    EXPECT_TRUE(map.Clear({16, 8}, {18, 8}));
+}
+
+TEST_F(WalkMapWay, NarrowingKeepsAWiderBerthOffWallsButKeepsTheRaft) {
+    ASSERT_EQ(map.At({10, 6.3f}), WalkMap::kFree);
+    map.Narrow(0.5f);
+    ASSERT_TRUE(map.Flood({12, 8}, passage));
+    EXPECT_EQ(map.At({10, 6.3f}), WalkMap::kBlocked) << "half a unit more off the wall";
+    EXPECT_EQ(map.At({10, 6.8f}), WalkMap::kFree);
+    EXPECT_EQ(map.At(kNearStop), WalkMap::kFerry) << "the raft keeps its cells";
+    EXPECT_TRUE(map.Reached({3, 21})) << "still across by the raft";
+}
