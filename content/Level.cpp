@@ -143,8 +143,6 @@ public:
     // No car is set down this close to the loader.
     static constexpr float kClearOfLoader = 4.0f;
 
-    int deliveries() const { return deliveries_; }
-
     // Money and what the player's stock would still turn into: every unit of the recycler's or the
     // part factory's stock, every iron and part held or waiting at the factories ends as a coin at
     // the sell point. The loader's cargo is not counted: while it carries any, nothing is delivered.
@@ -194,8 +192,10 @@ private:
     int StuckBridge() const {
         const LevelInit* init = spawner.get();
         const GameData* record = DataManager::gameData.get();
-        if (!init || init->isCreate || !record || !record->Bridge || LoadCarManager::carCount > 0) return -1;
-        for (std::size_t k = 0; k < bridges.size(); ++k) {
+        if (!init || init->isCreate || !record || !record->Bridge || LoadCarManager::carCount > 0 ||
+            LevelManager::loading)
+            return -1;
+        for (std::size_t k = 0; k < std::min<std::size_t>(bridges.size(), WalkMap::kMaxBridges); ++k) {
             const CreateBridge* site = bridges[k].get();
             const Node* deck = site ? site->bridge.get() : nullptr;
             if (!deck || deck->activeSelf()) continue;
@@ -206,8 +206,8 @@ private:
         return -1;
     }
 
-    // Whether an uncrushed car stands on a spot marked with `side`, or any car this side has no
-    // spot to tell (pushed, or left from elsewhere): a car is found by the spot nearest to it.
+    // Whether an uncrushed car stands on `side`. A car is placed by the level's spot nearest to it:
+    // it cannot cross a closed bridge, and pushed about it stays nearest a spot of its own bank.
     bool CarsStanding(std::uint32_t side) const {
         const LevelInit* init = spawner.get();
         const Node* cars = init ? init->carCollect.get() : nullptr;
@@ -247,7 +247,6 @@ private:
         }
         if (given == 0) return;
         init->isCreate = true;
-        ++deliveries_;
     }
 
     static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
@@ -256,7 +255,6 @@ private:
     float check_ = 0;
     float stuckFor_ = 0;
     int cursor_ = -1;
-    int deliveries_ = 0;
 };
 
 namespace content {
@@ -481,7 +479,9 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
     for (const LevelBridge& b : l.bridges) {
         Node* bridge = AddBridge(level, b);
         plan->bridges.emplace_back(bridge);
-        if (Node* zone = level.Find(b.zone)) delivery->bridges.emplace_back(zone->GetComponent<CreateBridge>());
+        // Kept in the level file's order, which numbers the spots' sides.
+        const Node* zone = level.Find(b.zone);
+        delivery->bridges.emplace_back(zone ? zone->GetComponent<CreateBridge>() : nullptr);
     }
     for (const LevelFerry& f : l.ferries) plan->ferries.push_back(AddFerry(level, f));
     plan->fill = [data](WalkMap& map) { FillWalkMap(*data, map); };

@@ -151,7 +151,8 @@ TEST_F(FerryYard, TheFerryCarriesTheLoaderAcrossTheWaterAndBack) {
     EXPECT_EQ(ferry->position(), nearBank);
 }
 
-// The first yard with its money spent and every car this side of the closed bridge crushed.
+// The first yard with its money spent and every car this side of the closed bridge crushed; the
+// cars beyond it still stand.
 class StrandedYard : public GameFlow {
 protected:
     void SetUp() override {
@@ -163,16 +164,19 @@ protected:
         r.money = 40, r.iron = 0, r.part = 0;
         r.RecycleData->CurrentCapacity = 0;
         r.FactoryData->CurrentCapacity = 0;
-        CrushAll(*Level());
+        bank = content::DefaultLevels().levels.front()->bridges.front().nearZ;
+        for (engine::Node* car : Standing())
+            if (car->position().z < bank) car->SetActive(false);
+        ASSERT_FALSE(Standing().empty());
     }
     void TearDown() override {
         LoadCarManager::carCount = 0;
         GameFlow::TearDown();
     }
-    std::vector<engine::Node*> Standing() const {
+    std::vector<engine::Node*> Standing(bool thisSideOnly = false) const {
         std::vector<engine::Node*> cars;
         for (engine::Node* car : Level()->Find("Cars")->children())
-            if (car->activeSelf()) cars.push_back(car);
+            if (car->activeSelf() && !(thisSideOnly && car->position().z > bank)) cars.push_back(car);
         return cars;
     }
     GoalGuide* Guide() {
@@ -182,19 +186,20 @@ protected:
     }
 
     CreateBridge* site = nullptr;
+    float bank = 0;
 };
 
 TEST_F(StrandedYard, FreshCarsComeOnThisSideAndTheFinishWaitsForThem) {
+    const std::size_t beyond = Standing().size();
     Seconds(1.5);
-    EXPECT_TRUE(Standing().empty()) << "a moment's shortfall brings no cars";
+    EXPECT_TRUE(Standing(true).empty()) << "a moment's shortfall brings no cars";
     Seconds(3.0);
-    const std::vector<engine::Node*> cars = Standing();
+    const std::vector<engine::Node*> cars = Standing(true);
     ASSERT_FALSE(cars.empty());
     EXPECT_LE(cars.size(), 6u) << "a few at a time";
+    EXPECT_EQ(Standing().size(), beyond + cars.size()) << "all of them on the loader's side";
     const content::LevelData& yard = *content::DefaultLevels().levels.front();
-    const float bank = yard.bridges.front().nearZ;
     for (const engine::Node* car : cars) {
-        EXPECT_LT(car->position().z, bank) << car->name() << " is on the loader's side";
         // Worth what the level's cars of its kind are worth.
         bool known = false;
         for (const content::LevelCarGroup& group : yard.cars)
@@ -208,6 +213,9 @@ TEST_F(StrandedYard, FreshCarsComeOnThisSideAndTheFinishWaitsForThem) {
     bool leadsToOne = false;
     for (const engine::Node* car : cars) leadsToOne |= guide->goalPosition() == car->position();
     EXPECT_TRUE(leadsToOne) << "the pointer leads to a delivered car";
+    // "N left" counts them as it counts every car of the level.
+    EXPECT_EQ(guide->view().carsReachable, static_cast<int>(cars.size()));
+    EXPECT_EQ(guide->view().carsBeyondBridge, static_cast<int>(beyond));
 
     // They are cars of the level: the finish waits until they are crushed too.
     engine::Node* finish = Level()->Find("Completed");
