@@ -7,6 +7,7 @@
 #include "platform/core/Template.h"
 #include "platform/graphics/Material.h"
 #include "platform/math/Color.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ class Joystick;
 namespace content {
 
 // A child node drawing `mesh` with its own lit material (the mesh's vertex colours show through).
-engine::Node* AddMesh(engine::Node& parent, std::string name, const MeshPtr& mesh, engine::Vector3 position = {},
-                      engine::Quaternion rotation = {});
+engine::Node* AddMesh(engine::Node& parent, std::string name, const MeshPtr& mesh,
+                      engine::Vector3 position = {}, engine::Quaternion rotation = {});
 // Gives `node` a mesh filter and renderer of its own.
 void ShowMesh(engine::Node& node, const MeshPtr& mesh, engine::ShaderKind shader = engine::ShaderKind::Lit);
 
@@ -33,6 +34,10 @@ enum class PadIcon { Recycle, Ingot, Gear, Coin, Up };
 void MarkPad(engine::Node& zone, engine::Node& pad, PadIcon icon);
 // The chevron to the next goal with its hint, and the HUD's numbers; after the level flow.
 void BuildGuidance(engine::Scene& scene, engine::Node& uiRoot, engine::Node& player, engine::Node& registry);
+
+// A text on `node` in the game's label style: bold white with a dark outline, taking no presses.
+engine::Text& AddText(engine::Node& node, const std::string& text, float fontSize,
+                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 
 // A solid or trigger box on `node`, sized to `size` around `center`.
 void AddBox(engine::Node& node, engine::Vector3 size, engine::Vector3 center, bool trigger, int layer);

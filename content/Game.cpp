@@ -58,12 +58,14 @@ void NameLayers() {
 
 // Only these pairs meet; every other pair of layers passes through each other unheard.
 constexpr std::pair<int, int> kMeetings[] = {
-    {layers::Player, layers::Default},  {layers::Player, layers::Zone},    {layers::Player, layers::Car},
-    {layers::Bumper, layers::Wall},     {layers::Player, layers::CarBody}, {layers::PlayerBody, layers::Ground},
-    {layers::PlayerBody, layers::Wall}, {layers::Wheel, layers::Default},  {layers::Wheel, layers::Car},
-    {layers::Wheel, layers::CarBody},   {layers::Car, layers::Ground},     {layers::Void, layers::Car},
-    {layers::Void, layers::PlayerBody},
-    {layers::Car, layers::Wall},        {layers::Default, layers::Ground}, {layers::Default, layers::Default},
+    {layers::Player, layers::Default},  {layers::Player, layers::Zone},
+    {layers::Player, layers::Car},      {layers::Bumper, layers::Wall},
+    {layers::Player, layers::CarBody},  {layers::PlayerBody, layers::Ground},
+    {layers::PlayerBody, layers::Wall}, {layers::Wheel, layers::Default},
+    {layers::Wheel, layers::Car},       {layers::Wheel, layers::CarBody},
+    {layers::Car, layers::Ground},      {layers::Void, layers::Car},
+    {layers::Void, layers::PlayerBody}, {layers::Car, layers::Wall},
+    {layers::Default, layers::Ground},  {layers::Default, layers::Default},
 };
 
 Node* BuildManagers(engine::Scene& scene) {

@@ -129,15 +129,7 @@ engine::RectTransform& Place(Node& n, Vector2 anchor, Vector2 position, Vector2 
 }
 
 engine::Text& Label(Node& n, const char* text, float fontSize) {
-    auto* label = n.AddComponent<engine::Text>();
-    label->setText(text);
-    label->setFontSize(fontSize);
-    label->setBold(true);
-    label->setAlignment(engine::TextAnchor::MiddleCenter);
-    label->setColor(palette::text);
-    label->SetOutline(palette::loaderTrim, 3.0f);
-    label->setRaycastTarget(false);
-    return *label;
+    return AddText(n, text, fontSize);
 }
 
 // A label standing in the world, on a small canvas of its own.

@@ -1,5 +1,6 @@
 #include "content/Hud.h"
 
+#include "content/Build.h"
 #include "content/Palette.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -27,14 +28,7 @@ engine::Text* AddLabel(Node& parent, const char* name, Vector2 position, Vector2
                        engine::TextAnchor align) {
     Node* n = parent.scene().CreateNode(name, &parent);
     Place(*n, {0.5f, 0.5f}, position, size);
-    auto* text = n->AddComponent<engine::Text>();
-    text->setFontSize(fontSize);
-    text->setBold(true);
-    text->setAlignment(align);
-    text->setColor(palette::text);
-    text->SetOutline(palette::loaderTrim, 3.0f);
-    text->setRaycastTarget(false);
-    return text;
+    return &content::AddText(*n, "", fontSize, align);
 }
 
 // A pill with an icon at its left and a number: the icon is where flying items land.
@@ -61,6 +55,18 @@ engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIco
 } // namespace
 
 namespace content {
+
+engine::Text& AddText(Node& node, const std::string& text, float fontSize, engine::TextAnchor align) {
+    auto* label = node.AddComponent<engine::Text>();
+    label->setText(text);
+    label->setFontSize(fontSize);
+    label->setBold(true);
+    label->setAlignment(align);
+    label->setColor(palette::text);
+    label->SetOutline(palette::loaderTrim, 3.0f);
+    label->setRaycastTarget(false);
+    return *label;
+}
 
 HudCounters BuildHud(Node& canvas) {
     engine::Scene& scene = canvas.scene();

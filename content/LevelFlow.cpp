@@ -129,15 +129,7 @@ engine::Image& Backdrop(Node& n, float radius, engine::Color color) {
 engine::Text& Label(Node& parent, const char* name, const char* text, Vector2 size, float fontSize) {
     Node* n = parent.scene().CreateNode(name, &parent);
     Place(*n, kCentre, {0, 0}, size);
-    auto* label = n->AddComponent<engine::Text>();
-    label->setText(text);
-    label->setFontSize(fontSize);
-    label->setBold(true);
-    label->setAlignment(engine::TextAnchor::MiddleCenter);
-    label->setColor(palette::text);
-    label->SetOutline(palette::loaderTrim, 3.0f);
-    label->setRaycastTarget(false);
-    return *label;
+    return AddText(*n, text, fontSize);
 }
 
 // "Level N" centred under the top bar; the label is the panel's first child.

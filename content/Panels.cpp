@@ -67,15 +67,7 @@ engine::Image* ImageNode(Node& parent, const std::string& name, Vector2 position
 engine::Text* Label(Node& parent, const std::string& name, const std::string& text, Vector2 position,
                     Vector2 size, float fontSize,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    auto* label = UiNode(parent, name, kCentre, position, size)->AddComponent<engine::Text>();
-    label->setText(text);
-    label->setFontSize(fontSize);
-    label->setBold(true);
-    label->setAlignment(align);
-    label->setColor(palette::text);
-    label->SetOutline(palette::loaderTrim, 3.0f);
-    label->setRaycastTarget(false);
-    return label;
+    return &AddText(*UiNode(parent, name, kCentre, position, size), text, fontSize, align);
 }
 
 // One row: name, a bar over its track, and the buy button whose first child is the price.

@@ -110,7 +110,8 @@ bool MoveLimit::Measure(const engine::BoxCollider& wall, Contact& out) const {
     bool facing = false;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
-            const Vector3 corner = local(node().TransformPoint(own->center() + Vector3{sx * ex, 0.0f, sz * ez}));
+            const Vector3 corner =
+                local(node().TransformPoint(own->center() + Vector3{sx * ex, 0.0f, sz * ez}));
             // A corner beyond the wall's end is not in this wall.
             if (std::abs(acrossZ ? corner.x : corner.z) > reach) continue;
             facing = true;

@@ -38,7 +38,8 @@ protected:
             content::AddBox(*floor, {80, 1, 160}, {0, -0.5f, 0}, false, layers::Ground);
             engine::Node* holder = Node("TestFence");
             engine::Node* path = Node("Path", holder);
-            for (float z : {-70.0f, 0.0f, 70.0f}) Node("P", path)->setPosition(kSite + Vector3{kFenceX, 0, z});
+            for (float z : {-70.0f, 0.0f, 70.0f})
+                Node("P", path)->setPosition(kSite + Vector3{kFenceX, 0, z});
             auto* fence = holder->AddComponent<FenceWall>();
             fence->PathParent = path;
             fence->Size = {1.0f, 3.0f};
@@ -92,7 +93,7 @@ protected:
 // pointed into the fence; straight at it, the loader stops. It is never inside the fence.
 TEST_F(Walls, AFenceMetAtASlantIsSlidAlongAndOneMetHeadOnStopsTheLoader) {
     struct Case {
-        float stickDegrees; // off straight up, toward the fence
+        float stickDegrees;  // off straight up, toward the fence
         float leastProgress; // along the fence (+Z) over the six seconds
         bool stopped;
     };
@@ -141,7 +142,8 @@ TEST_F(Walls, PassingCloseBesideAWallsEndDoesNotStopTheLoader) {
         fence->PathParent = path;
         fence->Size = {1.0f, 3.0f};
         fence->CreateFenceWall();
-        for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children()) wall->setTag(NameManager::Wall);
+        for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children())
+            wall->setTag(NameManager::Wall);
     }
     // Where the fence ends, from its boxes as built.
     float end = 1e9f;
