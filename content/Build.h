@@ -7,6 +7,7 @@
 #include "platform/core/Template.h"
 #include "platform/graphics/Material.h"
 #include "platform/math/Color.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <string>
@@ -34,6 +35,10 @@ enum class PadIcon { Recycle, Ingot, Gear, Coin, Up };
 void MarkPad(engine::Node& zone, engine::Node& pad, PadIcon icon);
 // The chevron to the next goal with its hint, and the HUD's numbers; after the level flow.
 void BuildGuidance(engine::Scene& scene, engine::Node& uiRoot, engine::Node& player, engine::Node& registry);
+
+// Anchors `n` on its screen canvas at `anchor` (both corners), at `position` from it, `size` big.
+engine::RectTransform& PlaceUi(engine::Node& n, engine::Vector2 anchor, engine::Vector2 position,
+                               engine::Vector2 size);
 
 // A text on `node` in the game's label style: bold white with a dark outline, taking no presses.
 engine::Text& AddText(engine::Node& node, const std::string& text, float fontSize,

@@ -120,14 +120,6 @@ MeshPtr IconMesh(PadIcon icon) {
     return b.BuildShared("padIcon");
 }
 
-engine::RectTransform& Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& rect = engine::EnsureRectTransform(n);
-    rect.SetAnchors(anchor, anchor);
-    rect.setSizeDelta(size);
-    rect.setAnchoredPosition(position);
-    return rect;
-}
-
 engine::Text& Label(Node& n, const char* text, float fontSize) {
     return AddText(n, text, fontSize);
 }
@@ -172,10 +164,10 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     guide->upgrades = uiRoot.GetComponentInChildren<UpgradePanel>(true);
 
     Node* edge = scene.CreateNode("EdgeArrow", &uiRoot);
-    Place(*edge, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    PlaceUi(*edge, {0.5f, 0.5f}, {0, 0}, {120, 120});
     for (float side : {-1.0f, 1.0f}) {
         Node* bar = scene.CreateNode(side < 0 ? "Left" : "Right", edge);
-        Place(*bar, {0.5f, 0.5f}, {side * 26.0f, 0}, {30, 100});
+        PlaceUi(*bar, {0.5f, 0.5f}, {side * 26.0f, 0}, {30, 100});
         bar->setLocalRotation(Quaternion::Euler(0, 0, side * 40.0f));
         auto* image = bar->AddComponent<engine::Image>();
         image->setSprite(engine::Sprites::RoundedRect(15));
@@ -186,13 +178,13 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     guide->edgeArrow = edge;
 
     Node* hint = scene.CreateNode("Hint", &uiRoot);
-    Place(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});
+    PlaceUi(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});
     auto* back = hint->AddComponent<engine::Image>();
     back->setSprite(engine::Sprites::RoundedRect(40));
     back->setColor(palette::panel);
     back->setRaycastTarget(false);
     Node* hintText = scene.CreateNode("Text", hint);
-    Place(*hintText, {0.5f, 0.5f}, {0, 0}, {800, 90});
+    PlaceUi(*hintText, {0.5f, 0.5f}, {0, 0}, {800, 90});
     Label(*hintText, "Keep driving to crush it!", 50);
     guide->hint = hint;
     hint->SetActive(false);
@@ -201,7 +193,7 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     numbers->player = &player;
     numbers->guide = guide;
     Node* carsLeft = scene.CreateNode("CarsLeft", &uiRoot);
-    Place(*carsLeft, {0.5f, 1.0f}, {0, -272}, {300, 56});
+    PlaceUi(*carsLeft, {0.5f, 1.0f}, {0, -272}, {300, 56});
     numbers->carsLeft = &Label(*carsLeft, "", 38);
     engine::Text& cargo = WorldLabel(scene, "CargoBoard", 52);
     numbers->cargo = &cargo;

@@ -16,18 +16,10 @@ using engine::Vector2;
 
 namespace {
 
-engine::RectTransform* Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rect = &engine::EnsureRectTransform(n);
-    rect->SetAnchors(anchor, anchor);
-    rect->setSizeDelta(size);
-    rect->setAnchoredPosition(position);
-    return rect;
-}
-
 engine::Text* AddLabel(Node& parent, const char* name, Vector2 position, Vector2 size, float fontSize,
                        engine::TextAnchor align) {
     Node* n = parent.scene().CreateNode(name, &parent);
-    Place(*n, {0.5f, 0.5f}, position, size);
+    content::PlaceUi(*n, {0.5f, 0.5f}, position, size);
     return &content::AddText(*n, "", fontSize, align);
 }
 
@@ -36,13 +28,13 @@ engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIco
                          engine::Color iconColor) {
     engine::Scene& scene = bar.scene();
     Node* pill = scene.CreateNode(name, &bar);
-    Place(*pill, {0.5f, 1.0f}, {x - 540.0f, -100.0f}, {300, 92});
+    content::PlaceUi(*pill, {0.5f, 1.0f}, {x - 540.0f, -100.0f}, {300, 92});
     auto* back = pill->AddComponent<engine::Image>();
     back->setSprite(engine::Sprites::RoundedRect(46));
     back->setColor(palette::panel);
     back->setRaycastTarget(false);
     Node* iconNode = scene.CreateNode(std::string(name) + "Icon", pill);
-    Place(*iconNode, {0.5f, 0.5f}, {-105, 0}, {84, 84});
+    content::PlaceUi(*iconNode, {0.5f, 0.5f}, {-105, 0}, {84, 84});
     auto* image = iconNode->AddComponent<engine::Image>();
     image->setSprite(engine::Sprites::Icon(icon));
     image->setColor(iconColor);
@@ -55,6 +47,14 @@ engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIco
 } // namespace
 
 namespace content {
+
+engine::RectTransform& PlaceUi(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto& rect = engine::EnsureRectTransform(n);
+    rect.SetAnchors(anchor, anchor);
+    rect.setSizeDelta(size);
+    rect.setAnchoredPosition(position);
+    return rect;
+}
 
 engine::Text& AddText(Node& node, const std::string& text, float fontSize, engine::TextAnchor align) {
     auto* label = node.AddComponent<engine::Text>();

@@ -111,14 +111,6 @@ namespace {
 constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Vector2 kTopCentre{0.5f, 1.0f};
 
-engine::RectTransform& Place(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& rect = engine::EnsureRectTransform(n);
-    rect.SetAnchors(anchor, anchor);
-    rect.setSizeDelta(size);
-    rect.setAnchoredPosition(position);
-    return rect;
-}
-
 engine::Image& Backdrop(Node& n, float radius, engine::Color color) {
     auto* image = n.AddComponent<engine::Image>();
     image->setSprite(engine::Sprites::RoundedRect(radius));
@@ -128,14 +120,14 @@ engine::Image& Backdrop(Node& n, float radius, engine::Color color) {
 
 engine::Text& Label(Node& parent, const char* name, const char* text, Vector2 size, float fontSize) {
     Node* n = parent.scene().CreateNode(name, &parent);
-    Place(*n, kCentre, {0, 0}, size);
+    PlaceUi(*n, kCentre, {0, 0}, size);
     return AddText(*n, text, fontSize);
 }
 
 // "Level N" centred under the top bar; the label is the panel's first child.
 void AddLevelLabel(Node& uiRoot) {
     Node* panel = uiRoot.scene().CreateNode("LevelUI", &uiRoot);
-    Place(*panel, kTopCentre, {0, -205}, {300, 76});
+    PlaceUi(*panel, kTopCentre, {0, -205}, {300, 76});
     Backdrop(*panel, 38, palette::panel).setRaycastTarget(false);
     Label(*panel, "LevelText", "Level 1", {280, 70}, 46);
     panel->AddComponent<LevelUI>();
@@ -145,12 +137,12 @@ void AddLevelLabel(Node& uiRoot) {
 void AddLevelComplete(Node& uiRoot) {
     engine::Scene& scene = uiRoot.scene();
     Node* panel = scene.CreateNode("LevelComplete", &uiRoot);
-    Place(*panel, kCentre, {0, 80}, {760, 460});
+    PlaceUi(*panel, kCentre, {0, 80}, {760, 460});
     Backdrop(*panel, 48, palette::panel);
     engine::Text& title = Label(*panel, "Title", "Level complete!", {700, 120}, 72);
     engine::EnsureRectTransform(title.node()).setAnchoredPosition({0, 110});
     Node* button = scene.CreateNode("NextBtn", panel);
-    Place(*button, kCentre, {0, -90}, {420, 140});
+    PlaceUi(*button, kCentre, {0, -90}, {420, 140});
     Backdrop(*button, 40, palette::progress);
     button->AddComponent<engine::Button>()->AddListener([] { PlayCue(NameManager::SoundClick); });
     Label(*button, "Text", "Next level", {400, 120}, 56);
@@ -174,7 +166,7 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     auto* keeper = scene.CreateNode("[LevelSwap]")->AddComponent<LevelSwapKeeper>();
     keeper->manager = manager;
     Node* caption = scene.CreateNode("SwapCaption", &uiRoot);
-    Place(*caption, kCentre, {0, 300}, {900, 110});
+    PlaceUi(*caption, kCentre, {0, 300}, {900, 110});
     Backdrop(*caption, 44, palette::panel).setRaycastTarget(false);
     Label(*caption, "Text", "The next yard is on its way", {880, 100}, 52);
     caption->SetActive(false);

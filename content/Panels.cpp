@@ -44,10 +44,7 @@ public:
 
 Node* UiNode(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
     Node* n = parent.scene().CreateNode(name, &parent);
-    auto& rect = engine::EnsureRectTransform(*n);
-    rect.SetAnchors(anchor, anchor);
-    rect.setSizeDelta(size);
-    rect.setAnchoredPosition(position);
+    PlaceUi(*n, anchor, position, size);
     return n;
 }
 
