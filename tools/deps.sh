@@ -19,25 +19,35 @@ scrapyard_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# Root, or sudo without a password: apt-get can run.
+scrapyard_can_apt() {
+  [ "$(id -u)" -eq 0 ] || { command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; }
+}
+
+# Runs apt-get non-interactively as root or through sudo; says what is needed and fails otherwise.
+scrapyard_apt() {
+  if ! scrapyard_can_apt; then
+    echo "error: this needs root: apt-get $*" >&2
+    return 1
+  fi
+  local runner=()
+  [ "$(id -u)" -ne 0 ] && runner=(sudo -n)
+  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+}
+
 scrapyard_ensure_packages() {
   local missing
   missing=$(scrapyard_missing_packages)
   [ -z "$missing" ] && return 0
   echo "Installing missing packages: $missing"
-  local runner=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-      runner=(sudo -n)
-    else
-      echo "error: these Debian packages are needed and cannot be installed without root:" >&2
-      echo "  $missing" >&2
-      echo "Install them with: sudo apt-get install $missing" >&2
-      return 1
-    fi
+  if ! scrapyard_can_apt; then
+    echo "error: these Debian packages are needed and cannot be installed without root:" >&2
+    echo "  $missing" >&2
+    echo "Install them with: sudo apt-get install $missing" >&2
+    return 1
   fi
   # shellcheck disable=SC2086
-  if ! "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
-     ! "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing; then
+  if ! scrapyard_apt update -qq || ! scrapyard_apt install -y -qq --no-install-recommends $missing; then
     echo "error: could not install: $missing" >&2
     return 1
   fi

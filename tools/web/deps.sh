@@ -4,20 +4,6 @@
 SCRAPYARD_WEB_PACKAGES=(cmake ninja-build emscripten chromium dpkg-dev nodejs npm fonts-dejavu-core python3-fonttools
   libglm-dev rapidjson-dev libstb-dev)
 
-# Runs apt-get as root or through sudo; says what is needed and fails otherwise.
-scrapyard_apt() {
-  local runner=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-      runner=(sudo -n)
-    else
-      echo "error: this needs root: apt-get $*" >&2
-      return 1
-    fi
-  fi
-  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
-}
-
 # apt-get source needs a deb-src line for the suites the machine already installs from.
 scrapyard_ensure_deb_src() {
   if grep -rqs '^\s*\(Types:.*deb-src\|deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
