@@ -14,6 +14,7 @@
 #include "vehicle/PlayerController.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 using engine::Vector3;
@@ -36,21 +37,27 @@ protected:
             floor->setTag(NameManager::Ground);
             floor->setPosition(kSite);
             content::AddBox(*floor, {80, 1, 160}, {0, -0.5f, 0}, false, layers::Ground);
-            engine::Node* holder = Node("TestFence");
-            engine::Node* path = Node("Path", holder);
-            for (float z : {-70.0f, 0.0f, 70.0f})
-                Node("P", path)->setPosition(kSite + Vector3{kFenceX, 0, z});
-            auto* fence = holder->AddComponent<FenceWall>();
-            fence->PathParent = path;
-            fence->Size = {1.0f, 3.0f};
-            fence->CreateFenceWall();
-            for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children())
-                wall->setTag(NameManager::Wall);
+            Fence("TestFence", {kSite + Vector3{kFenceX, 0, -70}, kSite + Vector3{kFenceX, 0, 0},
+                                kSite + Vector3{kFenceX, 0, 70}});
         }
         stick = scene().Find(NameManager::PlayerJoystick)->GetComponent<engine::Joystick>();
         loader = handles.player.get();
         loader->setPosition(kSite + Vector3{0, 0.05f, -40});
         Steps(5);
+    }
+
+    // A fence of walls 1 thick and 3 high along `points`, tagged as walls; inside a build scope.
+    engine::Node* Fence(const char* name, std::initializer_list<Vector3> points) {
+        engine::Node* holder = Node(name);
+        engine::Node* path = Node("Path", holder);
+        for (Vector3 p : points) Node("P", path)->setPosition(p);
+        auto* fence = holder->AddComponent<FenceWall>();
+        fence->PathParent = path;
+        fence->Size = {1.0f, 3.0f};
+        fence->CreateFenceWall();
+        for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children())
+            wall->setTag(NameManager::Wall);
+        return holder;
     }
 
     // The stick pushed toward `degrees` off straight up (+Z), counter-clockwise seen from above:
@@ -135,15 +142,8 @@ TEST_F(Walls, PassingCloseBesideAWallsEndDoesNotStopTheLoader) {
     engine::Node* holder = nullptr;
     {
         engine::Scene::BuildScope scope(scene());
-        holder = Node("CrossFence");
-        engine::Node* path = Node("Path", holder);
-        for (float x : {30.0f, 18.0f, 8.0f}) Node("P", path)->setPosition(kSite + Vector3{x, 0, 0});
-        auto* fence = holder->AddComponent<FenceWall>();
-        fence->PathParent = path;
-        fence->Size = {1.0f, 3.0f};
-        fence->CreateFenceWall();
-        for (engine::Node* wall : holder->Find(FenceWall::kContainer)->children())
-            wall->setTag(NameManager::Wall);
+        holder = Fence("CrossFence",
+                       {kSite + Vector3{30, 0, 0}, kSite + Vector3{18, 0, 0}, kSite + Vector3{8, 0, 0}});
     }
     // Where the fence ends, from its boxes as built.
     float end = 1e9f;
