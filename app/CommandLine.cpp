@@ -5,8 +5,7 @@
 
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
+template <class T> bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
@@ -26,12 +25,14 @@ bool ParsePositive(const std::string& text, double& out) {
 
 std::string Excerpt(const std::string& word) {
     constexpr std::size_t shown = 40;
-    return word.size() <= shown ? word : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
+    return word.size() <= shown ? word
+                                : word.substr(0, shown) + "... (" + std::to_string(word.size()) + " bytes)";
 }
 
 std::string UsageText() {
     return "usage: scrapyard [options]\n"
-           "       scrapyard settings list|get KEY|set KEY TEXT|set-int KEY N|delete KEY|reset [--data-dir DIR]\n"
+           "       scrapyard settings list|get KEY|set KEY TEXT|set-int KEY N|delete KEY|reset [--data-dir "
+           "DIR]\n"
            "options:\n"
            "  --headless         run without a window, as fast as the CPU allows\n"
            "  --seconds S        stop after S game seconds (headless: 60 unless --frames is given)\n"
@@ -69,27 +70,39 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--headless") cl.headless = true;
-        else if (a == "--autoplay") cl.autoplay = true;
-        else if (a == "--log") cl.keepLog = true;
-        else if (a == "--dev") cl.dev = true;
-        else if (a == "--overview") cl.overview = true;
-        else if (a == "--demo") cl.demo = true;
-        else if (a == "--help" || a == "-h") cl.help = true;
+        if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--autoplay")
+            cl.autoplay = true;
+        else if (a == "--log")
+            cl.keepLog = true;
+        else if (a == "--dev")
+            cl.dev = true;
+        else if (a == "--overview")
+            cl.overview = true;
+        else if (a == "--demo")
+            cl.demo = true;
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
         else if (a == "--seconds") {
             if (!value(v)) return cl;
-            if (!ParsePositive(v, cl.seconds)) cl.error = "--seconds needs a positive number, got \"" + Excerpt(v) + "\"";
+            if (!ParsePositive(v, cl.seconds))
+                cl.error = "--seconds needs a positive number, got \"" + Excerpt(v) + "\"";
         } else if (a == "--fps") {
             if (!value(v)) return cl;
-            if (!ParsePositive(v, cl.fps) || cl.fps > 10000) cl.error = "--fps needs a number in (0, 10000], got \"" + Excerpt(v) + "\"";
+            if (!ParsePositive(v, cl.fps) || cl.fps > 10000)
+                cl.error = "--fps needs a number in (0, 10000], got \"" + Excerpt(v) + "\"";
         } else if (a == "--frames") {
             if (!value(v)) return cl;
-            if (!ParseNumber(v, cl.frames) || cl.frames < 0) cl.error = "--frames needs a whole number >= 0, got \"" + Excerpt(v) + "\"";
+            if (!ParseNumber(v, cl.frames) || cl.frames < 0)
+                cl.error = "--frames needs a whole number >= 0, got \"" + Excerpt(v) + "\"";
         } else if (a == "--seed") {
             if (!value(v)) return cl;
             std::uint64_t s = 0;
-            if (!ParseNumber(v, s)) cl.error = "--seed needs a whole number >= 0, got \"" + Excerpt(v) + "\"";
-            else cl.seed = s;
+            if (!ParseNumber(v, s))
+                cl.error = "--seed needs a whole number >= 0, got \"" + Excerpt(v) + "\"";
+            else
+                cl.seed = s;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return cl;
             // An empty folder name would quietly mean the default folder, the one it was meant to avoid.
@@ -113,8 +126,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (!cl.error.empty()) return cl;
     }
     if (cl.headless && !cl.screenshotFile.empty())
-        cl.error = "--screenshot needs a window, and --headless draws nothing (for a picture without a screen "
-                   "run with SDL_VIDEODRIVER=offscreen instead of --headless)";
+        cl.error =
+            "--screenshot needs a window, and --headless draws nothing (for a picture without a screen "
+            "run with SDL_VIDEODRIVER=offscreen instead of --headless)";
     return cl;
 }
 

@@ -46,9 +46,9 @@ std::size_t FinishSaving() {
     if (DataManager::gameData) DataManager::UpdateCarData(DataManager::gameData);
     if (engine::Settings::Flush(finalSaveWait)) return 0;
     const std::size_t unwritten = engine::Settings::pendingWrites();
-    std::cerr << "scrapyard: " << unwritten << " change" << (unwritten == 1 ? "" : "s") << " of the progress could not be written to "
-              << engine::Settings::filePath().string() << " (" << engine::Settings::problem()
-              << "); what changed since the last save that landed is lost\n";
+    std::cerr << "scrapyard: " << unwritten << " change" << (unwritten == 1 ? "" : "s")
+              << " of the progress could not be written to " << engine::Settings::filePath().string() << " ("
+              << engine::Settings::problem() << "); what changed since the last save that landed is lost\n";
     return unwritten;
 }
 
@@ -68,8 +68,8 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
     engine::InputScript script;
     if (!cl.inputFile.empty() && !LoadScript(cl.inputFile, script)) return 2;
     // Every level is read and checked before anything is built: a bad file is never half played.
-    const content::LevelLoad levels =
-        content::ReadLevelFolder(cl.levelsDir.empty() ? content::DefaultLevelFolder() : std::filesystem::path(cl.levelsDir));
+    const content::LevelLoad levels = content::ReadLevelFolder(
+        cl.levelsDir.empty() ? content::DefaultLevelFolder() : std::filesystem::path(cl.levelsDir));
     if (!levels.ok()) {
         std::cerr << "scrapyard: bad level file: " << levels.error << "\n";
         return 2;
@@ -81,8 +81,8 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
-        const content::GameHandles game =
-            content::BuildGame(scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev}, levels.levels);
+        const content::GameHandles game = content::BuildGame(
+            scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev}, levels.levels);
         if (cl.overview) content::LookOverYard(scene, *levels.levels.front());
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
@@ -92,7 +92,7 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         stats->player = game.player;
 
         // A headless run with no limit of its own plays one simulated minute.
-    const double limit = (!windowed && cl.seconds < 0 && cl.frames < 0) ? 60.0 : cl.seconds;
+        const double limit = (!windowed && cl.seconds < 0 && cl.frames < 0) ? 60.0 : cl.seconds;
         double nextProgress = 10.0;
         const double wallStart = engine::Time::realtimeSinceStartup();
         auto afterFrame = [&] {
@@ -124,13 +124,14 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
                     "%d cars crushed, %d pieces collected, %d aboard\n",
                     static_cast<long long>(result.frames), static_cast<long long>(result.physicsSteps),
                     result.simulatedSeconds, result.wallSeconds,
-                    result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0.0, stats->carsCrushed(),
-                    stats->piecesCollected(), stats->cargo());
+                    result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0.0,
+                    stats->carsCrushed(), stats->piecesCollected(), stats->cargo());
         content::BankUnderway(scene);
         const std::size_t saveFailures = FinishSaving();
         if (saveFailures > 0) exitCode = 1;
         if (!cl.reportFile.empty() &&
-            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures)))
+            !WriteReport(cl.reportFile,
+                         RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures)))
             exitCode = 1;
     }
     // Taking the scene down banks what was still on its way to the record (and saves it); when the

@@ -21,14 +21,17 @@ int RunStats::carsCrushed() const {
     int crushed = 0;
     const std::string& suffix = NameManager::SShatter;
     for (const auto& [name, pool] : LPoolManager::dic) {
-        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (name.size() < suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         crushed += pool->handedOut();
     }
     return crushed;
 }
 
-int RunStats::cargo() const { return LoadCarManager::carCount; }
+int RunStats::cargo() const {
+    return LoadCarManager::carCount;
+}
 
 void RunStats::LateUpdate() {
     engine::Node* p = player.get();
@@ -100,10 +103,12 @@ std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runSta
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames, const RunStats& runStats) {
+std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames,
+                         const RunStats& runStats) {
     char line[160];
     const double fps = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0.0;
-    std::snprintf(line, sizeof line, "t=%6.1fs  crushed %3d  aboard %3d  collected %4d  %8.0f fps", simulatedSeconds,
-                  runStats.carsCrushed(), runStats.cargo(), runStats.piecesCollected(), fps);
+    std::snprintf(line, sizeof line, "t=%6.1fs  crushed %3d  aboard %3d  collected %4d  %8.0f fps",
+                  simulatedSeconds, runStats.carsCrushed(), runStats.cargo(), runStats.piecesCollected(),
+                  fps);
     return line;
 }

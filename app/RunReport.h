@@ -33,4 +33,5 @@ std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runSta
                           std::size_t saveFailures = 0);
 
 // One progress line: time, cars crushed, pieces aboard, frame rate.
-std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames, const RunStats& runStats);
+std::string ProgressLine(double simulatedSeconds, double wallSeconds, std::int64_t frames,
+                         const RunStats& runStats);

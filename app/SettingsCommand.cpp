@@ -81,7 +81,8 @@ std::string Validate(const std::vector<std::string>& words) {
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
                     return "a key cannot hold control characters (tab, line break, ...)";
         }
-        if (words[0] == "set-int" && !ParseInt(words[2])) return "not a 32-bit integer: \"" + Excerpt(words[2]) + "\"";
+        if (words[0] == "set-int" && !ParseInt(words[2]))
+            return "not a 32-bit integer: \"" + Excerpt(words[2]) + "\"";
         return "";
     }
     return "unknown command '" + Excerpt(words[0]) + "'";
@@ -142,8 +143,8 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         code = Run(inv.words, out, err);
         // A change the store could not take at once gets the usual wait for a lock, then fails.
         if (!Settings::Flush(Settings::busyTimeout())) {
-            err << "scrapyard settings: the change was not written to " << Settings::filePath().string() << ": "
-                << Settings::problem() << "\n";
+            err << "scrapyard settings: the change was not written to " << Settings::filePath().string()
+                << ": " << Settings::problem() << "\n";
             code = 1;
         }
     } catch (const engine::SettingsError& e) {

@@ -15,9 +15,9 @@
 #endif
 
 #if SCRAPYARD_HAS_WINDOW
+#include "platform/render/Renderer.h"
 #include "platform/render/SdlAudio.h"
 #include "platform/render/SdlHaptics.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/WindowLoop.h"
 #endif
 
@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
 
 #if SCRAPYARD_HAS_WINDOW
     using engine::render::Antialiasing;
-    engine::render::Renderer::antialiasing =
-        cl.msaa == "on" ? Antialiasing::On : cl.msaa == "off" ? Antialiasing::Off : Antialiasing::Auto;
+    engine::render::Renderer::antialiasing = cl.msaa == "on"    ? Antialiasing::On
+                                             : cl.msaa == "off" ? Antialiasing::Off
+                                                                : Antialiasing::Auto;
 #endif
     WindowRunner window = MakeWindowRunner();
     std::filesystem::path scratch;

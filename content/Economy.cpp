@@ -158,7 +158,8 @@ void AddRecycler(Node& level, const LevelMachine& m) {
     engine::Scene& scene = level.scene();
     AddBuilding(level, "Recycler", RecyclerMesh(), BuildingAt(m), m.yaw);
     Node* pad = AddPad(level, "RecyclePad", PadAt(m), m.pad.size, palette::asphalt);
-    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, PadAt(m), m.pad.size), *pad, PadIcon::Recycle);
+    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, PadAt(m), m.pad.size), *pad,
+            PadIcon::Recycle);
     Node* mouth = Point(level, "RecyclePos", BuildingAt(m) + Vector3{0, 5.2f, 0});
     Node* payout = Point(level, "PayoutStart", PadAt(m) + Vector3{0, 1.0f, 0});
     Node* bin = scene.CreateNode("RecycleBin", &level);

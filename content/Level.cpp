@@ -1,6 +1,6 @@
 #include "content/Build.h"
-#include "content/LevelFile.h"
 #include "content/Layers.h"
+#include "content/LevelFile.h"
 #include "content/Palette.h"
 
 #include "economy/IronCollect.h"
@@ -9,8 +9,8 @@
 #include "economy/RecycleFactory.h"
 #include "foundation/DataManager.h"
 #include "foundation/LevelInit.h"
-#include "foundation/LevelMap.h"
 #include "foundation/LevelManager.h"
+#include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/VirtualCamera.h"
@@ -149,7 +149,8 @@ public:
     std::int64_t Means() const {
         const GameData* record = DataManager::gameData.get();
         if (!record) return 0;
-        std::int64_t means = std::int64_t{record->money} + std::max(record->iron, 0) + std::max(record->part, 0);
+        std::int64_t means =
+            std::int64_t{record->money} + std::max(record->iron, 0) + std::max(record->part, 0);
         if (record->RecycleData) means += std::max(record->RecycleData->CurrentCapacity, 0);
         if (record->FactoryData) means += std::max(record->FactoryData->CurrentCapacity, 0);
         means += Waiting(factories_[0].get()) + Waiting(factories_[1].get());
@@ -241,7 +242,8 @@ private:
             Node* spot = spots->GetChild(cursor_);
             const CarWorth* worth = spot->GetComponent<CarWorth>();
             if (!worth || !(worth->nearOf & side)) continue;
-            if (p && Vector3::Distance(Flat(p->position()), Flat(spot->position())) < kClearOfLoader) continue;
+            if (p && Vector3::Distance(Flat(p->position()), Flat(spot->position())) < kClearOfLoader)
+                continue;
             init->targets.emplace_back(spot);
             ++given;
         }
@@ -310,7 +312,8 @@ void AddFenceWall(Node& level, const std::string& name, const std::vector<Vector
 Node* AddBridge(Node& level, const LevelBridge& b) {
     engine::Scene& scene = level.scene();
     const float span = b.farZ - b.nearZ, half = b.width * 0.5f;
-    Node* bridge = AddMesh(level, "Bridge", BridgeMesh(span + 1, b.width), {b.x, 0, (b.nearZ + b.farZ) * 0.5f});
+    Node* bridge =
+        AddMesh(level, "Bridge", BridgeMesh(span + 1, b.width), {b.x, 0, (b.nearZ + b.farZ) * 0.5f});
     bridge->setTag(NameManager::Ground);
     AddBox(*bridge, {b.width, 1, span + 1}, {0, -0.5f, 0}, false, layers::Ground);
 
@@ -335,8 +338,10 @@ Node* AddBridge(Node& level, const LevelBridge& b) {
     keeper->gate = gate;
 
     const float mid = (b.nearZ + b.farZ) * 0.5f;
-    AddFenceWall(level, "LeftRail", {{b.x - half, 0, b.nearZ}, {b.x - half, 0, mid}, {b.x - half, 0, b.farZ}}, false, true);
-    AddFenceWall(level, "RightRail", {{b.x + half, 0, b.nearZ}, {b.x + half, 0, mid}, {b.x + half, 0, b.farZ}}, false, true);
+    AddFenceWall(level, "LeftRail", {{b.x - half, 0, b.nearZ}, {b.x - half, 0, mid}, {b.x - half, 0, b.farZ}},
+                 false, true);
+    AddFenceWall(level, "RightRail",
+                 {{b.x + half, 0, b.nearZ}, {b.x + half, 0, mid}, {b.x + half, 0, b.farZ}}, false, true);
     return bridge;
 }
 
@@ -395,9 +400,10 @@ LevelMap::Ferry AddFerry(Node& level, const LevelFerry& f) {
     // Rails along the raft's lane, just clear of its deck: nobody drives off its sides into the water.
     const float railX = half + 0.5f, mid = (f.nearZ + f.farZ) * 0.5f;
     for (float side : {-1.0f, 1.0f})
-        AddFenceWall(level, side < 0 ? "FerryLeftRail" : "FerryRightRail",
-                     {{f.x + side * railX, 0, f.nearZ}, {f.x + side * railX, 0, mid}, {f.x + side * railX, 0, f.farZ}},
-                     false, true);
+        AddFenceWall(
+            level, side < 0 ? "FerryLeftRail" : "FerryRightRail",
+            {{f.x + side * railX, 0, f.nearZ}, {f.x + side * railX, 0, mid}, {f.x + side * railX, 0, f.farZ}},
+            false, true);
     // Boarded as soon as the loader is on the deck, wherever it drove on: it stops there (the
     // joystick is away for the ride) instead of driving on off the far edge.
     portal->dis = half - 0.5f;
@@ -467,7 +473,8 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
     }
     for (const LevelArea& w : l.waters) AddMesh(level, "Water", WaterMesh(w.size), At(w.center, -0.6f));
     AddPad(level, "StartPad", {0, 0, 0}, {kStartPad, kStartPad}, palette::asphalt);
-    for (const LevelArea& r : l.roads) AddPad(level, "Road", At(r.center), r.size, palette::asphalt.Shade(1.12f));
+    for (const LevelArea& r : l.roads)
+        AddPad(level, "Road", At(r.center), r.size, palette::asphalt.Shade(1.12f));
     AddMachinery(level, l);
     for (const LevelFence& f : l.fences) {
         std::vector<Vector3> points;

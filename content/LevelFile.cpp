@@ -63,15 +63,15 @@ public:
         return &it->value;
     }
 
-    bool Number(const Value& v, const std::string& path, std::string_view name, float lo, float hi, float& out,
-                bool required = true) {
+    bool Number(const Value& v, const std::string& path, std::string_view name, float lo, float hi,
+                float& out, bool required = true) {
         const Value* m = Member(v, path, name, required);
         if (!m) return !required;
         return NumberValue(*m, Join(path, name), lo, hi, out);
     }
 
-    bool Whole(const Value& v, const std::string& path, std::string_view name, std::int64_t lo, std::int64_t hi,
-               std::int32_t& out, bool required = true) {
+    bool Whole(const Value& v, const std::string& path, std::string_view name, std::int64_t lo,
+               std::int64_t hi, std::int32_t& out, bool required = true) {
         const Value* m = Member(v, path, name, required);
         if (!m) return !required;
         const std::string at = Join(path, name);
@@ -82,10 +82,12 @@ public:
         return true;
     }
 
-    bool Text(const Value& v, const std::string& path, std::string_view name, std::string& out, bool required = true) {
+    bool Text(const Value& v, const std::string& path, std::string_view name, std::string& out,
+              bool required = true) {
         const Value* m = Member(v, path, name, required);
         if (!m) return !required;
-        if (!m->IsString() || m->GetStringLength() == 0) return Fail(Join(path, name), "should be a non-empty text");
+        if (!m->IsString() || m->GetStringLength() == 0)
+            return Fail(Join(path, name), "should be a non-empty text");
         out.assign(m->GetString(), m->GetStringLength());
         return true;
     }
@@ -107,7 +109,8 @@ public:
     }
 
     bool PairValue(const Value& m, const std::string& at, Vector2& out, bool size) {
-        if (!m.IsArray() || m.Size() != 2) return Fail(at, size ? "should be [width, depth]" : "should be [x, z]");
+        if (!m.IsArray() || m.Size() != 2)
+            return Fail(at, size ? "should be [width, depth]" : "should be [x, z]");
         const float lo = size ? 0.01f : -kFar, hi = size ? kLargest : kFar;
         return NumberValue(m[0], at + "[0]", lo, hi, out.x) && NumberValue(m[1], at + "[1]", lo, hi, out.y);
     }
@@ -130,15 +133,16 @@ public:
     }
 
     template <class T, class Read>
-    bool List(const Value& v, const std::string& path, std::string_view name, std::vector<T>& out, bool required,
-              std::size_t most, Read read) {
+    bool List(const Value& v, const std::string& path, std::string_view name, std::vector<T>& out,
+              bool required, std::size_t most, Read read) {
         const Value* m = Member(v, path, name, required);
         if (!m) return !required;
         const std::string at = Join(path, name);
         if (!m->IsArray()) return Fail(at, "should be a list");
         if (required && m->Empty()) return Fail(at, "should hold at least one entry");
-        if (m->Size() > most) return Fail(at, "holds " + std::to_string(m->Size()) + " entries, at most " +
-                                                  std::to_string(most) + " are allowed");
+        if (m->Size() > most)
+            return Fail(at, "holds " + std::to_string(m->Size()) + " entries, at most " +
+                                std::to_string(most) + " are allowed");
         out.resize(m->Size());
         for (rapidjson::SizeType i = 0; i < m->Size(); ++i)
             if (!read((*m)[i], at + "[" + std::to_string(i) + "]", out[i])) return false;
@@ -181,46 +185,54 @@ bool ReadMachine(Reader& r, const Value& root, std::string_view name, LevelMachi
     const std::string path(name);
     const Value* v = r.Member(root, "", name, true);
     if (!v) return false;
-    if (board ? !r.Object(*v, path, {"building", "yaw", "pad", "board"}) : !r.Object(*v, path, {"building", "yaw", "pad"}))
+    if (board ? !r.Object(*v, path, {"building", "yaw", "pad", "board"})
+              : !r.Object(*v, path, {"building", "yaw", "pad"}))
         return false;
-    if (!r.Pair(*v, path, "building", m.building) || !r.Number(*v, path, "yaw", -360, 360, m.yaw, false)) return false;
+    if (!r.Pair(*v, path, "building", m.building) || !r.Number(*v, path, "yaw", -360, 360, m.yaw, false))
+        return false;
     const Value* pad = r.Member(*v, path, "pad", true);
     if (!pad || !r.Area(*pad, path + ".pad", m.pad, false)) return false;
     return !board || r.Triple(*v, path, "board", m.board, true);
 }
 
 bool ReadCars(Reader& r, const Value& v, const std::string& path, LevelCarGroup& g) {
-    if (!r.Object(v, path, {"kind", "count", "coinCount", "partCount", "maxAmount", "grid", "spots"})) return false;
+    if (!r.Object(v, path, {"kind", "count", "coinCount", "partCount", "maxAmount", "grid", "spots"}))
+        return false;
     if (!r.Text(v, path, "kind", g.kind)) return false;
-    if (!KnownKind(g.kind)) return r.Fail(path + ".kind", "unknown kind \"" + g.kind + "\" (known: " + KnownKinds() + ")");
+    if (!KnownKind(g.kind))
+        return r.Fail(path + ".kind", "unknown kind \"" + g.kind + "\" (known: " + KnownKinds() + ")");
     std::int32_t count = 0;
-    if (!r.Whole(v, path, "coinCount", 0, 1000, g.coinCount) || !r.Whole(v, path, "partCount", 0, 1000, g.partCount) ||
+    if (!r.Whole(v, path, "coinCount", 0, 1000, g.coinCount) ||
+        !r.Whole(v, path, "partCount", 0, 1000, g.partCount) ||
         !r.Whole(v, path, "maxAmount", 1, 100000, g.maxAmount, false))
         return false;
     const Value* grid = r.Member(v, path, "grid", false);
     const Value* spots = r.Member(v, path, "spots", false);
-    if ((grid != nullptr) == (spots != nullptr)) return r.Fail(path, "needs either \"grid\" or \"spots\", not both");
+    if ((grid != nullptr) == (spots != nullptr))
+        return r.Fail(path, "needs either \"grid\" or \"spots\", not both");
     if (grid) {
         const std::string at = path + ".grid";
         if (!r.Whole(v, path, "count", 1, 200, count)) return false;
         g.count = count;
         std::int32_t columns = 0;
-        return r.Object(*grid, at, {"center", "size", "columns", "scatter"}) && r.Pair(*grid, at, "center", g.area.center) &&
-               r.Pair(*grid, at, "size", g.area.size, true) && r.Whole(*grid, at, "columns", 1, count, columns) &&
+        return r.Object(*grid, at, {"center", "size", "columns", "scatter"}) &&
+               r.Pair(*grid, at, "center", g.area.center) && r.Pair(*grid, at, "size", g.area.size, true) &&
+               r.Whole(*grid, at, "columns", 1, count, columns) &&
                r.Number(*grid, at, "scatter", 0, 5, g.scatter, false) && ((g.columns = columns), true);
     }
-    if (!r.List(v, path, "spots", g.spots, true, 200, [&](const Value& s, const std::string& at, LevelCarGroup::Spot& out) {
-            if (!s.IsArray() || s.Size() != 3) return r.Fail(at, "should be [x, z, yaw]");
-            return r.NumberValue(s[0], at + "[0]", -kFar, kFar, out.at.x) &&
-                   r.NumberValue(s[1], at + "[1]", -kFar, kFar, out.at.y) &&
-                   r.NumberValue(s[2], at + "[2]", -360, 360, out.yaw);
-            return true;
-        }))
+    if (!r.List(v, path, "spots", g.spots, true, 200,
+                [&](const Value& s, const std::string& at, LevelCarGroup::Spot& out) {
+                    if (!s.IsArray() || s.Size() != 3) return r.Fail(at, "should be [x, z, yaw]");
+                    return r.NumberValue(s[0], at + "[0]", -kFar, kFar, out.at.x) &&
+                           r.NumberValue(s[1], at + "[1]", -kFar, kFar, out.at.y) &&
+                           r.NumberValue(s[2], at + "[2]", -360, 360, out.yaw);
+                    return true;
+                }))
         return false;
-    if (r.Member(v, path, "count", false) && (!r.Whole(v, path, "count", 1, 200, count) ||
-                                              static_cast<std::size_t>(count) != g.spots.size()))
-        return r.Fail(path + ".count", "says " + std::to_string(count) + " but " + std::to_string(g.spots.size()) +
-                                           " spots are given");
+    if (r.Member(v, path, "count", false) &&
+        (!r.Whole(v, path, "count", 1, 200, count) || static_cast<std::size_t>(count) != g.spots.size()))
+        return r.Fail(path + ".count", "says " + std::to_string(count) + " but " +
+                                           std::to_string(g.spots.size()) + " spots are given");
     g.count = static_cast<int>(g.spots.size());
     return true;
 }
@@ -229,8 +241,8 @@ bool ReadBridge(Reader& r, const Value& v, const std::string& path, LevelBridge&
     if (!r.Object(v, path, {"zone", "price", "x", "near", "far", "width", "label"})) return false;
     if (!r.Text(v, path, "zone", b.zone) || !r.Whole(v, path, "price", 0, 1000000, b.price) ||
         !r.Number(v, path, "x", -kFar, kFar, b.x) || !r.Number(v, path, "near", -kFar, kFar, b.nearZ) ||
-        !r.Number(v, path, "far", -kFar, kFar, b.farZ) || !r.Number(v, path, "width", 5, 20, b.width, false) ||
-        !r.Triple(v, path, "label", b.label, false))
+        !r.Number(v, path, "far", -kFar, kFar, b.farZ) ||
+        !r.Number(v, path, "width", 5, 20, b.width, false) || !r.Triple(v, path, "label", b.label, false))
         return false;
     if (b.farZ - b.nearZ < 2 || b.farZ - b.nearZ > 60)
         return r.Fail(path + ".far", "the bridge should span 2 to 60 beyond \"near\"");
@@ -244,16 +256,20 @@ bool ReadFerry(Reader& r, const Value& v, const std::string& path, LevelFerry& f
         !r.Number(v, path, "size", 4, 12, f.size, false))
         return false;
     // The raft's two berths must not overlap, or it would land half on its own starting place.
-    if (f.farZ - f.nearZ < 2 * f.size) return r.Fail(path + ".far", "the water should be at least twice as wide as the raft");
+    if (f.farZ - f.nearZ < 2 * f.size)
+        return r.Fail(path + ".far", "the water should be at least twice as wide as the raft");
     return true;
 }
 
 bool ReadFence(Reader& r, const Value& v, const std::string& path, LevelFence& f) {
     if (!r.Object(v, path, {"name", "points", "closed", "visible"})) return false;
-    if (!r.Text(v, path, "name", f.name) || !r.Flag(v, path, "closed", f.closed) || !r.Flag(v, path, "visible", f.visible))
+    if (!r.Text(v, path, "name", f.name) || !r.Flag(v, path, "closed", f.closed) ||
+        !r.Flag(v, path, "visible", f.visible))
         return false;
     if (!r.List(v, path, "points", f.points, true, 64,
-                [&](const Value& p, const std::string& at, Vector2& out) { return r.PairValue(p, at, out, false); }))
+                [&](const Value& p, const std::string& at, Vector2& out) {
+                    return r.PairValue(p, at, out, false);
+                }))
         return false;
     if (f.points.size() < 3) return r.Fail(path + ".points", "a fence needs at least three points");
     for (std::size_t i = 1; i < f.points.size(); ++i) {
@@ -281,11 +297,14 @@ std::vector<Zone> Zones(const LevelData& l) {
                                {"finish", l.finish.center, l.finish.size}};
     for (std::size_t i = 0; i < l.bridges.size(); ++i) {
         const LevelBridge& b = l.bridges[i];
-        zones.push_back({"bridges[" + std::to_string(i) + "] zone", {b.x, b.nearZ - kZoneDepth * 0.5f}, {b.width, kZoneDepth}});
+        zones.push_back({"bridges[" + std::to_string(i) + "] zone",
+                         {b.x, b.nearZ - kZoneDepth * 0.5f},
+                         {b.width, kZoneDepth}});
     }
     for (std::size_t i = 0; i < l.ferries.size(); ++i) {
         const LevelFerry& f = l.ferries[i];
-        zones.push_back({"ferries[" + std::to_string(i) + "]", {f.x, f.nearZ + f.size * 0.5f}, {f.size, f.size}});
+        zones.push_back(
+            {"ferries[" + std::to_string(i) + "]", {f.x, f.nearZ + f.size * 0.5f}, {f.size, f.size}});
     }
     return zones;
 }
@@ -308,15 +327,18 @@ struct Goal {
 };
 
 std::vector<Goal> Goals(const LevelData& l) {
-    std::vector<Goal> goals = {{"recycler.pad", l.recycler.pad.center},      {"ironFactory.pad", l.ironFactory.pad.center},
-                               {"partFactory.pad", l.partFactory.pad.center}, {"sellPoint.pad", l.sellPoint.pad.center},
-                               {"upgradePad", l.upgradePad.center},           {"finish", l.finish.center}};
+    std::vector<Goal> goals = {
+        {"recycler.pad", l.recycler.pad.center},       {"ironFactory.pad", l.ironFactory.pad.center},
+        {"partFactory.pad", l.partFactory.pad.center}, {"sellPoint.pad", l.sellPoint.pad.center},
+        {"upgradePad", l.upgradePad.center},           {"finish", l.finish.center}};
     for (std::size_t i = 0; i < l.bridges.size(); ++i)
-        goals.push_back({"bridges[" + std::to_string(i) + "] zone", {l.bridges[i].x, l.bridges[i].nearZ - kZoneDepth * 0.5f}});
+        goals.push_back({"bridges[" + std::to_string(i) + "] zone",
+                         {l.bridges[i].x, l.bridges[i].nearZ - kZoneDepth * 0.5f}});
     for (std::size_t g = 0; g < l.cars.size(); ++g) {
         const auto spots = CarSpots(l.cars[g], static_cast<int>(g));
         for (std::size_t i = 0; i < spots.size(); ++i)
-            goals.push_back({"a car of cars[" + std::to_string(g) + "] (number " + std::to_string(i) + ")", spots[i].at});
+            goals.push_back(
+                {"a car of cars[" + std::to_string(g) + "] (number " + std::to_string(i) + ")", spots[i].at});
     }
     return goals;
 }
@@ -334,8 +356,9 @@ bool CheckRoute(const LevelData& l, Reader& r) {
             FillWalkMap(l, without, static_cast<int>(f));
             without.Flood({0, 0}, {});
             if (without.Reached(goal.at, 1.5f))
-                return r.Fail("fences[" + std::to_string(f) + "]",
-                              "fence \"" + l.fences[f].name + "\" closes the route to " + goal.what + " at " + Where(goal.at));
+                return r.Fail("fences[" + std::to_string(f) + "]", "fence \"" + l.fences[f].name +
+                                                                       "\" closes the route to " + goal.what +
+                                                                       " at " + Where(goal.at));
         }
         return r.Fail(goal.what, "cannot be reached from the start at " + Where(goal.at) +
                                      " (no ground there, or walled in by buildings)");
@@ -357,22 +380,28 @@ bool CheckLevel(const LevelData& l, Reader& r) {
                                       std::to_string(j) + "]");
         return true;
     };
-    return unique(l.bridges, [](const LevelBridge& b) { return b.zone; }, "bridges") &&
-           unique(l.ferries, [](const LevelFerry& f) { return f.name; }, "ferries") && CheckRoute(l, r);
+    return unique(
+               l.bridges, [](const LevelBridge& b) { return b.zone; }, "bridges") &&
+           unique(
+               l.ferries, [](const LevelFerry& f) { return f.name; }, "ferries") &&
+           CheckRoute(l, r);
 }
 
 std::string LineAndColumn(const std::string& text, std::size_t offset) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') ++line, column = 1;
-        else ++column;
+        if (text[i] == '\n')
+            ++line, column = 1;
+        else
+            ++column;
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(in.text.c_str(), in.text.size());
+    doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(in.text.c_str(),
+                                                                                   in.text.size());
     if (doc.HasParseError()) {
         error = in.file + ": " + LineAndColumn(in.text, doc.GetErrorOffset()) + ": " +
                 rapidjson::GetParseError_En(doc.GetParseError());
@@ -382,29 +411,38 @@ std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
     auto l = std::make_shared<LevelData>();
     l->file = in.file;
     const bool good =
-        r.Object(doc, "", {"name", "grounds", "waters", "roads", "recycler", "ironFactory", "partFactory", "sellPoint",
-                           "upgradePad", "cars", "bridges", "ferries", "fences", "cameraZones", "finish"}) &&
+        r.Object(doc, "",
+                 {"name", "grounds", "waters", "roads", "recycler", "ironFactory", "partFactory", "sellPoint",
+                  "upgradePad", "cars", "bridges", "ferries", "fences", "cameraZones", "finish"}) &&
         r.Text(doc, "", "name", l->name) &&
         r.List(doc, "", "grounds", l->grounds, true, 16,
                [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, true); }) &&
-        r.List(doc, "", "waters", l->waters, false, 16,
-               [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, false); }) &&
-        r.List(doc, "", "roads", l->roads, false, 32,
-               [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, false); }) &&
-        ReadMachine(r, doc, "recycler", l->recycler, false) && ReadMachine(r, doc, "ironFactory", l->ironFactory, true) &&
-        ReadMachine(r, doc, "partFactory", l->partFactory, true) && ReadMachine(r, doc, "sellPoint", l->sellPoint, false) &&
+        r.List(
+            doc, "", "waters", l->waters, false, 16,
+            [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, false); }) &&
+        r.List(
+            doc, "", "roads", l->roads, false, 32,
+            [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, false); }) &&
+        ReadMachine(r, doc, "recycler", l->recycler, false) &&
+        ReadMachine(r, doc, "ironFactory", l->ironFactory, true) &&
+        ReadMachine(r, doc, "partFactory", l->partFactory, true) &&
+        ReadMachine(r, doc, "sellPoint", l->sellPoint, false) &&
         [&] {
             const Value* pad = r.Member(doc, "", "upgradePad", true);
             return pad && r.Area(*pad, "upgradePad", l->upgradePad, false);
         }() &&
-        r.List(doc, "", "cars", l->cars, true, 32,
-               [&](const Value& v, const std::string& at, LevelCarGroup& g) { return ReadCars(r, v, at, g); }) &&
-        r.List(doc, "", "bridges", l->bridges, false, WalkMap::kMaxBridges,
-               [&](const Value& v, const std::string& at, LevelBridge& b) { return ReadBridge(r, v, at, b); }) &&
-        r.List(doc, "", "ferries", l->ferries, false, WalkMap::kMaxFerries,
-               [&](const Value& v, const std::string& at, LevelFerry& f) { return ReadFerry(r, v, at, f); }) &&
-        r.List(doc, "", "fences", l->fences, false, 64,
-               [&](const Value& v, const std::string& at, LevelFence& f) { return ReadFence(r, v, at, f); }) &&
+        r.List(
+            doc, "", "cars", l->cars, true, 32,
+            [&](const Value& v, const std::string& at, LevelCarGroup& g) { return ReadCars(r, v, at, g); }) &&
+        r.List(
+            doc, "", "bridges", l->bridges, false, WalkMap::kMaxBridges,
+            [&](const Value& v, const std::string& at, LevelBridge& b) { return ReadBridge(r, v, at, b); }) &&
+        r.List(
+            doc, "", "ferries", l->ferries, false, WalkMap::kMaxFerries,
+            [&](const Value& v, const std::string& at, LevelFerry& f) { return ReadFerry(r, v, at, f); }) &&
+        r.List(
+            doc, "", "fences", l->fences, false, 64,
+            [&](const Value& v, const std::string& at, LevelFence& f) { return ReadFence(r, v, at, f); }) &&
         r.List(doc, "", "cameraZones", l->cameraZones, false, 16,
                [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, true); }) &&
         [&] {
@@ -442,7 +480,8 @@ void BlockBuilding(WalkMap& map, const MeshPtr& mesh, Vector2 at, float yaw) {
     const engine::Bounds box = mesh->bounds();
     const float r = yaw * 3.14159265f / 180.0f;
     const float c = std::cos(r), s = std::sin(r);
-    const Vector2 centre{at.x + box.center.x * c + box.center.z * s, at.y - box.center.x * s + box.center.z * c};
+    const Vector2 centre{at.x + box.center.x * c + box.center.z * s,
+                         at.y - box.center.x * s + box.center.z * c};
     map.Block(centre, {box.size().x, box.size().z}, yaw, kLoaderClearance);
 }
 
@@ -455,7 +494,8 @@ std::vector<LevelCarGroup::Spot> CarSpots(const LevelCarGroup& g, int groupIndex
     const int rows = (g.count + columns - 1) / columns;
     for (int i = 0; i < g.count; ++i) {
         const int row = i / columns, col = i % columns;
-        const float fx = columns > 1 ? static_cast<float>(col) / static_cast<float>(columns - 1) - 0.5f : 0.0f;
+        const float fx =
+            columns > 1 ? static_cast<float>(col) / static_cast<float>(columns - 1) - 0.5f : 0.0f;
         const float fz = rows > 1 ? static_cast<float>(row) / static_cast<float>(rows - 1) - 0.5f : 0.0f;
         const int id = groupIndex * 1000 + i;
         spots.push_back({{g.area.center.x + fx * g.area.size.x + Scatter(id, 1) * g.scatter,
@@ -472,7 +512,8 @@ void FillWalkMap(const LevelData& l, WalkMap& map, int skipFence) {
         hi = {std::max(hi.x, c.x + size.x * 0.5f), std::max(hi.y, c.y + size.y * 0.5f)};
     };
     for (const LevelArea& g : l.grounds) grow(g.center, g.size);
-    for (const LevelBridge& b : l.bridges) grow({b.x, (b.nearZ + b.farZ) * 0.5f}, {b.width, b.farZ - b.nearZ + 1});
+    for (const LevelBridge& b : l.bridges)
+        grow({b.x, (b.nearZ + b.farZ) * 0.5f}, {b.width, b.farZ - b.nearZ + 1});
     for (const LevelFerry& f : l.ferries) grow({f.x, (f.nearZ + f.farZ) * 0.5f}, {f.size, f.farZ - f.nearZ});
     map.Reset({lo.x - 2, lo.y - 2}, {hi.x + 2, hi.y + 2}, 0.5f);
     for (const LevelArea& g : l.grounds) map.Fill(g.center, g.size, 0, WalkMap::kFree);
@@ -520,12 +561,15 @@ LevelLoad ParseLevels(const std::vector<LevelText>& texts) {
         if (!level) return {{}, load.error};
         for (const auto& earlier : load.levels) {
             if (earlier->name == level->name)
-                return {{}, t.file + ": name: \"" + level->name + "\" is also the name of the level in " + earlier->file};
+                return {{},
+                        t.file + ": name: \"" + level->name + "\" is also the name of the level in " +
+                            earlier->file};
             for (const LevelBridge& b : level->bridges)
                 for (const LevelBridge& e : earlier->bridges)
                     if (b.zone == e.zone)
-                        return {{}, t.file + ": bridges: the zone name \"" + b.zone + "\" is also used in " + earlier->file +
-                                        " (the two bridges would share one price)"};
+                        return {{},
+                                t.file + ": bridges: the zone name \"" + b.zone + "\" is also used in " +
+                                    earlier->file + " (the two bridges would share one price)"};
         }
         load.levels.push_back(std::move(level));
     }

@@ -39,7 +39,8 @@ const std::vector<Vector3>& CarSlots() {
         const float across = 2 * kBedHalfWidth / kAcross, along = (kBedFront - kBedBack) / kAlong;
         for (int row = 0; row < kAlong; ++row)
             for (int column = 0; column < kAcross; ++column)
-                out.push_back(Vector3{-kBedHalfWidth + across * (static_cast<float>(column) + 0.5f), kBedFloor + 0.5f,
+                out.push_back(Vector3{-kBedHalfWidth + across * (static_cast<float>(column) + 0.5f),
+                                      kBedFloor + 0.5f,
                                       kBedFront - along * (static_cast<float>(row) + 0.5f)} *
                               0.5f);
         return out;
@@ -66,10 +67,12 @@ void AddWheelSet(Node& holder, int set, Node& player) {
     const MeshPtr mesh = LoaderWheelMesh(radius, 0.45f + 0.03f * static_cast<float>(set));
     int i = 0;
     for (const WheelSpot& spot : LoaderWheelSpots()) {
-        Node* wheel = AddMesh(*wheels, "wheel" + std::to_string(i++), mesh, spot.position + Vector3{0, radius, 0});
+        Node* wheel =
+            AddMesh(*wheels, "wheel" + std::to_string(i++), mesh, spot.position + Vector3{0, radius, 0});
         // The wheel feels cars under it through its own little trigger.
         wheel->setLayer(layers::Wheel);
-        wheel->AddComponent<engine::SphereCollider>(engine::SphereCollider::Def{.radius = radius, .isTrigger = true});
+        wheel->AddComponent<engine::SphereCollider>(
+            engine::SphereCollider::Def{.radius = radius, .isTrigger = true});
         auto* spin = wheel->AddComponent<SpinWheel>();
         spin->player = &player;
     }
@@ -94,10 +97,13 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     // Axle guards stay on whatever wheels are fitted.
     Node* guards = scene.CreateNode("wheel__X", wheelHolder);
     for (float z : {1.25f, -1.3f})
-        AddMesh(*guards, "guard", [] {
-            engine::MeshBuilder b;
-            return b.Add(engine::Shapes::Box({2.9f, 0.12f, 0.9f}, palette::loaderTrim)).BuildShared("guard");
-        }(), {0, 1.28f, z});
+        AddMesh(*guards, "guard",
+                [] {
+                    engine::MeshBuilder b;
+                    return b.Add(engine::Shapes::Box({2.9f, 0.12f, 0.9f}, palette::loaderTrim))
+                        .BuildShared("guard");
+                }(),
+                {0, 1.28f, z});
     wheelHolder->AddComponent<SetWheel>();
 
     AddMarkers(*player, "LoadDebris", CarSlots());

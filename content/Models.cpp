@@ -21,7 +21,9 @@ namespace {
 // Wheels lie on their side: the cylinder's axis turned from Y to X.
 const Quaternion kWheelTurn = Quaternion::Euler(0, 0, 90);
 
-Placement At(Vector3 p, Quaternion r = {}) { return Placement{p, r, {1, 1, 1}, std::nullopt}; }
+Placement At(Vector3 p, Quaternion r = {}) {
+    return Placement{p, r, {1, 1, 1}, std::nullopt};
+}
 
 void AddWheel(MeshBuilder& b, Vector3 at, float radius, float width) {
     b.Add(Shapes::Cylinder(radius, width, 12, palette::tyre), At(at, kWheelTurn));
@@ -46,9 +48,12 @@ MeshPtr BuildSedan() {
     const Color body = palette::carCom;
     MeshBuilder b;
     b.Add(Shapes::BevelBox({1.8f, 0.55f, 3.8f}, 0.12f, body), At({0, 0.62f, 0}));
-    b.Add(Shapes::TaperedBox({1.6f, 0.55f, 2.0f}, {1.35f, 1.3f}, -0.1f, body.Shade(1.12f)), At({0, 1.17f, -0.25f}));
-    b.Add(Shapes::TaperedBox({1.65f, 0.36f, 2.06f}, {1.42f, 1.36f}, -0.1f, palette::glass), At({0, 1.18f, -0.25f}));
-    for (float z : {1.92f, -1.92f}) b.Add(Shapes::Box({1.86f, 0.18f, 0.2f}, palette::chrome), At({0, 0.45f, z}));
+    b.Add(Shapes::TaperedBox({1.6f, 0.55f, 2.0f}, {1.35f, 1.3f}, -0.1f, body.Shade(1.12f)),
+          At({0, 1.17f, -0.25f}));
+    b.Add(Shapes::TaperedBox({1.65f, 0.36f, 2.06f}, {1.42f, 1.36f}, -0.1f, palette::glass),
+          At({0, 1.18f, -0.25f}));
+    for (float z : {1.92f, -1.92f})
+        b.Add(Shapes::Box({1.86f, 0.18f, 0.2f}, palette::chrome), At({0, 0.45f, z}));
     AddLamps(b, 1.91f, 0.72f, 0.6f);
     AddFourWheels(b, 0.82f, 0.36f, 0.3f, 1.2f, -1.2f);
     return b.BuildShared("carCom");
@@ -60,10 +65,13 @@ MeshPtr BuildJeep() {
     b.Add(Shapes::BevelBox({1.9f, 0.75f, 3.5f}, 0.1f, body), At({0, 0.88f, 0}));
     b.Add(Shapes::Box({1.84f, 0.1f, 1.8f}, body.Shade(0.85f)), At({0, 2.0f, -0.4f}));
     for (float sx : {-1.0f, 1.0f})
-        for (float z : {0.45f, -1.25f}) b.Add(Shapes::Box({0.1f, 0.75f, 0.1f}, body.Shade(0.85f)), At({sx * 0.87f, 1.6f, z}));
-    b.Add(Shapes::Box({1.7f, 0.6f, 0.06f}, palette::glass), At({0, 1.58f, 0.47f}, Quaternion::Euler(-12, 0, 0)));
+        for (float z : {0.45f, -1.25f})
+            b.Add(Shapes::Box({0.1f, 0.75f, 0.1f}, body.Shade(0.85f)), At({sx * 0.87f, 1.6f, z}));
+    b.Add(Shapes::Box({1.7f, 0.6f, 0.06f}, palette::glass),
+          At({0, 1.58f, 0.47f}, Quaternion::Euler(-12, 0, 0)));
     b.Add(Shapes::Box({1.6f, 0.5f, 0.6f}, palette::loaderTrim.Shade(1.4f)), At({0, 1.45f, -0.7f}));
-    b.Add(Shapes::Cylinder(0.42f, 0.25f, 12, palette::tyre), At({0, 1.05f, -1.9f}, Quaternion::Euler(90, 0, 0)));
+    b.Add(Shapes::Cylinder(0.42f, 0.25f, 12, palette::tyre),
+          At({0, 1.05f, -1.9f}, Quaternion::Euler(90, 0, 0)));
     b.Add(Shapes::Box({1.9f, 0.35f, 0.12f}, palette::chrome), At({0, 0.75f, 1.82f}));
     AddLamps(b, 1.76f, 1.0f, 0.62f);
     AddFourWheels(b, 0.9f, 0.45f, 0.36f, 1.15f, -1.15f);
@@ -90,9 +98,12 @@ struct Cut {
 
 Cut CutOf(CarKind kind) {
     switch (kind) {
-    case CarKind::Com: return {1.8f, 3.8f, 1.4f};
-    case CarKind::Jeep: return {1.9f, 3.5f, 1.9f};
-    case CarKind::JC: return {2.0f, 4.0f, 2.3f};
+    case CarKind::Com:
+        return {1.8f, 3.8f, 1.4f};
+    case CarKind::Jeep:
+        return {1.9f, 3.5f, 1.9f};
+    case CarKind::JC:
+        return {2.0f, 4.0f, 2.3f};
     }
     return {1.8f, 3.8f, 1.4f};
 }
@@ -112,19 +123,29 @@ std::vector<Fragment> BuildFragments(CarKind kind) {
         f.push_back({Piece(std::move(m), name), p, Quaternion::Euler(euler)});
     };
     // Pieces worth collecting: every one has a side longer than 0.6.
-    add(Shapes::BevelBox({c.width * 0.9f, 0.16f, c.length * 0.28f}, 0.04f, dark), "hood", {0, c.height * 0.55f, c.length * 0.33f}, {-6, 3, 0});
-    add(Shapes::BevelBox({c.width * 0.78f, 0.14f, c.length * 0.34f}, 0.04f, light), "roof", {0, c.height * 0.95f, -c.length * 0.05f}, {4, -5, 2});
-    add(Shapes::Box({0.12f, 0.66f, c.length * 0.3f}, dark), "doorL", {-c.width * 0.5f, c.height * 0.45f, 0.1f}, {0, 0, 8});
-    add(Shapes::Box({0.12f, 0.66f, c.length * 0.3f}, dark), "doorR", {c.width * 0.5f, c.height * 0.45f, -0.1f}, {0, 0, -8});
-    add(Shapes::BevelBox({c.width * 0.86f, 0.16f, c.length * 0.2f}, 0.04f, light), "trunk", {0, c.height * 0.55f, -c.length * 0.38f}, {5, 0, -3});
-    add(Shapes::BevelBox({c.width * 0.8f, 0.36f, c.length * 0.42f}, 0.06f, palette::loaderTrim.Shade(1.3f)), "chassis", {0, 0.3f, 0});
-    add(Shapes::Cylinder(0.36f, 0.3f, 12, palette::tyre), "wheelA", {-c.width * 0.46f, 0.36f, c.length * 0.3f}, {0, 0, 90});
-    add(Shapes::Cylinder(0.36f, 0.3f, 12, palette::tyre), "wheelB", {c.width * 0.46f, 0.36f, -c.length * 0.3f}, {0, 0, 90});
+    add(Shapes::BevelBox({c.width * 0.9f, 0.16f, c.length * 0.28f}, 0.04f, dark), "hood",
+        {0, c.height * 0.55f, c.length * 0.33f}, {-6, 3, 0});
+    add(Shapes::BevelBox({c.width * 0.78f, 0.14f, c.length * 0.34f}, 0.04f, light), "roof",
+        {0, c.height * 0.95f, -c.length * 0.05f}, {4, -5, 2});
+    add(Shapes::Box({0.12f, 0.66f, c.length * 0.3f}, dark), "doorL",
+        {-c.width * 0.5f, c.height * 0.45f, 0.1f}, {0, 0, 8});
+    add(Shapes::Box({0.12f, 0.66f, c.length * 0.3f}, dark), "doorR",
+        {c.width * 0.5f, c.height * 0.45f, -0.1f}, {0, 0, -8});
+    add(Shapes::BevelBox({c.width * 0.86f, 0.16f, c.length * 0.2f}, 0.04f, light), "trunk",
+        {0, c.height * 0.55f, -c.length * 0.38f}, {5, 0, -3});
+    add(Shapes::BevelBox({c.width * 0.8f, 0.36f, c.length * 0.42f}, 0.06f, palette::loaderTrim.Shade(1.3f)),
+        "chassis", {0, 0.3f, 0});
+    add(Shapes::Cylinder(0.36f, 0.3f, 12, palette::tyre), "wheelA",
+        {-c.width * 0.46f, 0.36f, c.length * 0.3f}, {0, 0, 90});
+    add(Shapes::Cylinder(0.36f, 0.3f, 12, palette::tyre), "wheelB",
+        {c.width * 0.46f, 0.36f, -c.length * 0.3f}, {0, 0, 90});
     // Bits too small to keep (no side above 0.6): they vanish as the car falls apart.
     add(Shapes::Box({0.42f, 0.22f, 0.3f}, dark), "bitA", {0.3f, c.height * 0.7f, 0.6f}, {20, 30, 0});
-    add(Shapes::Box({0.28f, 0.28f, 0.28f}, palette::chrome), "bitB", {-0.4f, c.height * 0.6f, -0.7f}, {0, 45, 15});
+    add(Shapes::Box({0.28f, 0.28f, 0.28f}, palette::chrome), "bitB", {-0.4f, c.height * 0.6f, -0.7f},
+        {0, 45, 15});
     add(Shapes::Cylinder(0.18f, 0.2f, 8, palette::chrome), "bitC", {0.5f, 0.4f, -1.0f});
-    add(Shapes::Box({0.5f, 0.1f, 0.2f}, palette::glass), "bitD", {-0.2f, c.height * 0.85f, 0.9f}, {0, -20, 10});
+    add(Shapes::Box({0.5f, 0.1f, 0.2f}, palette::glass), "bitD", {-0.2f, c.height * 0.85f, 0.9f},
+        {0, -20, 10});
     return f;
 }
 
@@ -132,18 +153,24 @@ std::vector<Fragment> BuildFragments(CarKind kind) {
 
 const std::string& CarTag(CarKind kind) {
     switch (kind) {
-    case CarKind::Com: return NameManager::ObjCarCom;
-    case CarKind::Jeep: return NameManager::ObjCarJeep;
-    case CarKind::JC: return NameManager::ObjCarJC;
+    case CarKind::Com:
+        return NameManager::ObjCarCom;
+    case CarKind::Jeep:
+        return NameManager::ObjCarJeep;
+    case CarKind::JC:
+        return NameManager::ObjCarJC;
     }
     return NameManager::ObjCarCom;
 }
 
 Color CarColor(CarKind kind) {
     switch (kind) {
-    case CarKind::Com: return palette::carCom;
-    case CarKind::Jeep: return palette::carJeep;
-    case CarKind::JC: return palette::carJC;
+    case CarKind::Com:
+        return palette::carCom;
+    case CarKind::Jeep:
+        return palette::carJeep;
+    case CarKind::JC:
+        return palette::carJC;
     }
     return palette::carCom;
 }
@@ -166,7 +193,8 @@ MeshPtr LoaderBodyMesh() {
         b.Add(Shapes::BevelBox({2.1f, 0.6f, 4.2f}, 0.1f, trim), At({0, 0.78f, 0}));
         // The cargo bed at the back, with low walls.
         b.Add(Shapes::Box({2.4f, 0.25f, 2.4f}, body), At({0, 1.2f, -0.95f}));
-        for (float sx : {-1.0f, 1.0f}) b.Add(Shapes::Box({0.12f, 0.42f, 2.4f}, body.Shade(0.9f)), At({sx * 1.14f, 1.52f, -0.95f}));
+        for (float sx : {-1.0f, 1.0f})
+            b.Add(Shapes::Box({0.12f, 0.42f, 2.4f}, body.Shade(0.9f)), At({sx * 1.14f, 1.52f, -0.95f}));
         b.Add(Shapes::Box({2.4f, 0.42f, 0.12f}, body.Shade(0.9f)), At({0, 1.52f, -2.09f}));
         // Cab.
         b.Add(Shapes::BevelBox({1.8f, 1.3f, 1.5f}, 0.14f, body), At({0, 1.75f, 0.95f}));
@@ -175,7 +203,9 @@ MeshPtr LoaderBodyMesh() {
         b.Add(Shapes::Box({0.34f, 0.16f, 0.34f}, palette::accent), At({0, 2.6f, 0.95f}));
         b.Add(Shapes::Cylinder(0.08f, 0.7f, 8, trim), At({0.72f, 2.55f, 0.3f}));
         // Lift arms and the bucket.
-        for (float sx : {-1.0f, 1.0f}) b.Add(Shapes::Box({0.2f, 0.22f, 1.7f}, body), At({sx * 1.0f, 1.25f, 2.0f}, Quaternion::Euler(18, 0, 0)));
+        for (float sx : {-1.0f, 1.0f})
+            b.Add(Shapes::Box({0.2f, 0.22f, 1.7f}, body),
+                  At({sx * 1.0f, 1.25f, 2.0f}, Quaternion::Euler(18, 0, 0)));
         b.Add(Shapes::Wedge({2.6f, 0.85f, 0.95f}, trim.Shade(1.5f)), At({0, 0.55f, 2.85f}));
         b.Add(Shapes::Box({2.6f, 0.08f, 0.2f}, palette::chrome), At({0, 0.16f, 3.25f}));
         return b.BuildShared("loader");
@@ -191,7 +221,8 @@ MeshPtr LoaderWheelMesh(float radius, float width) {
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 45.0f;
         const Quaternion spin = Quaternion::Euler(a, 0, 0);
-        b.Add(Shapes::Box({width + 0.02f, 0.08f, 0.18f}, palette::tyre.Shade(0.7f)), At(spin * Vector3{0, radius, 0}, spin));
+        b.Add(Shapes::Box({width + 0.02f, 0.08f, 0.18f}, palette::tyre.Shade(0.7f)),
+              At(spin * Vector3{0, radius, 0}, spin));
     }
     return b.BuildShared("wheel");
 }
@@ -202,7 +233,9 @@ const std::vector<WheelSpot>& LoaderWheelSpots() {
     return spots;
 }
 
-float LoaderWheelRadius(int wheelSet) { return 0.5f + 0.05f * static_cast<float>(wheelSet); }
+float LoaderWheelRadius(int wheelSet) {
+    return 0.5f + 0.05f * static_cast<float>(wheelSet);
+}
 
 MeshPtr CoinMesh() {
     static const MeshPtr mesh = [] {
@@ -268,7 +301,8 @@ MeshPtr PartFactoryMesh() {
         MeshBuilder b;
         b.Add(Shapes::BevelBox({5, 3, 4}, 0.15f, palette::part.Shade(0.75f)), At({0, 1.5f, 0}));
         b.Add(Shapes::Box({5.2f, 0.3f, 4.2f}, palette::recycler), At({0, 3.15f, 0}));
-        b.Add(Shapes::Cylinder(0.9f, 0.25f, 16, palette::part), At({0, 3.9f, 0}, Quaternion::Euler(90, 0, 0)));
+        b.Add(Shapes::Cylinder(0.9f, 0.25f, 16, palette::part),
+              At({0, 3.9f, 0}, Quaternion::Euler(90, 0, 0)));
         b.Add(Shapes::Box({2.2f, 2.0f, 0.1f}, palette::loaderTrim), At({0, 1.0f, 2.01f}));
         return b.BuildShared("partFactory");
     }();
@@ -279,9 +313,11 @@ MeshPtr SellPointMesh() {
     static const MeshPtr mesh = [] {
         MeshBuilder b;
         b.Add(Shapes::BevelBox({3, 1.2f, 2}, 0.1f, palette::fence), At({0, 0.6f, 0}));
-        for (float sx : {-1.0f, 1.0f}) b.Add(Shapes::Box({0.15f, 2.2f, 0.15f}, palette::loaderTrim), At({sx * 1.4f, 1.9f, -0.9f}));
+        for (float sx : {-1.0f, 1.0f})
+            b.Add(Shapes::Box({0.15f, 2.2f, 0.15f}, palette::loaderTrim), At({sx * 1.4f, 1.9f, -0.9f}));
         b.Add(Shapes::Wedge({3.4f, 0.5f, 2.4f}, palette::coin), At({0, 3.1f, -0.1f}));
-        b.Add(Shapes::Cylinder(0.6f, 0.15f, 16, palette::coin), At({0, 1.9f, 1.02f}, Quaternion::Euler(90, 0, 0)));
+        b.Add(Shapes::Cylinder(0.6f, 0.15f, 16, palette::coin),
+              At({0, 1.9f, 1.02f}, Quaternion::Euler(90, 0, 0)));
         return b.BuildShared("sellPoint");
     }();
     return mesh;
@@ -318,7 +354,8 @@ MeshPtr FenceMesh(float length) {
         const float z = -length * 0.5f + length * static_cast<float>(i) / static_cast<float>(posts - 1);
         b.Add(Shapes::Box({0.18f, 1.2f, 0.18f}, palette::fence), At({0, 0.6f, z}));
     }
-    for (float y : {0.45f, 0.95f}) b.Add(Shapes::Box({0.08f, 0.14f, length}, palette::fence.Shade(0.92f)), At({0, y, 0}));
+    for (float y : {0.45f, 0.95f})
+        b.Add(Shapes::Box({0.08f, 0.14f, length}, palette::fence.Shade(0.92f)), At({0, y, 0}));
     return b.BuildShared("fence");
 }
 

@@ -30,9 +30,12 @@ struct Worth {
 };
 Worth WorthOf(CarKind kind) {
     switch (kind) {
-    case CarKind::Com: return {1, 1};
-    case CarKind::Jeep: return {2, 1};
-    case CarKind::JC: return {3, 2};
+    case CarKind::Com:
+        return {1, 1};
+    case CarKind::Jeep:
+        return {2, 1};
+    case CarKind::JC:
+        return {3, 2};
     }
     return {1, 1};
 }
@@ -44,7 +47,8 @@ void ShowMesh(Node& node, const MeshPtr& mesh, engine::ShaderKind shader) {
     node.AddComponent<engine::MeshRenderer>(engine::Material::Create(shader, engine::Color::white()));
 }
 
-Node* AddMesh(Node& parent, std::string name, const MeshPtr& mesh, Vector3 position, engine::Quaternion rotation) {
+Node* AddMesh(Node& parent, std::string name, const MeshPtr& mesh, Vector3 position,
+              engine::Quaternion rotation) {
     Node* n = parent.scene().CreateNode(std::move(name), &parent);
     n->setLocalPosition(position);
     n->setLocalRotation(rotation);
@@ -58,7 +62,8 @@ Node* AddPad(Node& level, const char* name, Vector3 center, engine::Vector2 size
 
 void AddBox(Node& node, Vector3 size, Vector3 center, bool trigger, int layer) {
     node.setLayer(layer);
-    node.AddComponent<engine::BoxCollider>(engine::BoxCollider::Def{.center = center, .size = size, .isTrigger = trigger});
+    node.AddComponent<engine::BoxCollider>(
+        engine::BoxCollider::Def{.center = center, .size = size, .isTrigger = trigger});
 }
 
 Template CarMeltTemplate(CarKind kind) {
@@ -68,7 +73,8 @@ Template CarMeltTemplate(CarKind kind) {
         root.AddComponent<engine::MeltDeformer>();
         // The crush trigger covers the car and a little above it, where the loader's wheels are.
         const engine::Bounds b = mesh->bounds();
-        AddBox(root, b.size() + Vector3{0.2f, 1.0f, 0.2f}, b.center + Vector3{0, 0.5f, 0}, true, layers::CarBody);
+        AddBox(root, b.size() + Vector3{0.2f, 1.0f, 0.2f}, b.center + Vector3{0, 0.5f, 0}, true,
+               layers::CarBody);
         auto* crush = root.AddComponent<MeshChange>();
         const Worth w = WorthOf(kind);
         crush->coinCount = w.coins;
@@ -90,15 +96,18 @@ Template CarShatterTemplate(CarKind kind) {
 }
 
 Template CoinTemplate() {
-    return Template(NameManager::PoolCoin, [](Node& root) { ShowMesh(root, CoinMesh(), engine::ShaderKind::Lit); });
+    return Template(NameManager::PoolCoin,
+                    [](Node& root) { ShowMesh(root, CoinMesh(), engine::ShaderKind::Lit); });
 }
 
 Template PartTemplate() {
-    return Template(NameManager::PoolPart, [](Node& root) { ShowMesh(root, PartMesh(), engine::ShaderKind::Lit); });
+    return Template(NameManager::PoolPart,
+                    [](Node& root) { ShowMesh(root, PartMesh(), engine::ShaderKind::Lit); });
 }
 
 Template IronTemplate() {
-    return Template(NameManager::PoolIron, [](Node& root) { ShowMesh(root, IronMesh(), engine::ShaderKind::Lit); });
+    return Template(NameManager::PoolIron,
+                    [](Node& root) { ShowMesh(root, IronMesh(), engine::ShaderKind::Lit); });
 }
 
 Template BridgeCostTemplate() {

@@ -12,17 +12,17 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/LayerMask.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/LevelComplete.h"
 #include "ui/UpgradePanel.h"
-#include "vehicle/CreateBridge.h"
 #include "vehicle/Attractable.h"
+#include "vehicle/CreateBridge.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <cctype>
@@ -61,7 +61,8 @@ std::int64_t NumberIn(const std::string& text) {
 }
 
 void TapOn(const engine::Node& n) {
-    if (const auto* rect = n.GetComponent<engine::RectTransform>()) engine::Input::Tap(rect->worldRect().center());
+    if (const auto* rect = n.GetComponent<engine::RectTransform>())
+        engine::Input::Tap(rect->worldRect().center());
 }
 
 } // namespace
@@ -355,7 +356,8 @@ float Autopilot::DriveDistance(Vector3 from, Vector3 to) const {
     const LevelMap* plan = map_.get();
     const engine::Node* level = mapLevel_.get();
     if (plan && level && flooded_) {
-        const float d = const_cast<LevelMap*>(plan)->map().Distance(Plan(level->InverseTransformPoint(to)), 1.5f);
+        const float d =
+            const_cast<LevelMap*>(plan)->map().Distance(Plan(level->InverseTransformPoint(to)), 1.5f);
         if (d >= 0.0f) return d;
     }
     return Flat(to - from).magnitude();
@@ -406,12 +408,15 @@ engine::Node* Autopilot::AffordableUpgrade() const {
     }
     if (reserve > 0.0) {
         // A piece brings a quarter of a part through the factories, and its share of the payouts.
-        auto worth = [](std::int32_t coins, std::int32_t parts) { return coins / 30.0 + parts / 35.0 + 0.25; };
+        auto worth = [](std::int32_t coins, std::int32_t parts) {
+            return coins / 30.0 + parts / 35.0 + 0.25;
+        };
         const Vector3 from = player->position();
         double income = 0.0;
         scene().FindObjectsOfType(foundCars_);
         for (const MeshChange* m : foundCars_)
-            if (!m->isPressed && Reachable(from, m->node().position())) income += 8.0 * worth(m->coinCount, m->partCount);
+            if (!m->isPressed && Reachable(from, m->node().position()))
+                income += 8.0 * worth(m->coinCount, m->partCount);
         scene().FindObjectsOfType(foundFragments_);
         for (const Attractable* a : foundFragments_)
             if (a->node().CompareTag(NameManager::Car) && Reachable(from, a->node().position()))
@@ -427,7 +432,8 @@ engine::Node* Autopilot::AffordableUpgrade() const {
         if (!button || button->childCount() == 0) continue;
         const auto* label = button->GetChild(0)->GetComponent<engine::Text>();
         const std::int64_t price = label ? NumberIn(label->text()) : -1;
-        if (price < 0 || static_cast<double>(data->money - price) < reserve || (best && price >= bestPrice)) continue;
+        if (price < 0 || static_cast<double>(data->money - price) < reserve || (best && price >= bestPrice))
+            continue;
         best = button;
         bestPrice = price;
     }

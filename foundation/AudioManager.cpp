@@ -37,7 +37,8 @@ void AudioManager::setSoundSwitch(std::int32_t value) {
 }
 
 std::int32_t AudioManager::vibratorSwitch() {
-    if (_vibratorSwitch == -1) _vibratorSwitch = AsSwitch(engine::Settings::GetInt(NameManager::PreVibrator, 1));
+    if (_vibratorSwitch == -1)
+        _vibratorSwitch = AsSwitch(engine::Settings::GetInt(NameManager::PreVibrator, 1));
     return _vibratorSwitch;
 }
 

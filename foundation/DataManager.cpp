@@ -62,11 +62,13 @@ std::string Digest(std::string_view text) {
 
 // An int entry answers the same whatever the fallback; a text or a missing key does not.
 bool StoredAsNumber(const std::string& key) {
-    return engine::Settings::HasKey(key) && engine::Settings::GetInt(key, 0) == engine::Settings::GetInt(key, 1);
+    return engine::Settings::HasKey(key) &&
+           engine::Settings::GetInt(key, 0) == engine::Settings::GetInt(key, 1);
 }
 
-template <class T> void Limit(T& value, const T& low, const T& high, const T& fresh, const char* name,
-                              std::vector<std::string>& problems) {
+template <class T>
+void Limit(T& value, const T& low, const T& high, const T& fresh, const char* name,
+           std::vector<std::string>& problems) {
     if (value >= low && value <= high) return;
     problems.push_back("\"" + std::string(name) + "\" " + engine::Decimal(value).ToString() + " is outside " +
                        engine::Decimal(low).ToString() + ".." + engine::Decimal(high).ToString() + "; took " +
@@ -90,13 +92,15 @@ std::shared_ptr<GameData> DataManager::Load() {
     auto data = FreshRecord();
     std::vector<std::string> problems;
     if (text.size() > maxRecordText) {
-        problems.push_back("the text is " + std::to_string(text.size()) + " bytes long, more than a record can be");
+        problems.push_back("the text is " + std::to_string(text.size()) +
+                           " bytes long, more than a record can be");
     } else {
         const GameDataJson::ReadResult read = GameDataJson::Read(text, *data);
         if (!read.wellFormed) problems.emplace_back("the text is not one JSON object");
         if (!read.missing.empty()) {
             std::string names;
-            for (const std::string& name : read.missing) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+            for (const std::string& name : read.missing)
+                names += (names.empty() ? "\"" : ", \"") + name + "\"";
             problems.push_back("missing " + names + "; took the fresh values");
         }
         problems.insert(problems.end(), read.problems.begin(), read.problems.end());
@@ -121,7 +125,8 @@ void DataManager::Validate(GameData& data, std::vector<std::string>& problems) {
     Limit(data.part, 0, most, 0, "part", problems);
     Limit(data.maxSpeed, minSpeed, maxSpeed, minSpeed, "maxSpeed", problems);
     Limit(data.weight, minWeight, maxWeight, minWeight, "weight", problems);
-    Limit(data.loadCarCount, minLoadCarCount, maxLoadCarCount.ToInt32(), minLoadCarCount, "loadCarCount", problems);
+    Limit(data.loadCarCount, minLoadCarCount, maxLoadCarCount.ToInt32(), minLoadCarCount, "loadCarCount",
+          problems);
     const auto stock = [&](auto& s, const char* max, const char* current) {
         Limit(s.MaxCapacity, 1, most, 100, max, problems);
         Limit(s.CurrentCapacity, 0, s.MaxCapacity, 0, current, problems);
@@ -132,9 +137,11 @@ void DataManager::Validate(GameData& data, std::vector<std::string>& problems) {
     std::vector<std::string> dropped;
     for (const auto& [name, price] : *data.Bridge) {
         if (name.size() > maxBridgeName)
-            problems.push_back("a bridge name of " + std::to_string(name.size()) + " bytes is too long; the bridge is dropped");
+            problems.push_back("a bridge name of " + std::to_string(name.size()) +
+                               " bytes is too long; the bridge is dropped");
         else if (price < 0)
-            problems.push_back("\"Bridge." + name + "\" " + std::to_string(price) + " is negative; the bridge is dropped");
+            problems.push_back("\"Bridge." + name + "\" " + std::to_string(price) +
+                               " is negative; the bridge is dropped");
         else
             continue;
         dropped.push_back(name);

@@ -167,11 +167,16 @@ public:
     // The stored members the text did not hold.
     void ListMissing(std::vector<std::string>& out) const {
         static constexpr std::pair<const char*, Member> members[] = {
-            {"money", Member::Money},       {"iron", Member::Iron},
-            {"part", Member::Part},         {"speed", Member::Speed},
-            {"maxSpeed", Member::MaxSpeed}, {"weight", Member::Weight},
-            {"loadCarCount", Member::LoadCarCount}, {"RecycleData", Member::Recycle},
-            {"FactoryData", Member::Factory}, {"Bridge", Member::Bridge},
+            {"money", Member::Money},
+            {"iron", Member::Iron},
+            {"part", Member::Part},
+            {"speed", Member::Speed},
+            {"maxSpeed", Member::MaxSpeed},
+            {"weight", Member::Weight},
+            {"loadCarCount", Member::LoadCarCount},
+            {"RecycleData", Member::Recycle},
+            {"FactoryData", Member::Factory},
+            {"Bridge", Member::Bridge},
         };
         for (const auto& [name, member] : members)
             if (!(seen_ & Bit(member))) out.emplace_back(name);

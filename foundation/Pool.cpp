@@ -16,8 +16,8 @@ engine::Node* Pool::Copy() {
     engine::Node* copy = container.scene().Instantiate(template_, &container);
     copy->SetActive(false);
     if (!freshKnown_) {
-        fresh_ = {copy->name(),          copy->tag(),          copy->layer(), copy->localPosition(),
-                  copy->localScale(),    copy->localRotation()};
+        fresh_ = {copy->name(),          copy->tag(),        copy->layer(),
+                  copy->localPosition(), copy->localScale(), copy->localRotation()};
         freshKnown_ = true;
     }
     return copy;

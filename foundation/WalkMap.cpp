@@ -63,31 +63,34 @@ template <class Inside> void WalkMap::ForCells(Vector2 lo, Vector2 hi, Inside in
 
 void WalkMap::Fill(Vector2 center, Vector2 size, float yawDegrees, Cell kind) {
     const Vector2 reach = Reach(size, yawDegrees);
-    ForCells({center.x - reach.x, center.y - reach.y}, {center.x + reach.x, center.y + reach.y},
-             [&](Vector2 p) {
-                 const Vector2 l = Local(p, center, yawDegrees);
-                 return std::fabs(l.x) <= size.x * 0.5f && std::fabs(l.y) <= size.y * 0.5f;
-             },
-             kind);
+    ForCells(
+        {center.x - reach.x, center.y - reach.y}, {center.x + reach.x, center.y + reach.y},
+        [&](Vector2 p) {
+            const Vector2 l = Local(p, center, yawDegrees);
+            return std::fabs(l.x) <= size.x * 0.5f && std::fabs(l.y) <= size.y * 0.5f;
+        },
+        kind);
 }
 
 void WalkMap::Block(Vector2 center, Vector2 size, float yawDegrees, float grow) {
     const Vector2 reach = Reach(size, yawDegrees);
-    ForCells({center.x - reach.x - grow, center.y - reach.y - grow},
-             {center.x + reach.x + grow, center.y + reach.y + grow},
-             [&](Vector2 p) {
-                 const Vector2 l = Local(p, center, yawDegrees);
-                 const float dx = std::max(0.0f, std::fabs(l.x) - size.x * 0.5f);
-                 const float dy = std::max(0.0f, std::fabs(l.y) - size.y * 0.5f);
-                 return dx * dx + dy * dy < grow * grow;
-             },
-             kBlocked);
+    ForCells(
+        {center.x - reach.x - grow, center.y - reach.y - grow},
+        {center.x + reach.x + grow, center.y + reach.y + grow},
+        [&](Vector2 p) {
+            const Vector2 l = Local(p, center, yawDegrees);
+            const float dx = std::max(0.0f, std::fabs(l.x) - size.x * 0.5f);
+            const float dy = std::max(0.0f, std::fabs(l.y) - size.y * 0.5f);
+            return dx * dx + dy * dy < grow * grow;
+        },
+        kBlocked);
 }
 
 void WalkMap::BlockSegment(Vector2 a, Vector2 b, float grow) {
-    ForCells({std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow},
-             {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow},
-             [&](Vector2 p) { return SegmentDistance(p, a, b) < grow; }, kBlocked);
+    ForCells(
+        {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow},
+        {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow},
+        [&](Vector2 p) { return SegmentDistance(p, a, b) < grow; }, kBlocked);
 }
 
 void WalkMap::Narrow(float by) {

@@ -164,7 +164,8 @@ void GoalGuide::Flood(Vector3 from) {
     const LevelMap* plan = sites_.map.get();
     if (!plan || ways_.now.empty()) return;
     const WalkMap::Passage passage = plan->Passage();
-    const bool changed = passage.openBridges != ways_.passage.openBridges || passage.ferryAt != ways_.passage.ferryAt;
+    const bool changed =
+        passage.openBridges != ways_.passage.openBridges || passage.ferryAt != ways_.passage.ferryAt;
     const engine::Vector2 here = OnMap(from);
     const float dx = here.x - ways_.floodedAt.x, dy = here.y - ways_.floodedAt.y;
     const float dt = engine::Time::deltaTime();
@@ -222,9 +223,11 @@ void GoalGuide::LateUpdate() {
     Flood(from);
     Look(from);
     view_.heading = goal_;
-    if (goal_ == Goal::Car && (view_.cargo > tripCargo_ || view_.carsReachable < tripCars_)) view_.heading = Goal::None;
+    if (goal_ == Goal::Car && (view_.cargo > tripCargo_ || view_.carsReachable < tripCars_))
+        view_.heading = Goal::None;
     goal_ = ChooseGoal(view_);
-    if (goal_ == Goal::Car && view_.heading != Goal::Car) tripCargo_ = view_.cargo, tripCars_ = view_.carsReachable;
+    if (goal_ == Goal::Car && view_.heading != Goal::Car)
+        tripCargo_ = view_.cargo, tripCars_ = view_.carsReachable;
     goalAt_ = goal_ == Goal::Car ? nearestCar_ : SitePosition(goal_);
     FollowTheWay(from);
     PlaceArrow(from);
@@ -266,7 +269,8 @@ void GoalGuide::Look(Vector3 from) {
     std::int64_t cheapest = std::numeric_limits<std::int64_t>::max();
     for (int row = 0; row < UpgradePanel::kRowCount; ++row)
         if (panel->CanBuy(row)) cheapest = std::min<std::int64_t>(cheapest, panel->Price(row));
-    const bool strands = view_.carsBeyondBridge > 0 && bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
+    const bool strands = view_.carsBeyondBridge > 0 &&
+                         bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
                          static_cast<std::int64_t>(record->money) - cheapest < bridgeLeft;
     view_.upgradeAffordable = cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
 }
@@ -299,7 +303,7 @@ void GoalGuide::CountCars(Vector3 from) {
             if (const Node* t = target.get()) {
                 float drive = 0.0f;
                 ++(Judge(from, t->position(), drive) == Reach::BeyondBridge ? view_.carsBeyondBridge
-                                                                             : view_.carsReachable);
+                                                                            : view_.carsReachable);
             }
 }
 
@@ -381,7 +385,8 @@ void GoalGuide::FollowTheWay(Vector3 from) {
     // bridge.
     Vector3 to = goalAt_;
     float drive = 0.0f;
-    if (goal_ != Goal::Bridge && Judge(from, goalAt_, drive) == Reach::BeyondBridge) to = SitePosition(Goal::Bridge);
+    if (goal_ != Goal::Bridge && Judge(from, goalAt_, drive) == Reach::BeyondBridge)
+        to = SitePosition(Goal::Bridge);
     const std::vector<engine::Vector2>& way = map.WayBack(OnMap(to), kGoalSlack);
     if (way.empty()) return;
     const engine::Vector2 here = OnMap(from);

@@ -20,6 +20,7 @@ void SaveNotice::Update() {
 
 void SaveNotice::Show(const std::string& problem) {
     shown_ = problem;
-    if (engine::Text* label = text.get()) label->setText(problem.empty() ? std::string() : "Progress is not being saved: " + problem);
+    if (engine::Text* label = text.get())
+        label->setText(problem.empty() ? std::string() : "Progress is not being saved: " + problem);
     if (engine::Node* shown = line.get()) shown->SetActive(!problem.empty());
 }

@@ -20,7 +20,8 @@ void BridgeManager::Awake() {
     // with each bridge once.
     const std::string clean = ToJson(activeBridge);
     const std::string stored = engine::Settings::GetString(NameManager::PreBridgeData);
-    if (!activeBridge.empty() && clean != stored) engine::Settings::SetString(NameManager::PreBridgeData, clean);
+    if (!activeBridge.empty() && clean != stored)
+        engine::Settings::SetString(NameManager::PreBridgeData, clean);
 }
 
 std::vector<std::string> BridgeManager::ReadStored() {

@@ -9,10 +9,10 @@
 #include "platform/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace engine;

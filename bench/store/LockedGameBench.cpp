@@ -19,7 +19,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // range(0): 1 holds the store's write lock from another connection while frames are timed.
 void GameFrameWithStore(benchmark::State& state) {
     const bool locked = state.range(0) != 0;
-    const auto dir = std::filesystem::temp_directory_path() / ("scrapyard-bench-game-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("scrapyard-bench-game-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     engine::Settings::OpenFile(dir / engine::Settings::fileName);
     {

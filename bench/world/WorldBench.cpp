@@ -2,8 +2,8 @@
 // record), a fence rebuilt along a long path, and copying a level from its template, which is the
 // hitch a player meets when the next level is created.
 #include "content/Build.h"
-#include "content/LevelFile.h"
 #include "content/Game.h"
+#include "content/LevelFile.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
 #include "foundation/LPoolManager.h"

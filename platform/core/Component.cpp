@@ -6,9 +6,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Scene& Component::scene() const { return node_->scene(); }
+Scene& Component::scene() const {
+    return node_->scene();
+}
 
-const std::string& Component::name() const { return node_->name(); }
+const std::string& Component::name() const {
+    return node_->name();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

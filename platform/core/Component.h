@@ -27,7 +27,12 @@ public:
     // do something; filled in by ENGINE_COMPONENT.
     virtual unsigned frameHooks() const { return kAllFrameHooks; }
 
-    enum HookBits : unsigned { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+    enum HookBits : unsigned {
+        kFixedUpdateHook = 1,
+        kUpdateHook = 2,
+        kLateUpdateHook = 4,
+        kAllFrameHooks = 7
+    };
 
     Node& node() const { return *node_; }
     Scene& scene() const;
@@ -40,12 +45,9 @@ public:
     bool started() const { return started_; }
     bool destroyPending() const { return pendingDestroy_; }
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     // Hooks, called by the engine only.
     virtual void Awake() {}
@@ -78,17 +80,19 @@ private:
 
 } // namespace engine
 
-#define ENGINE_COMPONENT(Type)                                                                         \
-public:                                                                                               \
-    static constexpr std::string_view TypeName = #Type;                                                \
-    std::string_view typeName() const override { return TypeName; }                                    \
-    unsigned frameHooks() const override {                                                             \
-        using Base_ = ::engine::Component;                                                             \
-        return (std::is_same_v<decltype(&Type::FixedUpdate), void (Base_::*)()> ? 0u                   \
+#define ENGINE_COMPONENT(Type)                                                                               \
+public:                                                                                                      \
+    static constexpr std::string_view TypeName = #Type;                                                      \
+    std::string_view typeName() const override {                                                             \
+        return TypeName;                                                                                     \
+    }                                                                                                        \
+    unsigned frameHooks() const override {                                                                   \
+        using Base_ = ::engine::Component;                                                                   \
+        return (std::is_same_v<decltype(&Type::FixedUpdate), void (Base_::*)()> ? 0u                         \
                                                                                 : Base_::kFixedUpdateHook) | \
-               (std::is_same_v<decltype(&Type::Update), void (Base_::*)()> ? 0u : Base_::kUpdateHook) |     \
-               (std::is_same_v<decltype(&Type::LateUpdate), void (Base_::*)()> ? 0u                    \
-                                                                               : Base_::kLateUpdateHook);  \
+               (std::is_same_v<decltype(&Type::Update), void (Base_::*)()> ? 0u : Base_::kUpdateHook) |      \
+               (std::is_same_v<decltype(&Type::LateUpdate), void (Base_::*)()> ? 0u                          \
+                                                                               : Base_::kLateUpdateHook);    \
     }
 
 #include "platform/core/Node.h"

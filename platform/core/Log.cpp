@@ -12,9 +12,12 @@ Log::Sink& CurrentSink() {
 }
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "";
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
+    case LogLevel::Info:
+        return "";
+    case LogLevel::Warning:
+        return "warning: ";
+    case LogLevel::Error:
+        return "error: ";
     }
     return "";
 }
@@ -33,7 +36,9 @@ void Log::Error(std::string_view message) {
     Write(LogLevel::Error, message);
 }
 
-void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     if (const Sink& sink = CurrentSink()) {
@@ -44,9 +49,13 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 LogCapture::LogCapture() : previous_(CurrentSink()) {
-    Log::SetSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    Log::SetSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
 }
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous_));
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     for (const Line& l : lines_)

@@ -31,7 +31,9 @@ Node* Node::GetChild(int index) const {
     return children_[static_cast<std::size_t>(index)];
 }
 
-std::vector<Node*>& Node::siblings() { return parent_ ? parent_->children_ : scene_->roots_; }
+std::vector<Node*>& Node::siblings() {
+    return parent_ ? parent_->children_ : scene_->roots_;
+}
 
 int Node::GetSiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : scene_->roots();
@@ -46,8 +48,12 @@ void Node::SetSiblingIndex(int index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-void Node::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(1u << 30));
+}
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Node::IsChildOf(const Node* ancestor) const {
     for (const Node* n = this; n; n = n->parent_)
@@ -63,7 +69,8 @@ Node* Node::root() {
 
 void Node::SetParent(Node* parent, bool keepWorld) {
     if (parent == parent_) return;
-    if (parent && parent->IsChildOf(this)) throw std::invalid_argument("cannot parent \"" + name_ + "\" under its own descendant");
+    if (parent && parent->IsChildOf(this))
+        throw std::invalid_argument("cannot parent \"" + name_ + "\" under its own descendant");
     if (parent && &parent->scene() != scene_) throw std::invalid_argument("cannot parent across scenes");
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
@@ -103,7 +110,9 @@ Node* Node::Find(std::string_view name) const {
     return nullptr;
 }
 
-std::string Node::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Node::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 // ---- transform ----
 

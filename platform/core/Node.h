@@ -113,21 +113,14 @@ public:
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::up());
 
     // ---- components ----
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args);
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    std::vector<T*> GetComponents() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     // This node and its descendants depth-first: a node before its descendants, siblings in order.
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
@@ -136,8 +129,7 @@ private:
     void AttachComponent(std::unique_ptr<Component> component);
     // The list this node sits in: its parent's children, or the scene's roots.
     std::vector<Node*>& siblings();
-    template <class F>
-    void VisitDepthFirst(bool includeInactive, F&& f) const;
+    template <class F> void VisitDepthFirst(bool includeInactive, F&& f) const;
     // The world placement of this node and its subtree is stale.
     void Moved();
     void MarkStale(std::uint64_t stamp);
@@ -174,53 +166,46 @@ private:
 
 // ---- templates ----
 
-template <class T, class... Args>
-T* Node::AddComponent(Args&&... args) {
+template <class T, class... Args> T* Node::AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     AttachComponent(std::move(owned));
     return raw;
 }
 
-template <class T>
-T* Node::GetComponent() const {
+template <class T> T* Node::GetComponent() const {
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Node::GetComponents() const {
+template <class T> std::vector<T*> Node::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
     return out;
 }
 
-template <class F>
-void Node::VisitDepthFirst(bool includeInactive, F&& f) const {
+template <class F> void Node::VisitDepthFirst(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy_) return;
     f(*this);
     for (const Node* child : children_) child->VisitDepthFirst(includeInactive, f);
 }
 
-template <class T>
-void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T> void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     VisitDepthFirst(includeInactive, [&](const Node& n) {
         for (const auto& c : n.components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
     });
 }
 
-template <class T>
-std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     GetComponentsInChildren(out, includeInactive);
     return out;
 }
 
-template <class T>
-T* Node::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Node::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (const Node* child : children_)
@@ -228,23 +213,19 @@ T* Node::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-T* Node::GetComponentInParent() const {
+template <class T> T* Node::GetComponentInParent() const {
     for (const Node* n = this; n; n = n->parent_)
         if (T* t = n->GetComponent<T>()) return t;
     return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return node_->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return node_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return node_->GetComponentInParent<T>();
 }
 

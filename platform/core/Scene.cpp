@@ -158,7 +158,9 @@ void Scene::RegisterComponent(Component* c) {
     ++componentCount_;
 }
 
-bool Scene::OrderLess(const Component* c, std::uint64_t order) { return c->order_ < order; }
+bool Scene::OrderLess(const Component* c, std::uint64_t order) {
+    return c->order_ < order;
+}
 
 void Scene::UnregisterComponent(Component* c) {
     if (c->live_) SetLive(c, false);

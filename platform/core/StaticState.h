@@ -18,6 +18,6 @@ public:
 
 #define ENGINE_RESET_CONCAT2(a, b) a##b
 #define ENGINE_RESET_CONCAT(a, b) ENGINE_RESET_CONCAT2(a, b)
-#define ENGINE_REGISTER_RESET(Tag, ...)                                                                   \
-    [[maybe_unused]] static const bool ENGINE_RESET_CONCAT(engineResetRegistered_##Tag##_, __LINE__) =   \
+#define ENGINE_REGISTER_RESET(Tag, ...)                                                                      \
+    [[maybe_unused]] static const bool ENGINE_RESET_CONCAT(engineResetRegistered_##Tag##_, __LINE__) =       \
         ::engine::StaticState::Register(__VA_ARGS__)

@@ -23,8 +23,8 @@ std::vector<std::string_view> Words(std::string_view line) {
 // The start of a word from the script, enough to find it by, never a whole runaway line.
 std::string Quote(std::string_view word) {
     if (word.size() <= InputScript::maxQuoted) return "\"" + std::string(word) + "\"";
-    return "\"" + std::string(word.substr(0, InputScript::maxQuoted)) + "...\" (" + std::to_string(word.size()) +
-           " bytes)";
+    return "\"" + std::string(word.substr(0, InputScript::maxQuoted)) + "...\" (" +
+           std::to_string(word.size()) + " bytes)";
 }
 
 bool ParseNumber(std::string_view word, double& out) {
@@ -141,7 +141,8 @@ InputScript LoadInputScript(const std::filesystem::path& path) {
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > InputScript::maxBytes)
-        return refuse(path.string() + " is larger than " + std::to_string(InputScript::maxBytes / (1024 * 1024)) +
+        return refuse(path.string() + " is larger than " +
+                      std::to_string(InputScript::maxBytes / (1024 * 1024)) +
                       " MB, too large for an input script");
     return ParseInputScript(text);
 }

@@ -33,19 +33,27 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
 
 // ---- Vector2 / Vector3 ----
 
-float Vector2::magnitude() const { return std::sqrt(sqrMagnitude()); }
+float Vector2::magnitude() const {
+    return std::sqrt(sqrMagnitude());
+}
 Vector2 Vector2::normalized() const {
     const float m = magnitude();
     return m > 1e-5f ? *this / m : zero();
 }
-Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
 
-float Vector3::magnitude() const { return std::sqrt(sqrMagnitude()); }
+float Vector3::magnitude() const {
+    return std::sqrt(sqrMagnitude());
+}
 Vector3 Vector3::normalized() const {
     const float m = magnitude();
     return m > 1e-5f ? *this / m : zero();
 }
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
     const Vector3 d = target - current;
     const float dist = d.magnitude();
@@ -68,10 +76,16 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
     const float d = Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f);
     return std::acos(d) * Mathf::Rad2Deg;
 }
-Vector3 Vector3::Min(Vector3 a, Vector3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vector3 Vector3::Max(Vector3 a, Vector3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+Vector3 Vector3::Min(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Vector3::Max(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
-std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
+std::ostream& operator<<(std::ostream& os, Vector2 v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
 std::ostream& operator<<(std::ostream& os, Vector3 v) {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
@@ -194,12 +208,15 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     return Quaternion(glm::slerp(a.glm(), b.glm(), t)).normalized();
 }
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
     if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
-    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
         .normalized();
 }
 
@@ -225,7 +242,9 @@ Color Color::Lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 Color Color::Shade(float factor) const {
-    auto c = [&](float v) { return Mathf::Clamp01(factor <= 1.0f ? v * factor : v + (1.0f - v) * (factor - 1.0f)); };
+    auto c = [&](float v) {
+        return Mathf::Clamp01(factor <= 1.0f ? v * factor : v + (1.0f - v) * (factor - 1.0f));
+    };
     return {c(r), c(g), c(b), a};
 }
 bool Color::operator==(Color o) const {

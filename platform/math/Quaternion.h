@@ -39,11 +39,17 @@ struct Quaternion {
     Quaternion operator*(Quaternion o) const;
     Vector3 operator*(Vector3 v) const;
     // Same rotation: q and -q are equal.
-    bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f; }
+    bool operator==(Quaternion o) const {
+        return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f;
+    }
 };
 
-inline Vector3 EulerAngles(Quaternion q) { return q.eulerAngles(); }
-inline Quaternion Euler(float x, float y, float z) { return Quaternion::Euler(x, y, z); }
+inline Vector3 EulerAngles(Quaternion q) {
+    return q.eulerAngles();
+}
+inline Quaternion Euler(float x, float y, float z) {
+    return Quaternion::Euler(x, y, z);
+}
 
 std::ostream& operator<<(std::ostream& os, Quaternion q);
 

@@ -37,7 +37,9 @@ struct Vector2 {
     static Vector2 Lerp(Vector2 a, Vector2 b, float t);
     static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 };
-inline constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -94,7 +96,9 @@ struct Vector3 {
     static Vector3 Min(Vector3 a, Vector3 b);
     static Vector3 Max(Vector3 a, Vector3 b);
 };
-inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 std::ostream& operator<<(std::ostream& os, Vector2 v);
 std::ostream& operator<<(std::ostream& os, Vector3 v);

@@ -9,9 +9,9 @@
 #include "platform/render/UiRenderer.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
-#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -79,7 +79,8 @@ int Renderer::samples() const {
 
 bool Renderer::BindTarget(int width, int height) {
     Gpu& g = *gpu_;
-    const bool wanted = antialiasing == Antialiasing::On || (antialiasing == Antialiasing::Auto && !g.software);
+    const bool wanted =
+        antialiasing == Antialiasing::On || (antialiasing == Antialiasing::Auto && !g.software);
     g.drawnMultisampled = false;
 #ifdef __EMSCRIPTEN__
     // The browser antialiases the canvas itself (the context asks for it), and WebGL cannot

@@ -1,9 +1,9 @@
 #include "platform/render/UiRenderer.h"
-#include "platform/render/GlShader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
+#include "platform/render/GlShader.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -72,7 +72,8 @@ struct Gpu {
 bool BuildUiProgram(Gpu& gpu) {
     // The UI draws flat colour and glyphs: medium precision is plenty on phones.
     const bool gles = !epoxy_is_desktop_gl();
-    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : ShaderHeader(false, false);
+    const std::string header =
+        gles ? "#version 300 es\nprecision mediump float;\n" : ShaderHeader(false, false);
     std::string error;
     gpu.program = BuildProgram(header + kVertex, header + kFragment, error);
     if (!gpu.program) {
@@ -133,10 +134,13 @@ void HalveRgba(const std::uint8_t* from, int width, int height, std::vector<std:
                     for (int dx = 0; dx < 2; ++dx) {
                         const int sx = std::min(x * 2 + dx, width - 1), sy = std::min(y * 2 + dy, height - 1);
                         sum += from[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
-                                     static_cast<std::size_t>(sx)) * 4 + static_cast<std::size_t>(c)];
+                                     static_cast<std::size_t>(sx)) *
+                                        4 +
+                                    static_cast<std::size_t>(c)];
                         ++n;
                     }
-                to[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 +
+                to[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) *
+                       4 +
                    static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + n / 2) / n);
             }
 }

@@ -97,9 +97,10 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
         const bool open = PollEvents(*window);
         scene.RunFrame(static_cast<float>(dt));
         ++stats.frames;
-        const bool last = !open || Application::quitRequested() ||
-                          (options.frames >= 0 && stats.frames >= options.frames) ||
-                          (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
+        const bool last =
+            !open || Application::quitRequested() ||
+            (options.frames >= 0 && stats.frames >= options.frames) ||
+            (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();

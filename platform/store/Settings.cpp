@@ -142,7 +142,8 @@ bool WritePending(State& s) {
     if (s.unwritable) file.Checkpoint();
     SettingsFile::Result r = file.Begin();
     if (r.ok() && s.clearAllPending) r = file.DeleteAll();
-    for (auto it = s.pending.begin(); r.ok() && it != s.pending.end(); ++it) r = WriteOne(file, it->first, it->second);
+    for (auto it = s.pending.begin(); r.ok() && it != s.pending.end(); ++it)
+        r = WriteOne(file, it->first, it->second);
     if (r.ok()) r = file.Commit();
     if (!r.ok()) {
         file.Rollback();
@@ -162,7 +163,8 @@ void Write(std::string_view key, Pending::Op op, int number, std::string_view te
     if (!s.file) return;
     if (!s.anyPending() && !s.failing) {
         const Pending now{op, number, {}};
-        const SettingsFile::Result r = op == Pending::Op::Text ? s.file->PutText(key, text) : WriteOne(*s.file, key, now);
+        const SettingsFile::Result r =
+            op == Pending::Op::Text ? s.file->PutText(key, text) : WriteOne(*s.file, key, now);
         if (r.ok()) return;
         NoteFailure(s, r);
     }

@@ -262,10 +262,9 @@ SettingsFile::OpenResult SettingsFile::ReadOnly(const EntrySink& onEntry, std::s
     }
     const std::filesystem::path wal = path_.string() + "-wal";
     const bool hasLog = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0;
-    const OpenResult result =
-        hasLog ? ReadWith(path_.string(), SQLITE_OPEN_READONLY, onEntry, reason)
-               : ReadWith("file:" + UriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                          onEntry, reason);
+    const OpenResult result = hasLog ? ReadWith(path_.string(), SQLITE_OPEN_READONLY, onEntry, reason)
+                                     : ReadWith("file:" + UriPath(path_) + "?immutable=1",
+                                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, onEntry, reason);
     return result == OpenResult::Unwritable ? OpenResult::Unreadable : result;
 }
 

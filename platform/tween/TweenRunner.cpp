@@ -138,8 +138,8 @@ float Mix(float a, float b, float t) {
 // GotoLocal, without the checks that only matter at its start or end.
 bool TweenRunner::StepPlain(Tween& t, double dt) {
     const double elapsed = t.elapsed_ + dt;
-    const double full = t.loops_ < 0 ? std::numeric_limits<double>::infinity()
-                                     : t.delay_ + t.duration_ * t.loops_;
+    const double full =
+        t.loops_ < 0 ? std::numeric_limits<double>::infinity() : t.delay_ + t.duration_ * t.loops_;
     if (elapsed >= full - kReachSlack) return false;
     const double local = std::max(0.0, elapsed - t.delay_);
     const double passStart = static_cast<double>(t.lastPass_) * t.duration_;

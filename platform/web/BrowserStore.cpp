@@ -94,7 +94,9 @@ EM_JS(void, scrapyard_store_remove, (const char* name, int nameLength, int whole
 namespace engine {
 namespace {
 
-std::string Prefix(const std::filesystem::path& path) { return path.string() + "/"; }
+std::string Prefix(const std::filesystem::path& path) {
+    return path.string() + "/";
+}
 
 std::uint32_t ReadLength(const std::uint8_t* at) {
     return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
@@ -197,12 +199,20 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
     for (const auto& [key, value] : Snapshot(Prefix(path_))) Decode(key, value, onEntry);
 }
 
-SettingsFile::~SettingsFile() { Transactions().erase(this); }
+SettingsFile::~SettingsFile() {
+    Transactions().erase(this);
+}
 
 // localStorage is always open for writing; a refused write says why on its own.
-bool SettingsFile::writable() const { return true; }
-bool SettingsFile::Reopen() { return true; }
-SettingsFile::Result SettingsFile::NotWritable() const { return {Result::Kind::ReadOnly, readOnlyReason_}; }
+bool SettingsFile::writable() const {
+    return true;
+}
+bool SettingsFile::Reopen() {
+    return true;
+}
+SettingsFile::Result SettingsFile::NotWritable() const {
+    return {Result::Kind::ReadOnly, readOnlyReason_};
+}
 void SettingsFile::Checkpoint() {}
 
 SettingsFile::Result SettingsFile::Begin() {
@@ -250,16 +260,20 @@ SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_vie
 SettingsFile::Result SettingsFile::Delete(std::string_view key) {
     std::string name = Prefix(path_).append(key);
     Transaction& t = Transactions()[this];
-    if (t.open) t.changes.push_back({Change::Op::Remove, std::move(name), {}});
-    else RemoveItems(name, false);
+    if (t.open)
+        t.changes.push_back({Change::Op::Remove, std::move(name), {}});
+    else
+        RemoveItems(name, false);
     return {};
 }
 
 SettingsFile::Result SettingsFile::DeleteAll() {
     std::string prefix = Prefix(path_);
     Transaction& t = Transactions()[this];
-    if (t.open) t.changes.push_back({Change::Op::RemoveAll, std::move(prefix), {}});
-    else RemoveItems(prefix, true);
+    if (t.open)
+        t.changes.push_back({Change::Op::RemoveAll, std::move(prefix), {}});
+    else
+        RemoveItems(prefix, true);
     return {};
 }
 

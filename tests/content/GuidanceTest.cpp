@@ -224,7 +224,8 @@ protected:
         return arrived();
     }
     bool FollowTheChevronTo(const engine::Node& zone) {
-        return FollowTheChevron(60.0, [&] { return engine::Vector3::Distance(At(), zone.position()) < 3.0f; });
+        return FollowTheChevron(60.0,
+                                [&] { return engine::Vector3::Distance(At(), zone.position()) < 3.0f; });
     }
     engine::Vector3 At() const { return game.player->position(); }
 
@@ -259,7 +260,8 @@ TEST_F(GuidedYard, TheChevronLeadsRoundFencesAndOntoTheRaftToTheCarsLeft) {
         ASSERT_EQ(GoalName(guide->goal()), std::string("car")) << c.what;
         EXPECT_EQ(guide->view().carsBeyondBridge, 0) << c.what << ": no bridge stands in the way";
         const bool reached = FollowTheChevron(60.0, [&] { return CarsLeft() < left; });
-        EXPECT_TRUE(reached) << c.what << ": no car crushed; the loader stopped at x " << At().x << " z " << At().z;
+        EXPECT_TRUE(reached) << c.what << ": no car crushed; the loader stopped at x " << At().x << " z "
+                             << At().z;
     }
 }
 
@@ -276,13 +278,15 @@ TEST_F(GuidedYard, TheRaftAndTheBridgeEachLeadWhereTheyGo) {
 
     // Over on the island: back by the raft to the upgrade pad once a purchase is affordable.
     KeepCarsIn(-30, -6, 62, 100);
-    ASSERT_TRUE(FollowTheChevron(60.0, [&] { return At().x < -6 && At().z > 64; })) << "the island is reached";
+    ASSERT_TRUE(FollowTheChevron(60.0, [&] { return At().x < -6 && At().z > 64; }))
+        << "the island is reached";
     DataManager::gameData->money = 100000;
     engine::Node* pad = game.level->Find("UpgradeZone");
     ASSERT_NE(pad, nullptr);
     Frames(1);
     ASSERT_EQ(GoalName(guide->goal()), std::string("upgrade"));
-    EXPECT_TRUE(FollowTheChevronTo(*pad)) << "from the island to the upgrade pad; stopped at x " << At().x << " z " << At().z;
+    EXPECT_TRUE(FollowTheChevronTo(*pad))
+        << "from the island to the upgrade pad; stopped at x " << At().x << " z " << At().z;
 
     // Every car crushed, the bridge still closed: the way to the finish begins at the bridge.
     for (engine::Node* car : game.level->Find("Cars")->children()) car->SetActive(false);

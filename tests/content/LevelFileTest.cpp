@@ -72,7 +72,8 @@ TEST(LevelFiles, ABadFileIsRefusedSayingWhereAndWhat) {
         {R"("kind": "carCom")", R"("kind": "carBus")", "cars[0].kind: unknown kind \"carBus\""},
         {R"("coinCount": 5,)", R"("cointCount": 5,)", "cars[0].cointCount: unknown member"},
         {R"(,
-  "finish": {"center": [0, 58], "size": [8, 6]})", "", "finish: missing member"},
+  "finish": {"center": [0, 58], "size": [8, 6]})",
+         "", "finish: missing member"},
         {R"("count": 4)", R"("count": 500)", "cars[0].count: 500 is out of range"},
         {R"("price": 30)", R"("price": -1)", "bridges[0].price: -1 is out of range"},
         {R"("size": [6, 4])", R"("size": [6, 0])", "upgradePad.size[1]: 0 is out of range"},
@@ -80,7 +81,8 @@ TEST(LevelFiles, ABadFileIsRefusedSayingWhereAndWhat) {
         {R"("fences": [])", R"("fences": [{"name": "Across", "points": [[-22, 14], [0, 14], [22, 14]]}])",
          "fences[0]: fence \"Across\" closes the route to "},
         {R"("finish": {"center": [0, 58])", R"("finish": {"center": [40, 58])", "finish: cannot be reached"},
-        {R"("fences": [])", R"("ferries": [{"name": "Raft", "x": -14, "near": 36, "far": 44, "size": 5}], "fences": [])",
+        {R"("fences": [])",
+         R"("ferries": [{"name": "Raft", "x": -14, "near": 36, "far": 44, "size": 5}], "fences": [])",
          "ferries[0].far: the water should be at least twice as wide as the raft"},
         {R"("grid": {"center": [0, 20], "size": [20, 4], "columns": 4})", R"("spots": [[0, 20, 0]])",
          "cars[0].count: says 4 but 1 spots are given"},
@@ -89,7 +91,8 @@ TEST(LevelFiles, ABadFileIsRefusedSayingWhereAndWhat) {
         const content::LevelLoad load = Parse(Replace(kYard, c.from, c.to));
         EXPECT_FALSE(load.ok()) << c.message;
         EXPECT_TRUE(load.levels.empty());
-        EXPECT_NE(load.error.find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << load.error;
+        EXPECT_NE(load.error.find(c.message), std::string::npos)
+            << "wanted: " << c.message << "\ngot: " << load.error;
         EXPECT_EQ(load.error.rfind("yard.json: ", 0), 0u) << load.error;
     }
 }
@@ -101,7 +104,8 @@ TEST(LevelFiles, LevelsOfOneSetHaveNamesAndBridgesOfTheirOwn) {
               std::string::npos)
         << load.error;
     const content::LevelLoad twice = content::ParseLevels({{"a.json", kYard}, {"b.json", kYard}});
-    EXPECT_NE(twice.error.find("b.json: name: \"Small\" is also the name of the level in a.json"), std::string::npos)
+    EXPECT_NE(twice.error.find("b.json: name: \"Small\" is also the name of the level in a.json"),
+              std::string::npos)
         << twice.error;
 }
 
@@ -126,8 +130,9 @@ TEST(LevelFiles, AFolderIsPlayedInTheOrderOfItsFileNames) {
 // The walk map a level check and the autopilot plan on: a raft is boarded only where it lies,
 // a closed bridge is no way across.
 TEST(LevelFiles, TheWalkMapCrossesByOpenBridgesAndByTheRaftFromWhereItLies) {
-    const std::string withFerry = Replace(kYard, R"("fences": [])",
-                                          R"("ferries": [{"name": "Raft", "x": -14, "near": 36, "far": 44, "size": 4}], "fences": [])");
+    const std::string withFerry =
+        Replace(kYard, R"("fences": [])",
+                R"("ferries": [{"name": "Raft", "x": -14, "near": 36, "far": 44, "size": 4}], "fences": [])");
     const content::LevelLoad load = Parse(withFerry);
     ASSERT_TRUE(load.ok()) << load.error;
     WalkMap map;

@@ -256,14 +256,17 @@ TEST_F(DataManagerTests, EveryMemberOutsideWhatTheGameCanReachTakesItsFreshValue
     const Read weight = [](const GameData& d) { return d.weight.ToString(); };
     const Read load = [](const GameData& d) { return std::to_string(d.loadCarCount); };
     const Read recycle = [](const GameData& d) {
-        return std::to_string(d.RecycleData->MaxCapacity) + "/" + std::to_string(d.RecycleData->CurrentCapacity);
+        return std::to_string(d.RecycleData->MaxCapacity) + "/" +
+               std::to_string(d.RecycleData->CurrentCapacity);
     };
     const Read factory = [](const GameData& d) {
-        return std::to_string(d.FactoryData->MaxCapacity) + "/" + std::to_string(d.FactoryData->CurrentCapacity);
+        return std::to_string(d.FactoryData->MaxCapacity) + "/" +
+               std::to_string(d.FactoryData->CurrentCapacity);
     };
     const Read bridges = [](const GameData& d) {
         std::string text;
-        for (const auto& [name, price] : *d.Bridge) text += name.substr(0, 8) + "=" + std::to_string(price) + ";";
+        for (const auto& [name, price] : *d.Bridge)
+            text += name.substr(0, 8) + "=" + std::to_string(price) + ";";
         return text;
     };
     const std::string longName(DataManager::maxBridgeName + 1, 'n');
@@ -291,12 +294,17 @@ TEST_F(DataManagerTests, EveryMemberOutsideWhatTheGameCanReachTakesItsFreshValue
         {R"("loadCarCount":130)", R"("loadCarCount":-10)", load, "130"},
         {R"("loadCarCount":130)", R"("loadCarCount":371)", load, "130"},
         {R"("loadCarCount":130)", R"("loadCarCount":370)", load, "370", false},
-        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":100,"CurrentCapacity":101},"F)", recycle, "100/0"},
-        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":100,"CurrentCapacity":-1},"F)", recycle, "100/0"},
-        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":0,"CurrentCapacity":0},"F)", recycle, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":100,"CurrentCapacity":101},"F)",
+         recycle, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":100,"CurrentCapacity":-1},"F)",
+         recycle, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("MaxCapacity":0,"CurrentCapacity":0},"F)",
+         recycle, "100/0"},
         {R"("MaxCapacity":100,"CurrentCapacity":0},"F)", R"("CurrentCapacity":7},"F)", recycle, "100/7"},
-        {R"("MaxCapacity":100,"CurrentCapacity":0},"B)", R"("MaxCapacity":-3,"CurrentCapacity":0},"B)", factory, "100/0"},
-        {R"("MaxCapacity":100,"CurrentCapacity":0},"B)", R"("MaxCapacity":100,"CurrentCapacity":100},"B)", factory, "100/100", false},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"B)", R"("MaxCapacity":-3,"CurrentCapacity":0},"B)",
+         factory, "100/0"},
+        {R"("MaxCapacity":100,"CurrentCapacity":0},"B)", R"("MaxCapacity":100,"CurrentCapacity":100},"B)",
+         factory, "100/100", false},
         {R"("Bridge":{})", R"("Bridge":{"Bridge1":-1,"Bridge2":40})", bridges, "Bridge2=40;"},
         {R"("Bridge":{})", R"("Bridge":{")" + longName + R"(":5,"Bridge2":0})", bridges, "Bridge2=0;"},
         {R"("Bridge":{})", "\"Bridge\":7", bridges, ""},
@@ -313,13 +321,17 @@ TEST_F(DataManagerTests, EveryMemberOutsideWhatTheGameCanReachTakesItsFreshValue
         EXPECT_EQ(log.Count(engine::LogLevel::Error) > 0, c.damaged);
         // What loads is playable: the first save writes only values the game can reach.
         DataManager::UpdateCarData(DataManager::gameData);
-        EXPECT_TRUE(GameDataJson::Read(Settings::GetString(NameManager::PreCarData), *std::make_shared<GameData>()).clean());
+        EXPECT_TRUE(
+            GameDataJson::Read(Settings::GetString(NameManager::PreCarData), *std::make_shared<GameData>())
+                .clean());
     }
 }
 
 TEST_F(DataManagerTests, EachDistinctDamagedStoreIsKeptUnderItsOwnKey) {
-    const std::string big = R"({"money":1,"Bridge":{")" + std::string(DataManager::maxRecordText, 'x') + R"(":1}})";
-    for (const std::string& stored : {std::string("broken one"), std::string("broken two"), std::string("broken one"), big}) {
+    const std::string big =
+        R"({"money":1,"Bridge":{")" + std::string(DataManager::maxRecordText, 'x') + R"(":1}})";
+    for (const std::string& stored :
+         {std::string("broken one"), std::string("broken two"), std::string("broken one"), big}) {
         Settings::SetString(NameManager::PreCarData, stored);
         DataManager::UpdateCarData();
         DataManager::UpdateCarData(DataManager::gameData);

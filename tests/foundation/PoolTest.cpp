@@ -32,7 +32,9 @@ protected:
         });
         return manager;
     }
-    static Pool Sized(int size, std::string name = "Coin") { return Pool(CoinTemplate(std::move(name)), size); }
+    static Pool Sized(int size, std::string name = "Coin") {
+        return Pool(CoinTemplate(std::move(name)), size);
+    }
 };
 
 bool Near(Vector3 a, Vector3 b) {

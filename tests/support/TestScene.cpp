@@ -14,7 +14,9 @@ void TestScene::SetUp() {
     scene_->rethrowExceptions = true;
 }
 
-void TestScene::TearDown() { scene_.reset(); }
+void TestScene::TearDown() {
+    scene_.reset();
+}
 
 void TestScene::Frames(int n) {
     for (int i = 0; i < n; ++i) scene_->RunFrame(frameTime);

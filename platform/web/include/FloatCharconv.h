@@ -37,12 +37,14 @@ from_chars_result FromCharsFloating(const char* first, const char* last, T& valu
 
 inline from_chars_result from_chars(const char* first, const char* last, float& value,
                                     chars_format = chars_format::general) {
-    return scrapyard_detail::FromCharsFloating(first, last, value, [](const char* s, char** e) { return strtof(s, e); });
+    return scrapyard_detail::FromCharsFloating(first, last, value,
+                                               [](const char* s, char** e) { return strtof(s, e); });
 }
 
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format = chars_format::general) {
-    return scrapyard_detail::FromCharsFloating(first, last, value, [](const char* s, char** e) { return strtod(s, e); });
+    return scrapyard_detail::FromCharsFloating(first, last, value,
+                                               [](const char* s, char** e) { return strtod(s, e); });
 }
 
 } // namespace std

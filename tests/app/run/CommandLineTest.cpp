@@ -26,9 +26,10 @@ std::filesystem::path FreshDir(const char* name) {
 } // namespace
 
 TEST(CommandLineTests, GoodOptionsAreTaken) {
-    const CommandLine cl = Parse({"--headless", "--seconds", "2.5", "--frames", "10", "--fps", "30", "--seed",
-                                  "42", "--data-dir", "/tmp/x", "--autoplay", "--input", "in.txt", "--report",
-                                  "r.json", "--log", "--dev", "--levels", "lv"});
+    const CommandLine cl =
+        Parse({"--headless", "--seconds", "2.5",        "--frames", "10",         "--fps",   "30",
+               "--seed",     "42",        "--data-dir", "/tmp/x",   "--autoplay", "--input", "in.txt",
+               "--report",   "r.json",    "--log",      "--dev",    "--levels",   "lv"});
     EXPECT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_TRUE(cl.headless && cl.autoplay && cl.keepLog && cl.dev);
     EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
@@ -54,11 +55,16 @@ TEST(CommandLineTests, BadOptionsSayWhat) {
         const char* fragment;
     };
     const Case cases[] = {
-        {{"--bogus"}, "unknown option"},     {{"--seconds"}, "needs a value"},
-        {{"--seconds", "-1"}, "--seconds"},  {{"--seconds", "abc"}, "--seconds"},
-        {{"--fps", "0"}, "--fps"},           {{"--frames", "1.5"}, "--frames"},
-        {{"--seed", "-3"}, "--seed"},        {{"--frames", "-2"}, "--frames"},
-        {{"--headless", "extra"}, "unknown"}, {{"--msaa", "4"}, "--msaa needs auto, on or off"},
+        {{"--bogus"}, "unknown option"},
+        {{"--seconds"}, "needs a value"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "abc"}, "--seconds"},
+        {{"--fps", "0"}, "--fps"},
+        {{"--frames", "1.5"}, "--frames"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--frames", "-2"}, "--frames"},
+        {{"--headless", "extra"}, "unknown"},
+        {{"--msaa", "4"}, "--msaa needs auto, on or off"},
         // A headless run draws nothing, so a screenshot would silently never be written.
         {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
     };
@@ -131,7 +137,8 @@ TEST(GameRunTests, ADamagedLevelFileIsRefusedByNameBeforeAnythingIsPlayed) {
     std::filesystem::create_directories(levels);
     const char* source = std::getenv("SCRAPYARD_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "content" / "levels"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(source) / "content" / "levels"))
         std::filesystem::copy_file(entry.path(), levels / entry.path().filename());
     std::stringstream text;
     text << std::ifstream(levels / "02-second-yard.json").rdbuf();

@@ -5,8 +5,8 @@
 #include "platform/core/Time.h"
 #include "platform/graphics/MeshBuilder.h"
 
-#include <gmock/gmock.h>
 #include <functional>
+#include <gmock/gmock.h>
 
 using engine::Vector3;
 
@@ -21,7 +21,8 @@ class Recycler : public EconomyScene {
 protected:
     // The loader stands in the recycler's mouth from the first step, carrying `cars` pieces stacked
     // one above the other, the highest last.
-    void BuildRecycler(int cars, Vector3 loaderAt = {0, 0, 0}, const std::function<void()>& more = [] {}) {
+    void BuildRecycler(
+        int cars, Vector3 loaderAt = {0, 0, 0}, const std::function<void()>& more = [] {}) {
         Build([&] {
             mouth = Zone("Mouth", "Recycle", {0, 0, 0});
             bin = Node("GC");
@@ -85,7 +86,8 @@ TEST_F(Recycler, APieceStillFlyingOntoTheLoaderStaysUntilItHasLanded) {
         flier = Node("Flier");
         flier->setTag("Car");
         flier->setPosition({1, 1, 0});
-        flier->AddComponent<engine::MeshFilter>(std::make_shared<engine::Mesh>(engine::Shapes::Box({1, 1, 1})));
+        flier->AddComponent<engine::MeshFilter>(
+            std::make_shared<engine::Mesh>(engine::Shapes::Box({1, 1, 1})));
         flier->AddComponent<engine::BoxCollider>(engine::BoxCollider::Def{.isTrigger = true});
         flier->AddComponent<Attractable>();
     });

@@ -203,7 +203,8 @@ TEST_F(StrandedYard, FreshCarsComeOnThisSideAndTheFinishWaitsForThem) {
         // Worth what the level's cars of its kind are worth.
         bool known = false;
         for (const content::LevelCarGroup& group : yard.cars)
-            known |= group.kind == car->name() && car->GetComponent<MeshChange>()->coinCount == group.coinCount &&
+            known |= group.kind == car->name() &&
+                     car->GetComponent<MeshChange>()->coinCount == group.coinCount &&
                      car->GetComponent<MeshChange>()->partCount == group.partCount;
         EXPECT_TRUE(known) << car->name();
     }
@@ -240,8 +241,11 @@ TEST_F(StrandedYard, NothingComesWhileThePlayerCanStillPay) {
         {"the money", [&] { DataManager::gameData->money = enough; }},
         {"parts to sell", [&] { DataManager::gameData->part = enough; }},
         {"iron to hand in", [&] { DataManager::gameData->iron = enough; }},
-        {"the recycler's stock", [&] { DataManager::gameData->RecycleData->CurrentCapacity = 100,
-                                                      DataManager::gameData->part = enough - 100; }},
+        {"the recycler's stock",
+         [&] {
+             DataManager::gameData->RecycleData->CurrentCapacity = 100,
+             DataManager::gameData->part = enough - 100;
+         }},
         {"cargo on its way to the recycler", [] { LoadCarManager::carCount = 5; }},
         {"a car still standing", [this] { Level()->Find("Cars")->GetChild(0)->SetActive(true); }},
     };

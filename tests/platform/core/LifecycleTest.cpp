@@ -51,7 +51,9 @@ struct Thrower : Component {
     void Update() override { throw std::runtime_error("boom"); }
 };
 
-std::vector<std::string> Take() { return std::exchange(calls, {}); }
+std::vector<std::string> Take() {
+    return std::exchange(calls, {});
+}
 
 using List = std::vector<std::string>;
 
@@ -89,15 +91,16 @@ TEST_F(Lifecycle, RecordsTheEngineOrder) {
         b->SetActive(false);
     };
     Frames(1);
-    EXPECT_EQ(Take(), (List{"b.Start", "a.FixedUpdate", "b.FixedUpdate", "d.FixedUpdate", "a.Update", "e.Awake",
-                            "e.OnEnable", "b.OnDisable", "a.LateUpdate", "d.OnDisable", "d.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (List{"b.Start", "a.FixedUpdate", "b.FixedUpdate", "d.FixedUpdate", "a.Update", "e.Awake",
+                    "e.OnEnable", "b.OnDisable", "a.LateUpdate", "d.OnDisable", "d.OnDestroy"}));
     EXPECT_FALSE(dRef);
     EXPECT_FALSE(rdRef);
     EXPECT_EQ(scene().Find("D"), nullptr);
 
     Frames(1);
-    EXPECT_EQ(Take(), (List{"e.Start", "a.FixedUpdate", "e.FixedUpdate", "a.Update", "e.Update", "a.LateUpdate",
-                            "e.LateUpdate"}));
+    EXPECT_EQ(Take(), (List{"e.Start", "a.FixedUpdate", "e.FixedUpdate", "a.Update", "e.Update",
+                            "a.LateUpdate", "e.LateUpdate"}));
 
     // Disabling a component alone flips only its own enable hooks.
     ra->setEnabled(false);

@@ -26,17 +26,16 @@ TEST_F(SceneTests, PhysicsStepsFollowScaledFrameTime) {
     const Case cases[] = {
         {1.0f / 60.0f, 60, 1.0f, 50}, // a second of 60 fps frames
         {1.0f, 1, 1.0f, 16},          // one long frame: no more than a third of a second
-        {0.02f, 10, 1.0f, 10},
-        {0.05f, 4, 1.0f, 10},
-        {1.0f / 30.0f, 30, 1.0f, 50},
-        {1.0f / 60.0f, 60, 0.0f, 0},  // paused
+        {0.02f, 10, 1.0f, 10},        {0.05f, 4, 1.0f, 10},
+        {1.0f / 30.0f, 30, 1.0f, 50}, {1.0f / 60.0f, 60, 0.0f, 0}, // paused
         {1.0f / 60.0f, 60, 0.5f, 25},
     };
     for (const Case& c : cases) {
         Scene fresh;
         Time::setTimeScale(c.timeScale);
         for (int i = 0; i < c.frames; ++i) fresh.RunFrame(c.frameTime);
-        EXPECT_EQ(Time::physicsStepCount(), c.steps) << c.frameTime << " x " << c.frames << " @" << c.timeScale;
+        EXPECT_EQ(Time::physicsStepCount(), c.steps)
+            << c.frameTime << " x " << c.frames << " @" << c.timeScale;
         EXPECT_EQ(Time::frameCount(), c.frames);
     }
 }
@@ -83,7 +82,7 @@ TEST_F(SceneTests, LookupsByNameAndKind) {
     EXPECT_EQ(a1->GetComponentInParent<Marker>()->id, 2);
     EXPECT_EQ(root->Find("a1"), a1);
     EXPECT_EQ(root->Find("a/a1"), a1);
-    EXPECT_EQ(root->Find("hidden"), hidden); // Find among descendants sees inactive ones
+    EXPECT_EQ(root->Find("hidden"), hidden);    // Find among descendants sees inactive ones
     EXPECT_EQ(scene().Find("hidden"), nullptr); // the scene-wide search only active ones
     EXPECT_EQ(scene().Find("a1"), a1);
     EXPECT_EQ(scene().FindObjectsOfType<Marker>().size(), 4u);

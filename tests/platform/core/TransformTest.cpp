@@ -9,7 +9,8 @@ TEST_F(Transforms, EulerConventions) {
     EXPECT_EQ(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
     EXPECT_EQ(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
     // z first, then x, then y.
-    const Quaternion composed = Quaternion::AngleAxis(30, Vector3::up()) * Quaternion::AngleAxis(20, Vector3::right()) *
+    const Quaternion composed = Quaternion::AngleAxis(30, Vector3::up()) *
+                                Quaternion::AngleAxis(20, Vector3::right()) *
                                 Quaternion::AngleAxis(10, Vector3::forward());
     EXPECT_EQ(Quaternion::Euler(20, 30, 10), composed);
 }

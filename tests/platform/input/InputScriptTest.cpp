@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -97,14 +97,17 @@ TEST(InputScript, RunawayInputIsQuotedShortCountedAndRefusedWhenTooLarge) {
     EXPECT_NE(many.ErrorText().find("and 4980 more bad lines"), std::string::npos);
 
     // A folder, or a file past the size limit, is no script.
-    const auto dir = std::filesystem::temp_directory_path() / ("scrapyard-script-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("scrapyard-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
         std::ofstream big(dir / "big.input", std::ios::binary);
         const std::string line = "1 key A\n";
-        for (std::uintmax_t written = 0; written <= InputScript::maxBytes; written += line.size()) big << line;
+        for (std::uintmax_t written = 0; written <= InputScript::maxBytes; written += line.size())
+            big << line;
     }
-    for (const auto& [path, fragment] : {std::pair{dir, "not a regular file"}, std::pair{dir / "big.input", "too large"}}) {
+    for (const auto& [path, fragment] :
+         {std::pair{dir, "not a regular file"}, std::pair{dir / "big.input", "too large"}}) {
         const InputScript s = LoadInputScript(path);
         ASSERT_EQ(s.errors.size(), 1u);
         EXPECT_EQ(s.errors[0].line, 0);

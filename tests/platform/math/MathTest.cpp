@@ -43,7 +43,8 @@ TEST(MathTests, AnglesAndInterpolation) {
     EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
     EXPECT_EQ(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f),
               Quaternion::Euler(0, 45, 0));
-    EXPECT_EQ(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 3), Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 3),
+              Quaternion::Euler(0, 90, 0));
     EXPECT_EQ(Quaternion::AngleAxis(90, Vector3::up()), Quaternion::Euler(0, 90, 0));
 }
 
@@ -54,7 +55,8 @@ TEST(MathTests, LookRotationFacesTheDirection) {
         EXPECT_EQ(q * Vector3::forward(), d.normalized()) << d;
     }
     EXPECT_NEAR(Quaternion::LookRotation({1, 0, 0}).eulerAngles().y, 90, 1e-3f);
-    EXPECT_EQ(Quaternion::FromToRotation(Vector3::forward(), Vector3::right()) * Vector3::forward(), Vector3::right());
+    EXPECT_EQ(Quaternion::FromToRotation(Vector3::forward(), Vector3::right()) * Vector3::forward(),
+              Vector3::right());
 }
 
 TEST(MathTests, PointsInUnitSphere) {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace engine {
 namespace {
 
@@ -65,8 +64,9 @@ TEST_F(SettingsFaults, AStoreThatCanBeReadButNotWrittenIsLoadedAndLeftWhereItIs)
         std::filesystem::perms mode;
     };
     const Case cases[] = {
-        {"read-only file", Store(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                        std::filesystem::perms::others_read},
+        {"read-only file", Store(),
+         std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+             std::filesystem::perms::others_read},
         {"read-only folder", folder.path(),
          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec},
     };
@@ -102,7 +102,8 @@ TEST_F(SettingsFaults, AStoreThatCanBeReadButNotWrittenIsLoadedAndLeftWhereItIs)
         Settings::Close();
         // Back to the starting point for the next case.
         std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-        std::filesystem::permissions(Store(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::permissions(Store(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_write);
         Settings::OpenFile(Store());
         Settings::SetString("CarData", "progress");
         Settings::Close();
@@ -157,7 +158,8 @@ TEST_F(SettingsFaults, AStoreThatCannotBeReadStopsTheOpeningNamingFileAndReason)
 }
 
 TEST_F(SettingsFaults, WritesThatFailDuringPlayWaitAndLandOnceTheDiskRecovers) {
-    const std::pair<const char*, int> cases[] = {{"full disk", SQLITE_FULL}, {"I/O error", SQLITE_IOERR_WRITE}};
+    const std::pair<const char*, int> cases[] = {{"full disk", SQLITE_FULL},
+                                                 {"I/O error", SQLITE_IOERR_WRITE}};
     for (const auto& [name, code] : cases) {
         SCOPED_TRACE(name);
         Settings::OpenFile(Store());

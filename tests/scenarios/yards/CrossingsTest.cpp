@@ -62,8 +62,8 @@ TEST_F(Crossings, EveryBridgeIsCrossedAtASlantBothWays) {
                 Place(b.x - std::sin(r) * run, b.nearZ - std::cos(r) * run, slant);
                 Hold(slant, false);
                 Seconds(6.0);
-                EXPECT_GT(At().z, b.farZ + 2.0f) << level->name << " " << b.zone << " at " << slant << " degrees, stopped at x "
-                                                 << At().x << " z " << At().z;
+                EXPECT_GT(At().z, b.farZ + 2.0f) << level->name << " " << b.zone << " at " << slant
+                                                 << " degrees, stopped at x " << At().x << " z " << At().z;
                 EXPECT_GT(At().y, -1.0f);
 
                 Place(b.x + std::sin(r) * run, b.farZ + std::cos(r) * run, 180 - slant);
@@ -88,8 +88,8 @@ TEST_F(Crossings, EveryRaftIsBoardedAndLeftAtASlant) {
                 Place(f.x - std::sin(r) * run, deck - std::cos(r) * run, slant);
                 Hold(slant, false);
                 Seconds(7.0);
-                EXPECT_GT(At().z, f.farZ + 2.0f) << level->name << " " << f.name << " at " << slant << " degrees, stopped at x "
-                                                 << At().x << " z " << At().z;
+                EXPECT_GT(At().z, f.farZ + 2.0f) << level->name << " " << f.name << " at " << slant
+                                                 << " degrees, stopped at x " << At().x << " z " << At().z;
                 EXPECT_GT(At().y, -1.0f);
             }
 }

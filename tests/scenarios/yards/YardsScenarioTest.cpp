@@ -38,8 +38,8 @@ TEST(Yards, TheAutopilotWinsEveryYardFromAFreshRecord) {
     for (std::size_t i = 0; i < wonAt.size(); ++i)
         std::printf("yard %zu (%s) won after %.0f s\n", i + 1, levels[i]->name.c_str(),
                     wonAt[i] - (i ? wonAt[i - 1] : 0.0));
-    ASSERT_EQ(wonAt.size(), levels.size()) << "stuck in yard " << wonAt.size() + 1 << " at "
-                                           << engine::Time::time() << " s";
+    ASSERT_EQ(wonAt.size(), levels.size())
+        << "stuck in yard " << wonAt.size() + 1 << " at " << engine::Time::time() << " s";
     EXPECT_LT(wonAt.back(), 1800.0);
     EXPECT_EQ(engine::Log::errorCount() - errorsBefore + scene.exceptionCount(), 0);
     const GameData& record = *DataManager::gameData;

@@ -232,14 +232,16 @@ LockHolder::LockHolder(const std::filesystem::path& store, std::chrono::millisec
         ::close(up[0]);
         ::close(down[1]);
         sqlite3* db = nullptr;
-        char byte = sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
-                            sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('other', 1)",
-                                         nullptr, nullptr, nullptr) == SQLITE_OK
-                        ? 'y'
-                        : 'n';
+        char byte =
+            sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('other', 1)",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK
+                ? 'y'
+                : 'n';
         if (::write(up[1], &byte, 1) != 1) ::_exit(2);
         pollfd wait{down[0], POLLIN, 0};
-        const int timeout = holdFor == std::chrono::milliseconds::max() ? -1 : static_cast<int>(holdFor.count());
+        const int timeout =
+            holdFor == std::chrono::milliseconds::max() ? -1 : static_cast<int>(holdFor.count());
         ::poll(&wait, 1, timeout);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);

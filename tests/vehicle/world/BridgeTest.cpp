@@ -224,8 +224,7 @@ TEST_F(Bridges, TheStoredListOfOpenedBridges) {
 
 TEST_F(Bridges, TheManagerWritesBackAListWithRepeatsOrOverlongNamesCleaned) {
     const std::string overlong(DataManager::maxBridgeName + 1, 'x');
-    engine::Settings::SetString(NameManager::PreBridgeData,
-                                "[\"A\",\"A\",\"" + overlong + "\",\"C\",\"A\"]");
+    engine::Settings::SetString(NameManager::PreBridgeData, "[\"A\",\"A\",\"" + overlong + "\",\"C\",\"A\"]");
     Build("Bridge1", 100, 0);
     EXPECT_EQ(BridgeManager::activeBridge, (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(engine::Settings::GetString(NameManager::PreBridgeData), "[\"A\",\"C\"]");

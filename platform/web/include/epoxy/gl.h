@@ -3,4 +3,6 @@
 // links directly, so there is nothing to load and the context is never desktop GL.
 #include <GLES3/gl3.h>
 
-inline bool epoxy_is_desktop_gl() { return false; }
+inline bool epoxy_is_desktop_gl() {
+    return false;
+}
