@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include "foundation/DataManager.h"
 #include "platform/core/Application.h"
 #include "platform/store/Settings.h"
 
@@ -139,6 +140,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         inv.dataDir ? *inv.dataDir : engine::Application::persistentDataPath();
     int code = 1;
     try {
+        Settings::setSalvageFirst(DataManager::PreciousKeys());
         Settings::OpenFile(folder / Settings::fileName);
         code = Run(inv.words, out, err);
         // A change the store could not take at once gets the usual wait for a lock, then fails.

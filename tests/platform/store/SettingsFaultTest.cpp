@@ -33,12 +33,13 @@ protected:
         std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     }
     std::filesystem::path Store() const { return folder / Settings::fileName; }
-    // Every name in the folder but the store and SQLite's own companions of it.
+    // Every name in the folder but the store, SQLite's own companions of it and its lock.
     std::vector<std::string> Strays() const {
         std::vector<std::string> found;
         for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
             const std::string name = e.path().filename().string();
-            if (name != "settings.db" && name != "settings.db-wal" && name != "settings.db-shm")
+            if (name != "settings.db" && name != "settings.db-wal" && name != "settings.db-shm" &&
+                name != "settings.db.lock")
                 found.push_back(name);
         }
         return found;
