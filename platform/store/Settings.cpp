@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 // A lock is usually let go soon; the other failures are worth a try about once a second.
 constexpr std::chrono::milliseconds busyRetry{50};
 constexpr std::chrono::milliseconds failureRetry{1000};
+// Failures this far apart belong to different spells, each said once.
+constexpr std::chrono::seconds spellGap{30};
 
 struct State {
     // Transparent comparison: lookups by string_view allocate nothing.
@@ -46,6 +48,9 @@ struct State {
     std::string problem;
     std::uint64_t failedWrites = 0;
     Clock::time_point nextMoveCheck;
+    Clock::time_point lastFailure; // of the current spell of failures; zero: none yet
+    bool lastUnwritable = false;
+    bool saidFailure = false; // the spell was logged, and its end is yet to be
     std::string notice;
     std::uint32_t noticeSerial = 0;
     std::vector<std::string> salvageFirst;
@@ -58,6 +63,8 @@ struct State {
         problem.clear();
         notice.clear();
         failedWrites = 0;
+        lastFailure = {};
+        lastUnwritable = saidFailure = false;
     }
 };
 
@@ -95,26 +102,35 @@ std::string ShortReason(const SettingsFile::Result& r) {
 }
 
 // Remembers that the file refused a write: says so once per spell of failures, and sets when to try
-// again.
+// again. A nearly full disk takes a save now and then (a checkpoint frees room in the log) and
+// refuses the next, so a spell lasts until writes have gone on without a failure of the same
+// kind for a while, not just until one lands.
 void NoteFailure(State& s, const SettingsFile::Result& r) {
     ++s.failedWrites;
     const bool unwritable = !r.busy();
-    if (!s.failing || unwritable != s.unwritable) {
+    const Clock::time_point now = Clock::now();
+    const bool sameSpell = s.lastFailure != Clock::time_point{} && now - s.lastFailure < spellGap &&
+                           unwritable == s.lastUnwritable;
+    if (!sameSpell) {
         const std::string where = "settings store " + s.file->path().string();
         if (unwritable)
             Log::Error(where + " cannot be written (" + r.message +
                        "); progress is kept in memory and saving is retried");
         else
             Log::Warning(where + " is locked by another process; saves wait and are retried");
+        s.saidFailure = true;
     }
+    s.lastFailure = now;
+    s.lastUnwritable = unwritable;
     s.failing = true;
     s.unwritable = unwritable;
     s.problem = ShortReason(r);
-    s.nextRetry = Clock::now() + (unwritable ? failureRetry : busyRetry);
+    s.nextRetry = now + (unwritable ? failureRetry : busyRetry);
 }
 
 void NoteLanded(State& s) {
-    if (s.failing) Log::Info("settings store " + s.file->path().string() + ": saving again");
+    if (s.failing && s.saidFailure) Log::Info("settings store " + s.file->path().string() + ": saving again");
+    if (s.failing) s.saidFailure = false;
     s.failing = s.unwritable = false;
     s.problem.clear();
 }
