@@ -1,9 +1,12 @@
 // What leads the player: the chevron to the next goal, the hint for a loader standing still on a
 // car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
 // icons that light up while the loader stands in their zone.
-#include "content/Build.h"
+#include "content/Guidance.h"
+
 #include "content/ClearOfHud.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
+#include "content/WorldParts.h"
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"

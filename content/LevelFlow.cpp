@@ -2,8 +2,10 @@
 // the level label under the top bar, the level-complete panel with its next-level button, the
 // list of opened bridges, the loader's keeping while one level makes way for the next, and the
 // celebration of a level won.
-#include "content/Build.h"
+#include "content/LevelFlow.h"
+
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"

@@ -1,8 +1,10 @@
 // The player's panels under the UI root: the upgrade panel (which also counts the HUD's numbers),
 // the settings button with its two switches, and the coin burst.
-#include "content/Build.h"
+#include "content/Panels.h"
+
 #include "content/Hud.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
 
 #include "foundation/NameManager.h"
 #include "foundation/Upgrades.h"
