@@ -151,6 +151,7 @@ void Renderer::OnDraw(Scene& scene) {
     if (multisampled) ResolveTarget(width, height);
     if (passes.frame % 120 == 0) passes.meshes().Sweep(passes.frame);
     stats_ = {passes.meshDraws, passes.shadows, passes.canvasDraws, passes.meshes().uploads()};
+    scene.NoteDrawn(passes.meshDraws + UiRenderer::lastDrawCalls());
 }
 
 void Renderer::OnCapture(Scene&) {
