@@ -1,8 +1,11 @@
-#include "content/Build.h"
+#include "content/MachineBuild.h"
+
 #include "content/ClearOfHud.h"
+#include "content/Guidance.h"
 #include "content/Layers.h"
 #include "content/Machines.h"
 #include "content/Palette.h"
+#include "content/WorldParts.h"
 
 #include "economy/PartFactory.h"
 #include "economy/RecycleCar.h"
