@@ -4,7 +4,7 @@
 // tag, where the guide leads to it, and the builder that puts its working parts on the zone. The
 // level file's reader and checks, the walk map, the level builder and (through the sites the
 // builder marks) the guide and the autopilot all read this table.
-#include "content/Build.h"
+#include "content/Guidance.h"
 #include "content/LevelData.h"
 #include "content/Models.h"
 #include "platform/core/Node.h"
