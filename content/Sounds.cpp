@@ -1,9 +1,11 @@
-#include "content/Build.h"
+
+#include "content/Sounds.h"
 
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "vehicle/EngineHum.h"
