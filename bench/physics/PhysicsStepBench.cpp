@@ -33,14 +33,14 @@ struct Yard {
         for (int i = 0; i < 300; ++i) {
             Node* box = scene.CreateNode("box");
             box->setPosition(
-                {(i % 20) * 1.5f - 15.0f, 1.0f + (i / 100) * 1.5f, ((i / 20) % 5) * 1.5f - 3.0f});
-            box->setEulerAngles({0, i * 11.0f, 0});
+                {static_cast<float>(i % 20) * 1.5f - 15.0f, 1.0f + static_cast<float>(i / 100) * 1.5f, static_cast<float>((i / 20) % 5) * 1.5f - 3.0f});
+            box->setEulerAngles({0, static_cast<float>(i) * 11.0f, 0});
             box->AddComponent<Rigidbody>();
             box->AddComponent<BoxCollider>();
         }
         for (int i = 0; i < 100; ++i) {
             Node* zone = scene.CreateNode("zone");
-            zone->setPosition({(i % 10) * 4.0f - 20.0f, 0.5f, (i / 10) * 4.0f + 10.0f});
+            zone->setPosition({static_cast<float>(i % 10) * 4.0f - 20.0f, 0.5f, static_cast<float>(i / 10) * 4.0f + 10.0f});
             zone->AddComponent<BoxCollider>(BoxCollider::Def{.size = {3, 1, 3}, .isTrigger = true});
             zone->AddComponent<Counter>();
         }
@@ -55,8 +55,8 @@ struct Yard {
         t += 0.02f;
         const float lap = t - 40.0f * static_cast<int>(t / 40.0f);
         const int row = static_cast<int>(lap / 4.0f);
-        const float along = (lap - row * 4.0f) / 4.0f * 44.0f - 22.0f;
-        driver->setPosition({row % 2 ? -along : along, 0.5f, row * 4.0f + 10.0f});
+        const float along = (lap - static_cast<float>(row) * 4.0f) / 4.0f * 44.0f - 22.0f;
+        driver->setPosition({row % 2 ? -along : along, 0.5f, static_cast<float>(row) * 4.0f + 10.0f});
         scene.RunFrame(0.02f);
     }
 };

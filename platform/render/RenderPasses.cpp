@@ -290,7 +290,7 @@ void RenderPasses::DrawWorld(const Camera& camera) {
 void RenderPasses::DrawCanvasObjects(int screenWidth, int screenHeight) {
     if (canvas_.empty()) return;
     glClear(GL_DEPTH_BUFFER_BIT);
-    const Vector3 eye{screenWidth * 0.5f, screenHeight * 0.5f, -Canvas::kScreenDepth};
+    const Vector3 eye{static_cast<float>(screenWidth) * 0.5f, static_cast<float>(screenHeight) * 0.5f, -Canvas::kScreenDepth};
     BeginPass(Canvas::ScreenProjection(screenWidth, screenHeight), eye, false, Color::black());
     BlendState(true);
     const int before = meshDraws;
