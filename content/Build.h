@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ engine::Node* BuildLoader(engine::Scene& scene, engine::Vector3 position, engine
 // fences, water and bridges, ferries, spawn targets, its LevelInit. A copy starts below its place,
 // to glide up into it.
 std::vector<engine::Template> LevelTemplates(const LevelSet& levels);
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> level);
+
 // A copy of the first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 
@@ -75,8 +78,9 @@ void BuildPanels(engine::Node& uiRoot);
 // The line that tells the player while progress cannot be saved (SaveNotice), at the screen's foot.
 void BuildSaveNotice(engine::Node& uiRoot);
 // The level flow's manager and panels; `registry` is the manager registry's node.
+// Levels after the files' are made from their number; every run counts from `firstLevel`.
 void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level,
-                    std::vector<engine::Template> levels);
+                    std::vector<engine::Template> levels, int firstLevel);
 
 // A wide trigger far below the yard: a fragment that falls off the world is put away, a loader
 // that does is set back on its start.

@@ -12,6 +12,7 @@
 #include "foundation/LevelManager.h"
 #include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/physics/BoxCollider.h"
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Node;
@@ -508,14 +510,18 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
 
 } // namespace
 
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> data) {
+    const std::string name = data->name;
+    return engine::Template(name, [data = std::move(data)](Node& root) {
+        // Laid out where it will come to rest, then lowered.
+        BuildLevel(root, data);
+        root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
+    });
+}
+
 std::vector<engine::Template> LevelTemplates(const LevelSet& set) {
     std::vector<engine::Template> levels;
-    for (const auto& data : set)
-        levels.emplace_back(data->name, [data](Node& root) {
-            // Laid out where it will come to rest, then lowered.
-            BuildLevel(root, data);
-            root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
-        });
+    for (const auto& data : set) levels.push_back(LevelTemplate(data));
     return levels;
 }
 
