@@ -12,10 +12,6 @@
 #include "platform/core/Time.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Text.h"
-#include "ui/LevelComplete.h"
-#include "ui/LevelUI.h"
-#include "ui/UIManager.h"
 
 #include <limits>
 #include <string>
@@ -24,6 +20,8 @@ ENGINE_REGISTER_RESET(LevelManager, [] {
     LevelManager::loading = false;
     LevelManager::yardSeconds = 0;
     LevelManager::yardCoins = 0;
+    LevelManager::onLevelCompleted = nullptr;
+    LevelManager::onLevelShown = nullptr;
 });
 
 namespace {
@@ -70,8 +68,7 @@ void LevelManager::LevelCompleted() {
     loading = true;
     const int won = leveNo();
     const YardResult result = YardRecord::Win(won, {yardSeconds, yardCoins});
-    UIManager::ShowPanel<LevelComplete>();
-    UIManager::GetPanel<LevelComplete>()->ShowResult(result);
+    if (onLevelCompleted) onLevelCompleted(result);
     // Level numbers stay far below the limit: each one is a level the player has won.
     setLeveNo(won + 1);
 }
@@ -92,8 +89,7 @@ void LevelManager::LoadLevel() {
         setLeveNo(n);
     }
     const std::string number = std::to_string(n);
-    if (engine::Text* label = UIManager::GetPanel<LevelUI>()->levelText.get())
-        label->setText("Level " + number);
+    if (onLevelShown) onLevelShown(n);
     engine::Log::Info("leveNo" + number);
 
     engine::Node* current = currentLevel.get();
