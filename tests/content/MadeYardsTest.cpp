@@ -81,7 +81,9 @@ TEST(MadeYards, YardsSixToThirtyAllPassTheLoadersChecksAndAllDiffer) {
         case YardLayout::Lanes:
             break;
         }
-        if (n > 6) EXPECT_NE(made.layout, content::MadeYardLayout(n - 1)) << "the same plan twice in a row";
+        if (n > 6) {
+            EXPECT_NE(made.layout, content::MadeYardLayout(n - 1)) << "the same plan twice in a row";
+        }
         // The first bridge costs less than the ground before it pays, leaving money for upgrades.
         EXPECT_LT(l.bridges.front().price, made.earnings.nearSide);
     }

@@ -25,12 +25,12 @@ protected:
         game = content::BuildGame(scene(), {}, content::DefaultLevels().levels);
         Frames(2);
     }
-    engine::Node* Ui(const char* name) const { return scene().Find("[UIManager]")->Find(name); }
+    engine::Node* Ui(const char* name) { return scene().Find("[UIManager]")->Find(name); }
     static std::string LabelOf(engine::Node& button) {
         return button.GetChild(0)->GetComponent<engine::Text>()->text();
     }
     void Click(engine::Node& button) { button.GetComponent<engine::Button>()->Click(); }
-    std::string LevelLabel() const { return Ui("LevelUI")->GetChild(0)->GetComponent<engine::Text>()->text(); }
+    std::string LevelLabel() { return Ui("LevelUI")->GetChild(0)->GetComponent<engine::Text>()->text(); }
     std::string CurrentLevel() const {
         return FuncManager::GetManager<LevelManager>()->currentLevel->name();
     }
@@ -81,6 +81,7 @@ TEST_F(WayBack, TheListShowsTheYardsWonWithTheirBestsAndBringsTheChosenOneIn) {
     engine::Node* open = Ui("YardsBtn");
     ASSERT_TRUE(open->GetComponent<engine::Button>()->interactable());
     Click(*open);
+    Frames(1);
     engine::Node* list = Ui("YardList");
     ASSERT_TRUE(list->activeSelf());
     auto* yards = list->GetComponent<YardList>();
@@ -102,6 +103,7 @@ TEST_F(WayBack, ALongListPagesFromTheFurthestYardBack) {
     Start(14);
     Frames(70);
     Click(*Ui("YardsBtn"));
+    Frames(1);
     engine::Node* list = Ui("YardList");
     auto* yards = list->GetComponent<YardList>();
     // Fifteen entries on pages of six: the last page first.
