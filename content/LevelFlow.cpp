@@ -131,11 +131,11 @@ engine::Text& Label(Node& parent, const char* name, const char* text, Vector2 si
 }
 
 // "Level N" centred under the top bar; the label is the panel's first child.
-void AddLevelLabel(Node& uiRoot) {
+void AddLevelLabel(Node& uiRoot, int firstLevel) {
     Node* panel = uiRoot.scene().CreateNode("LevelUI", &uiRoot);
     PlaceUi(*panel, kTopCentre, {0, -205}, {300, 76});
     Backdrop(*panel, 38, palette::panel).setRaycastTarget(false);
-    Label(*panel, "LevelText", "Level 1", {280, 70}, 46);
+    Label(*panel, "LevelText", ("Level " + std::to_string(firstLevel)).c_str(), {280, 70}, 46);
     panel->AddComponent<LevelUI>();
 }
 
@@ -223,7 +223,7 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     manager->currentLevel = &level;
     scene.CreateNode("[BridgeManager]")->AddComponent<BridgeManager>();
 
-    AddLevelLabel(uiRoot);
+    AddLevelLabel(uiRoot, firstLevel);
     AddLevelComplete(uiRoot);
     AddYardList(uiRoot);
     AddContinueOffer(uiRoot);

@@ -498,7 +498,14 @@ private:
     // A pond in the middle of the yard with the way round it on both sides.
     void Ring() {
         const Tenths pond = U(dice_.Range(8, 11));
-        const Tenths from = U(dice_.Range(17, 20)), to = from + U(dice_.Range(12, 16) * 2);
+        const int far = curve_.cars / 6, top = curve_.cars / 5;
+        const int sides = (curve_.cars - far - top) / 2;
+        const Tenths sw = half_ - pond - U(8);
+        const int sideColumns = sw >= U(10) ? 3 : 2;
+        // Long enough a pond that the cars along its sides stand five apart.
+        const int rows = (curve_.cars - far - top - sides + sideColumns - 1) / sideColumns;
+        const Tenths from = U(dice_.Range(17, 20));
+        const Tenths to = from + std::max(U(dice_.Range(12, 16) * 2), U(5) * rows + U(6));
         const Tenths nearZ = to + U(dice_.Range(8, 10) * 2);
         const Tenths bx = Across(9);
         y_.grounds.push_back({"Ground", 0, (kBack + from) / 2, 2 * half_, from - kBack});
@@ -520,10 +527,6 @@ private:
         y_.roads.push_back({"", lane, (from + to) / 2, U(6), to - from + U(6)});
         y_.roads.push_back({"", 0, to + U(3), 2 * lane + U(6), U(6)});
         y_.roads.push_back({"", 0, from - U(3), 2 * lane + U(6), U(6)});
-        const int far = curve_.cars / 6, top = curve_.cars / 5;
-        const int sides = (curve_.cars - far - top) / 2;
-        const Tenths sw = half_ - pond - U(8);
-        const int sideColumns = sw >= U(12) ? 3 : 2;
         Cars(-lane, (from + to) / 2, sw, to - from - U(6), sides, sideColumns, 100, 100, 0);
         Cars(lane, (from + to) / 2, sw, to - from - U(6), curve_.cars - far - top - sides, sideColumns, 110, 115, 0);
         Bands(to + U(4), nearZ - U(8), top, 1, 120, 130, 0);
@@ -590,6 +593,7 @@ MadeYard MakeYard(int number) {
         made.text = Write(yard, "Yard " + std::to_string(number) + ", made from its number (" +
                                     YardLayoutName(made.layout) + ")");
         made.earnings = maker.earnings;
+        made.draw = attempt;
         made.load = ParseLevels({{file, made.text}});
         if (made.load.ok()) break;
     }

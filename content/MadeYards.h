@@ -37,6 +37,8 @@ struct MadeYard {
     LevelLoad load;
     YardLayout layout = YardLayout::Lanes;
     YardEarnings earnings;
+    // Which draw from the number passed the checks: 0 but for a yard the plans did not foresee.
+    int draw = 0;
 };
 
 // Makes yard `number` (1 and up; the hand-made yards take the first numbers, but any number makes

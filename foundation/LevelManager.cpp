@@ -39,8 +39,6 @@ void LevelManager::setLeveNo(int value) {
 
 void LevelManager::Start() {
     setLeveNo(firstLevel);
-    // The label starts at 1; a run that begins elsewhere says so at once.
-    if (firstLevel != 1 && onLevelShown) onLevelShown(firstLevel);
     yardSeconds = 0;
     yardCoins = 0;
 }

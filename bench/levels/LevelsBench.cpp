@@ -1,6 +1,8 @@
 // Reading the game's level files: parsing and checking every one (the route check floods each
-// yard's walk map), and the autopilot's flood of one yard from the start.
+// yard's walk map), the autopilot's flood of one yard from the start, and making a yard from its
+// number (drawn, written as text and read back through the same checks).
 #include "content/LevelFile.h"
+#include "content/MadeYards.h"
 #include "foundation/WalkMap.h"
 
 #include <benchmark/benchmark.h>
@@ -34,5 +36,12 @@ void BM_FloodAYard(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(map.Flood({0, 0}, {}));
 }
 BENCHMARK(BM_FloodAYard)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_MakeAYard(benchmark::State& state) {
+    const int number = static_cast<int>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(content::MakeYard(number));
+}
+// A yard of each plan: lanes, switchback, island, two bridges, ring.
+BENCHMARK(BM_MakeAYard)->DenseRange(6, 10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,6 +56,7 @@ TEST(MadeYards, YardsSixToThirtyAllPassTheLoadersChecksAndAllDiffer) {
         const content::MadeYard made = content::MakeYard(n);
         ASSERT_TRUE(made.load.ok()) << made.load.error;
         ASSERT_EQ(made.load.levels.size(), 1u);
+        EXPECT_EQ(made.draw, 0) << "the plan drew a yard the checks refused";
         const content::LevelData& l = *made.load.levels.front();
         EXPECT_EQ(l.name, "Level" + std::to_string(n));
         EXPECT_TRUE(bodies.insert(Body(made.text)).second) << "the same yard as an earlier one";
