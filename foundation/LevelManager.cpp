@@ -18,6 +18,7 @@
 
 ENGINE_REGISTER_RESET(LevelManager, [] {
     LevelManager::loading = false;
+    LevelManager::wonLevel = false;
     LevelManager::yardSeconds = 0;
     LevelManager::yardCoins = 0;
     LevelManager::onLevelCompleted = nullptr;
@@ -66,6 +67,7 @@ engine::Template LevelManager::LevelTemplate(int number) const {
 void LevelManager::LevelCompleted() {
     if (loading) return;
     loading = true;
+    wonLevel = true;
     const int won = leveNo();
     const YardResult result = YardRecord::Win(won, {yardSeconds, yardCoins});
     if (onLevelCompleted) onLevelCompleted(result);
@@ -76,6 +78,7 @@ void LevelManager::LevelCompleted() {
 bool LevelManager::PlayLevel(int number) {
     if (loading || number < 1 || number > levelCount()) return false;
     loading = true;
+    wonLevel = false;
     setLeveNo(number);
     LoadLevel();
     return true;

@@ -36,6 +36,8 @@ public:
     float hideTime = 2.0f;
     // From the moment a level is won until the next one has arrived.
     static inline bool loading = false;
+    // Whether the level on its way was won, rather than chosen (PlayLevel).
+    static inline bool wonLevel = false;
     // What the screen shows of the flow: the level has been won (called once a win), and level n is
     // being brought in. The panels live in ui/, above this folder, so the scene sets these when it
     // builds them; unset, the flow runs unseen.
