@@ -20,14 +20,15 @@ const char* const kUsage = "usage: scrapyard levels write DIR [--count N]\n";
 // "01-first-yard.json" keeps its name after its number; made yards are named by their plan.
 std::string FileName(int number, int width, const std::string& rest) {
     std::string digits = std::to_string(number);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
     return digits + "-" + rest;
 }
 
 std::string AfterNumber(const std::string& name) {
     const std::size_t dash = name.find('-');
-    const bool numbered = dash != std::string::npos && dash > 0 &&
-                          name.find_first_not_of("0123456789") == dash;
+    const bool numbered =
+        dash != std::string::npos && dash > 0 && name.find_first_not_of("0123456789") == dash;
     return numbered ? name.substr(dash + 1) : name;
 }
 
@@ -46,8 +47,8 @@ bool WriteText(const std::filesystem::path& file, const std::string& text, std::
 
 int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] != "write" || args.size() < 2) {
-        err << "scrapyard: levels: " << (args.empty() ? "what to do is missing" : "unknown or incomplete command")
-            << "\n"
+        err << "scrapyard: levels: "
+            << (args.empty() ? "what to do is missing" : "unknown or incomplete command") << "\n"
             << kUsage;
         return 2;
     }
@@ -105,7 +106,8 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
         } else {
             const content::MadeYard made = content::MakeYard(n);
             if (!made.load.ok()) {
-                err << "scrapyard: levels write: yard " << n << " could not be made: " << made.load.error << "\n";
+                err << "scrapyard: levels write: yard " << n << " could not be made: " << made.load.error
+                    << "\n";
                 return 2;
             }
             std::string plan = content::YardLayoutName(made.layout);

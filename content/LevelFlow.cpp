@@ -63,8 +63,8 @@ void AddLevelLabel(Node& uiRoot, int firstLevel) {
 }
 
 // A button of `size` at `position` from the centre of `parent`, with its label as first child.
-Node* AddButton(Node& parent, const char* name, Vector2 position, Vector2 size, const char* text, float fontSize,
-                engine::Color color) {
+Node* AddButton(Node& parent, const char* name, Vector2 position, Vector2 size, const char* text,
+                float fontSize, engine::Color color) {
     Node* button = parent.scene().CreateNode(name, &parent);
     PlaceUi(*button, kCentre, position, size);
     Backdrop(*button, size.y * 0.3f, color);

@@ -16,7 +16,9 @@ namespace {
 
 // A length or position in tenths of a world unit.
 using Tenths = int;
-constexpr Tenths U(int units) { return units * 10; }
+constexpr Tenths U(int units) {
+    return units * 10;
+}
 
 std::string Num(Tenths t) {
     const bool negative = t < 0;
@@ -69,7 +71,9 @@ Curve CurveFor(int number) {
 // Coins a player is expected to earn from a car, per unit of its pieces' pay: a car breaks into
 // pieces that pay in the recycler's rhythm, which comes to about 0.35 of `coinCount` a car (the
 // hand-made yards measure 0.33 to 0.37).
-std::int64_t Earned(std::int64_t coinCount, int cars) { return coinCount * cars * 7 / 20; }
+std::int64_t Earned(std::int64_t coinCount, int cars) {
+    return coinCount * cars * 7 / 20;
+}
 
 // A bridge costs about 60% of what the yard pays on its near side: a player crosses with money
 // left for an upgrade, in tens.
@@ -142,11 +146,17 @@ struct Yard {
 class Json {
 public:
     std::string out;
-    void Line(int indent, const std::string& text) { out += std::string(static_cast<std::size_t>(indent) * 2, ' ') + text + "\n"; }
+    void Line(int indent, const std::string& text) {
+        out += std::string(static_cast<std::size_t>(indent) * 2, ' ') + text + "\n";
+    }
 };
 
-std::string Pair(Tenths a, Tenths b) { return "[" + Num(a) + ", " + Num(b) + "]"; }
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Pair(Tenths a, Tenths b) {
+    return "[" + Num(a) + ", " + Num(b) + "]";
+}
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string AreaText(const Area& a) {
     std::string s = "{";
@@ -196,8 +206,9 @@ std::string Write(const Yard& y, const std::string& note) {
                ", \"columns\": " + std::to_string(g.columns) + "}}";
     });
     List(j, "bridges", y.bridges, [](const Bridge& b) {
-        return "{\"zone\": " + Quote(b.zone) + ", \"price\": " + std::to_string(b.price) + ", \"x\": " + Num(b.x) +
-               ", \"near\": " + Num(b.nearZ) + ", \"far\": " + Num(b.farZ) + ", \"width\": 8}";
+        return "{\"zone\": " + Quote(b.zone) + ", \"price\": " + std::to_string(b.price) +
+               ", \"x\": " + Num(b.x) + ", \"near\": " + Num(b.nearZ) + ", \"far\": " + Num(b.farZ) +
+               ", \"width\": 8}";
     });
     List(j, "ferries", y.ferries, [](const Ferry& f) {
         return "{\"name\": " + Quote(f.name) + ", \"x\": " + Num(f.x) + ", \"near\": " + Num(f.nearZ) +
@@ -217,18 +228,19 @@ std::string Write(const Yard& y, const std::string& note) {
 
 // ---- drawing ----
 
-constexpr Tenths kBack = U(-16);      // the yard's near edge, behind the machinery
-constexpr Tenths kFirstCars = U(11);  // cars stand beyond the machinery
-constexpr Tenths kBridgeHalf = U(4);  // a bridge is 8 wide
-constexpr Tenths kRaftHalf = U(3);    // a raft of 5 needs an opening of 6
-constexpr Tenths kRiver = U(8);       // water a bridge spans
-constexpr Tenths kRaftRiver = U(12);  // water a raft crosses: over twice the raft
+constexpr Tenths kBack = U(-16);     // the yard's near edge, behind the machinery
+constexpr Tenths kFirstCars = U(11); // cars stand beyond the machinery
+constexpr Tenths kBridgeHalf = U(4); // a bridge is 8 wide
+constexpr Tenths kRaftHalf = U(3);   // a raft of 5 needs an opening of 6
+constexpr Tenths kRiver = U(8);      // water a bridge spans
+constexpr Tenths kRaftRiver = U(12); // water a raft crosses: over twice the raft
 
 class Maker {
 public:
     Maker(int number, int attempt)
         : number_(number), curve_(CurveFor(number)),
-          dice_(0x5C4A9D2E61B7F03Dull ^ (static_cast<std::uint64_t>(number) * 0x100000001B3ull) ^
+          dice_(std::uint64_t{0x5C4A9D2E61B7F03D} ^
+                (static_cast<std::uint64_t>(number) * std::uint64_t{0x100000001B3}) ^
                 (static_cast<std::uint64_t>(attempt) << 56)) {}
 
     Yard Make(YardLayout layout) {
@@ -239,11 +251,21 @@ public:
         mirror_ = number_ > 6 && dice_.Chance(50) ? -1 : 1;
         Machinery();
         switch (layout) {
-        case YardLayout::Lanes: Lanes(); break;
-        case YardLayout::Switchback: Switchback(); break;
-        case YardLayout::Island: Island(); break;
-        case YardLayout::TwoBridges: TwoBridges(); break;
-        case YardLayout::Ring: Ring(); break;
+        case YardLayout::Lanes:
+            Lanes();
+            break;
+        case YardLayout::Switchback:
+            Switchback();
+            break;
+        case YardLayout::Island:
+            Island();
+            break;
+        case YardLayout::TwoBridges:
+            TwoBridges();
+            break;
+        case YardLayout::Ring:
+            Ring();
+            break;
         }
         Prices();
         y_.cameraZones.push_back({"WideView", 0, U(-10), 2 * half_, U(12)});
@@ -292,7 +314,8 @@ private:
         const Tenths back = near ? kBack : z + depth;
         const Tenths left = gaps.front().first - gaps.front().second;
         const Tenths right = gaps.back().first + gaps.back().second;
-        Fence outline{name + "Fence", {{left, z}, {-half_, z}, {-half_, back}, {half_, back}, {half_, z}, {right, z}}};
+        Fence outline{name + "Fence",
+                      {{left, z}, {-half_, z}, {-half_, back}, {half_, back}, {half_, z}, {right, z}}};
         y_.fences.push_back(outline);
         for (std::size_t i = 1; i < gaps.size(); ++i) {
             const Tenths a = gaps[i - 1].first + gaps[i - 1].second, b = gaps[i].first - gaps[i].second;
@@ -304,10 +327,12 @@ private:
     // bridges come in and go out.
     void MiddleGround(Tenths fromZ, Tenths toZ, Tenths inX, Tenths outX) {
         y_.grounds.push_back({"MiddleGround", 0, (fromZ + toZ) / 2, 2 * half_, toZ - fromZ});
-        y_.fences.push_back({"MiddleLeft",
-                             {{inX - kBridgeHalf, fromZ}, {-half_, fromZ}, {-half_, toZ}, {outX - kBridgeHalf, toZ}}});
-        y_.fences.push_back({"MiddleRight",
-                             {{inX + kBridgeHalf, fromZ}, {half_, fromZ}, {half_, toZ}, {outX + kBridgeHalf, toZ}}});
+        y_.fences.push_back(
+            {"MiddleLeft",
+             {{inX - kBridgeHalf, fromZ}, {-half_, fromZ}, {-half_, toZ}, {outX - kBridgeHalf, toZ}}});
+        y_.fences.push_back(
+            {"MiddleRight",
+             {{inX + kBridgeHalf, fromZ}, {half_, fromZ}, {half_, toZ}, {outX + kBridgeHalf, toZ}}});
     }
 
     // The ground beyond the last water with the finish at its far end; returns its far edge.
@@ -323,8 +348,8 @@ private:
     }
 
     void AddBridge(Tenths x, Tenths nearZ, Tenths farZ) {
-        const std::string zone =
-            "Bridge" + std::to_string(number_) + (y_.bridges.empty() ? "" : std::string(1, char('a' + y_.bridges.size())));
+        const std::string zone = "Bridge" + std::to_string(number_) +
+                                 (y_.bridges.empty() ? "" : std::string(1, char('a' + y_.bridges.size())));
         y_.bridges.push_back({zone, 0, x, nearZ, farZ});
         Water(nearZ, farZ);
     }
@@ -351,7 +376,8 @@ private:
     }
 
     // A grid of cars over the area; `worth` and `weight` in percent of the curve's ordinary car.
-    void Cars(Tenths x, Tenths z, Tenths w, Tenths d, int count, int columns, int worth, int weight, int side) {
+    void Cars(Tenths x, Tenths z, Tenths w, Tenths d, int count, int columns, int worth, int weight,
+              int side) {
         if (count < 1) return;
         CarGroup g;
         g.kind = Kind();
@@ -369,8 +395,8 @@ private:
     }
 
     // Rows of cars across the ground between two depths, in `groups` bands.
-    void Bands(Tenths fromZ, Tenths toZ, int cars, int groups, int worth, int weight, int side,
-               Tenths x0 = 0, Tenths width = 0) {
+    void Bands(Tenths fromZ, Tenths toZ, int cars, int groups, int worth, int weight, int side, Tenths x0 = 0,
+               Tenths width = 0) {
         if (width == 0) width = 2 * half_ - U(12);
         const Tenths band = (toZ - fromZ) / groups;
         int left = cars;
@@ -387,7 +413,9 @@ private:
         }
     }
 
-    Tenths Across(int margin) { return U(dice_.Range(-(half_ / 10 - margin) / 2, (half_ / 10 - margin) / 2) * 2); }
+    Tenths Across(int margin) {
+        return U(dice_.Range(-(half_ / 10 - margin) / 2, (half_ / 10 - margin) / 2) * 2);
+    }
 
     // How deep a stretch `width` wide must be for `cars` cars to stand with room to drive between
     // them (about 30 square units a car).
@@ -424,9 +452,10 @@ private:
         for (int k = 0; k < turns; ++k) {
             const int side = (k % 2 == 0) ? open : -open;
             const Tenths wall = -side * half_, end = side * (half_ - gap);
-            y_.fences.push_back({"Turn" + std::to_string(k + 1), {{wall, lines[static_cast<std::size_t>(k)]},
-                                                                  {(wall + end) / 2, lines[static_cast<std::size_t>(k)]},
-                                                                  {end, lines[static_cast<std::size_t>(k)]}}});
+            y_.fences.push_back({"Turn" + std::to_string(k + 1),
+                                 {{wall, lines[static_cast<std::size_t>(k)]},
+                                  {(wall + end) / 2, lines[static_cast<std::size_t>(k)]},
+                                  {end, lines[static_cast<std::size_t>(k)]}}});
         }
         AddBridge(bx, nearZ, nearZ + kRiver);
         const Tenths depth = U(dice_.Range(13, 15) * 2);
@@ -440,7 +469,8 @@ private:
         for (Tenths l : lines) edges.push_back(l);
         edges.push_back(nearZ - U(5));
         for (int i = 0; i < lanes; ++i) {
-            const Tenths from = edges[static_cast<std::size_t>(i)] + U(4), to = edges[static_cast<std::size_t>(i) + 1] - U(4);
+            const Tenths from = edges[static_cast<std::size_t>(i)] + U(4),
+                         to = edges[static_cast<std::size_t>(i) + 1] - U(4);
             const int count = i + 1 == lanes ? curve_.cars - far - perLane * (lanes - 1) : perLane;
             const int columns = std::clamp(count / 2, 3, 9);
             Cars(0, (from + to) / 2, 2 * half_ - U(12), std::max<Tenths>(to - from - U(1), 0), count, columns,
@@ -510,13 +540,17 @@ private:
         const Tenths bx = Across(9);
         y_.grounds.push_back({"Ground", 0, (kBack + from) / 2, 2 * half_, from - kBack});
         // The sides reach into the ground before and after the pond, so no seam lies across the way.
-        y_.grounds.push_back({"RingLeft", -(half_ + pond) / 2, (from + to) / 2, half_ - pond, to - from + U(4)});
-        y_.grounds.push_back({"RingRight", (half_ + pond) / 2, (from + to) / 2, half_ - pond, to - from + U(4)});
+        y_.grounds.push_back(
+            {"RingLeft", -(half_ + pond) / 2, (from + to) / 2, half_ - pond, to - from + U(4)});
+        y_.grounds.push_back(
+            {"RingRight", (half_ + pond) / 2, (from + to) / 2, half_ - pond, to - from + U(4)});
         y_.grounds.push_back({"RingTop", 0, (to + nearZ) / 2, 2 * half_, nearZ - to});
         y_.waters.push_back({"", 0, (from + to) / 2, 2 * pond, to - from});
         const Tenths e = pond + U(1) / 2;
-        y_.fences.push_back({"PondFence", {{-e, from - U(1) / 2}, {e, from - U(1) / 2}, {e, to + U(1) / 2},
-                                           {-e, to + U(1) / 2}}, true});
+        y_.fences.push_back(
+            {"PondFence",
+             {{-e, from - U(1) / 2}, {e, from - U(1) / 2}, {e, to + U(1) / 2}, {-e, to + U(1) / 2}},
+             true});
         BankFences("Near", nearZ, {{bx, kBridgeHalf}}, true);
         AddBridge(bx, nearZ, nearZ + kRiver);
         const Tenths depth = U(dice_.Range(13, 15) * 2);
@@ -528,7 +562,8 @@ private:
         y_.roads.push_back({"", 0, to + U(3), 2 * lane + U(6), U(6)});
         y_.roads.push_back({"", 0, from - U(3), 2 * lane + U(6), U(6)});
         Cars(-lane, (from + to) / 2, sw, to - from - U(6), sides, sideColumns, 100, 100, 0);
-        Cars(lane, (from + to) / 2, sw, to - from - U(6), curve_.cars - far - top - sides, sideColumns, 110, 115, 0);
+        Cars(lane, (from + to) / 2, sw, to - from - U(6), curve_.cars - far - top - sides, sideColumns, 110,
+             115, 0);
         Bands(to + U(4), nearZ - U(8), top, 1, 120, 130, 0);
         Bands(nearZ + kRiver + U(5), nearZ + kRiver + depth - U(11), far, 1, 140, 160, 2);
     }
@@ -552,11 +587,16 @@ private:
 
 const char* YardLayoutName(YardLayout layout) {
     switch (layout) {
-    case YardLayout::Lanes: return "lanes";
-    case YardLayout::Switchback: return "switchback";
-    case YardLayout::Island: return "island";
-    case YardLayout::TwoBridges: return "two bridges";
-    case YardLayout::Ring: return "ring";
+    case YardLayout::Lanes:
+        return "lanes";
+    case YardLayout::Switchback:
+        return "switchback";
+    case YardLayout::Island:
+        return "island";
+    case YardLayout::TwoBridges:
+        return "two bridges";
+    case YardLayout::Ring:
+        return "ring";
     }
     return "lanes";
 }
@@ -571,7 +611,7 @@ YardLayout MadeYardLayout(int number) {
     int previousLast = kYardLayouts - 1;
     for (int r = 0; r <= round; ++r) {
         for (int i = 0; i < kYardLayouts; ++i) order[static_cast<std::size_t>(i)] = i;
-        Dice dice(0xA0761D6478BD642Full + static_cast<std::uint64_t>(r));
+        Dice dice(std::uint64_t{0xA0761D6478BD642F} + static_cast<std::uint64_t>(r));
         for (int i = kYardLayouts - 1; i > 0; --i)
             std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(dice.Range(0, i))]);
         if (order[0] == previousLast) std::swap(order[0], order[1]);
@@ -601,7 +641,8 @@ MadeYard MakeYard(int number) {
 }
 
 std::shared_ptr<const LevelData> YardData(const LevelSet& files, int number) {
-    if (number >= 1 && number <= static_cast<int>(files.size())) return files[static_cast<std::size_t>(number - 1)];
+    if (number >= 1 && number <= static_cast<int>(files.size()))
+        return files[static_cast<std::size_t>(number - 1)];
     if (number < 1) return nullptr;
     const MadeYard made = MakeYard(number);
     if (!made.load.ok()) {

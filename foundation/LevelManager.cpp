@@ -59,7 +59,8 @@ int LevelManager::levelCount() const {
 }
 
 engine::Template LevelManager::LevelTemplate(int number) const {
-    if (number >= 1 && number <= static_cast<int>(levels.size())) return levels[static_cast<std::size_t>(number - 1)];
+    if (number >= 1 && number <= static_cast<int>(levels.size()))
+        return levels[static_cast<std::size_t>(number - 1)];
     if (number >= 1 && madeLevel) return madeLevel(number);
     throw engine::MissingKey("level " + std::to_string(number));
 }

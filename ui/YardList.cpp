@@ -25,7 +25,8 @@ std::vector<YardList::Entry> YardList::Entries() {
         entries.push_back({n, "Level " + std::to_string(n) + "   " + ClockText(best.seconds) + "   " +
                                   std::to_string(best.coins) + " coins"});
     const int furthest = YardRecord::Furthest();
-    if (!won.contains(furthest)) entries.push_back({furthest, "Level " + std::to_string(furthest) + "   not won yet"});
+    if (!won.contains(furthest))
+        entries.push_back({furthest, "Level " + std::to_string(furthest) + "   not won yet"});
     return entries;
 }
 
@@ -39,7 +40,8 @@ void YardList::Start() {
                 if (static_cast<std::size_t>(i) < shown_.size()) Choose(shown_[static_cast<std::size_t>(i)]);
             });
     }
-    if (rows_.empty()) throw engine::MissingObject("YardList: rows named Row0, Row1, ... under " + node().name());
+    if (rows_.empty())
+        throw engine::MissingObject("YardList: rows named Row0, Row1, ... under " + node().name());
     auto listen = [&](const char* name, auto action) -> engine::Node* {
         engine::Node* n = node().Find(name);
         if (auto* button = n ? n->GetComponent<engine::Button>() : nullptr) button->AddListener(action);

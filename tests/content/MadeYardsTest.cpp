@@ -1,7 +1,7 @@
 // Yards made from their number: every one passes the level loader's checks, the same number makes
 // the same yard, the plans take turns, and the yards grow harder and richer as the numbers rise.
-#include "content/LevelFile.h"
 #include "content/MadeYards.h"
+#include "content/LevelFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ std::string Body(const std::string& text) {
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.find("\"name\": \"Level") == std::string::npos && line.find("\"note\"") == std::string::npos &&
-            line.find("\"zone\"") == std::string::npos)
+        if (line.find("\"name\": \"Level") == std::string::npos &&
+            line.find("\"note\"") == std::string::npos && line.find("\"zone\"") == std::string::npos)
             body += line + "\n";
         at = end == std::string::npos ? text.size() : end + 1;
     }
@@ -89,7 +89,8 @@ TEST(MadeYards, YardsSixToThirtyAllPassTheLoadersChecksAndAllDiffer) {
         EXPECT_LT(l.bridges.front().price, made.earnings.nearSide);
     }
     for (int p = 0; p < content::kYardLayouts; ++p)
-        EXPECT_GE(plans[static_cast<YardLayout>(p)], 4) << content::YardLayoutName(static_cast<YardLayout>(p));
+        EXPECT_GE(plans[static_cast<YardLayout>(p)], 4)
+            << content::YardLayoutName(static_cast<YardLayout>(p));
 }
 
 TEST(MadeYards, TheSameNumberMakesTheSameYard) {

@@ -72,7 +72,8 @@ TEST_F(LevelsCommand, NumbersStayInPlayOrderPastNinetyNineAndFewerThanTheShipped
     const content::LevelLoad all = content::ReadLevelFolder(folder);
     ASSERT_TRUE(all.ok()) << all.error;
     ASSERT_EQ(all.levels.size(), 101u);
-    for (std::size_t i = 0; i < all.levels.size(); ++i) EXPECT_EQ(all.levels[i]->name, "Level" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < all.levels.size(); ++i)
+        EXPECT_EQ(all.levels[i]->name, "Level" + std::to_string(i + 1));
 }
 
 TEST_F(LevelsCommand, RefusesBadWordsAndAFolderThatHoldsLevelFiles) {

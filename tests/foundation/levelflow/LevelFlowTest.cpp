@@ -263,11 +263,11 @@ TEST(YardRecordTest, WinsFoldIntoTheBestsAndSurviveTheirText) {
         std::int64_t bestCoins;
     };
     const Case cases[] = {
-        {200, 400, true, false, false, 200, 400},  // the first win is the best
-        {180, 350, false, true, false, 180, 400},  // faster, poorer
-        {190, 500, false, false, true, 180, 500},  // slower, richer
-        {170, 600, false, true, true, 170, 600},   // both
-        {300, 10, false, false, false, 170, 600},  // neither
+        {200, 400, true, false, false, 200, 400}, // the first win is the best
+        {180, 350, false, true, false, 180, 400}, // faster, poorer
+        {190, 500, false, false, true, 180, 500}, // slower, richer
+        {170, 600, false, true, true, 170, 600},  // both
+        {300, 10, false, false, false, 170, 600}, // neither
     };
     for (const Case& c : cases) {
         const YardResult r = YardRecord::Win(3, {c.seconds, c.coins});
@@ -291,7 +291,11 @@ TEST(YardRecordTest, WinsFoldIntoTheBestsAndSurviveTheirText) {
 
 TEST(YardRecordTest, TextThatCannotBeReadCountsAsNothingReached) {
     const char* const texts[] = {
-        "", "not json", "[]", "{\"furthest\": \"7\"}", "{\"furthest\": -3}",
+        "",
+        "not json",
+        "[]",
+        "{\"furthest\": \"7\"}",
+        "{\"furthest\": -3}",
         "{\"won\": [{\"yard\": 0, \"seconds\": 5, \"coins\": 1}]}",
         "{\"won\": [{\"yard\": 2, \"seconds\": -5, \"coins\": 1}]}",
         "{\"won\": [{\"yard\": 2, \"seconds\": 5}]}",

@@ -31,9 +31,7 @@ protected:
     }
     void Click(engine::Node& button) { button.GetComponent<engine::Button>()->Click(); }
     std::string LevelLabel() { return Ui("LevelUI")->GetChild(0)->GetComponent<engine::Text>()->text(); }
-    std::string CurrentLevel() const {
-        return FuncManager::GetManager<LevelManager>()->currentLevel->name();
-    }
+    std::string CurrentLevel() const { return FuncManager::GetManager<LevelManager>()->currentLevel->name(); }
 
     content::GameHandles game;
 };
@@ -124,7 +122,8 @@ TEST_F(WayBack, TheCompletePanelTellsTheYardsTimeAndCoinsAgainstItsBests) {
     const Case cases[] = {
         {{{161, 412}, {161, 412}, false, false, true}, "2:41 and 412 coins\nFirst win of this yard"},
         {{{161, 412}, {150, 450}, false, false, false}, "2:41 and 412 coins\nBest 2:30 and 450 coins"},
-        {{{140, 412}, {140, 450}, true, false, false}, "2:20 and 412 coins\nA new best time! Best 2:20 and 450 coins"},
+        {{{140, 412}, {140, 450}, true, false, false},
+         "2:20 and 412 coins\nA new best time! Best 2:20 and 450 coins"},
         {{{140, 500}, {140, 500}, true, true, false}, "2:20 and 500 coins\nA new best in both!"},
     };
     for (const Case& c : cases) EXPECT_EQ(LevelComplete::ResultText(c.result), c.text);
