@@ -160,7 +160,7 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     caption->SetActive(false);
     keeper->caption = caption;
     auto* party = keeper->node().AddComponent<LevelCelebration>();
-    if (Node* coins = uiRoot.Find("CoinBurst")) party->burst = coins->GetComponent<CoinEffectMgr>();
+    party->burst = uiRoot.GetComponentInChildren<CoinEffectMgr>(true);
     for (Node* root : scene.roots())
         if (root->name() == NameManager::Player) keeper->player = root;
 }
