@@ -172,20 +172,22 @@ void List(Json& j, const char* member, const std::vector<T>& items, F text, bool
     j.Line(1, std::string("]") + (last ? "" : ","));
 }
 
-std::string MachineText(const Machine& m) {
-    std::string s = "{\"building\": " + Pair(m.x, m.z) + ", \"yaw\": " + std::to_string(m.yaw) +
-                    ", \"pad\": " + AreaText(m.pad);
+std::string MachineText(const char* kind, const Machine& m) {
+    std::string s = "{\"kind\": " + Quote(kind) + ", \"building\": " + Pair(m.x, m.z) +
+                    ", \"yaw\": " + std::to_string(m.yaw) + ", \"pad\": " + AreaText(m.pad);
     if (m.board) s += ", \"board\": [" + Num(m.boardX) + ", " + Num(m.boardH) + ", " + Num(m.boardZ) + "]";
     return s + "}";
 }
 
-// The machinery, in the level format's form for machines.
+// The machinery as the level format lists machines: one entry a machine, by kind.
 void EmitMachines(Json& j, const Yard& y) {
-    j.Line(1, "\"recycler\": " + MachineText(y.recycler) + ",");
-    j.Line(1, "\"ironFactory\": " + MachineText(y.ironFactory) + ",");
-    j.Line(1, "\"partFactory\": " + MachineText(y.partFactory) + ",");
-    j.Line(1, "\"sellPoint\": " + MachineText(y.sellPoint) + ",");
-    j.Line(1, "\"upgradePad\": " + AreaText(y.upgradePad) + ",");
+    j.Line(1, "\"machines\": [");
+    j.Line(2, MachineText("recycler", y.recycler) + ",");
+    j.Line(2, MachineText("ironFactory", y.ironFactory) + ",");
+    j.Line(2, MachineText("partFactory", y.partFactory) + ",");
+    j.Line(2, MachineText("sellPoint", y.sellPoint) + ",");
+    j.Line(2, "{\"kind\": \"upgradePad\", \"pad\": " + AreaText(y.upgradePad) + "}");
+    j.Line(1, "],");
 }
 
 std::string Write(const Yard& y, const std::string& note) {
