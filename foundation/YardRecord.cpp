@@ -1,5 +1,6 @@
 #include "foundation/YardRecord.h"
 
+#include "foundation/BoundedJson.h"
 #include "platform/store/Settings.h"
 
 #include <rapidjson/document.h>
@@ -13,6 +14,9 @@ namespace {
 constexpr int kMostYards = 1000000;
 constexpr double kLongestSeconds = 1e8;
 constexpr std::int64_t kMostCoins = std::int64_t{1} << 50;
+// A list of yards won is an object of a list of objects; a far larger or deeper text is not one.
+constexpr std::size_t kMostText = 16 * 1024 * 1024;
+constexpr unsigned kDeepest = 8;
 
 YardRecord::State Load() {
     return YardRecord::Parse(engine::Settings::GetString(YardRecord::key, ""));
@@ -21,9 +25,11 @@ YardRecord::State Load() {
 
 YardRecord::State YardRecord::Parse(std::string_view text) {
     State state;
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return state;
+    // Stored text is outside text: capped and depth-limited before anything is built from it.
+    rapidjson::Document parsed;
+    if (text.size() > kMostText || !ParseBoundedJson<0>(parsed, text, kDeepest).ok || !parsed.IsObject())
+        return state;
+    const rapidjson::Document& doc = parsed;
     if (auto f = doc.FindMember("furthest"); f != doc.MemberEnd() && f->value.IsInt())
         state.furthest = std::clamp(f->value.GetInt(), 1, kMostYards);
     const auto won = doc.FindMember("won");
