@@ -70,9 +70,9 @@ EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixL
     }
     const block = _malloc(total + 1);
     let at = block;
-    for (const [wide, k, v] of items) {
-        HEAPU8[at++] = wide ? 1 : 0;
-        for (const bytes of [k, v]) {
+    for (const item of items) {
+        HEAPU8[at++] = item[0] ? 1 : 0;
+        for (const bytes of [item[1], item[2]]) {
             for (let shift = 0; shift < 32; shift += 8) HEAPU8[at++] = (bytes.length >>> shift) & 255;
             HEAPU8.set(bytes, at);
             at += bytes.length;
