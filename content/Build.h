@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the scene builders share: a node showing a mesh, a collider box, a zone.
 #include "content/LevelData.h"
+#include <functional>
 #include "content/Models.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -70,7 +71,8 @@ void AddMachinery(engine::Node& level, const LevelData& layout);
 // What the economy puts on the loader itself (the recycler's unloading).
 void EquipLoader(engine::Node& player);
 // The panels under the UI root: upgrade panel, settings button, effects.
-void BuildPanels(engine::Node& uiRoot);
+// `saveRecord`, when set, adds the record switch to the settings fold-out.
+void BuildPanels(engine::Node& uiRoot, std::function<void()> saveRecord = {});
 
 // The line that tells the player while progress cannot be saved (SaveNotice), at the screen's foot.
 void BuildSaveNotice(engine::Node& uiRoot);

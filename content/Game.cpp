@@ -100,14 +100,14 @@ Node* BuildManagers(engine::Scene& scene) {
     return registry;
 }
 
-engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot) {
+engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot, const GameOptions& options) {
     Node* root = scene.CreateNode("[UIManager]");
     uiRoot = root;
     // Laid out at the reference size now; the canvas keeps fitting the screen from then on.
     root->AddComponent<engine::Canvas>()->FitToScreen();
     root->AddComponent<UIManager>();
     content::BuildHud(*root);
-    BuildPanels(*root);
+    BuildPanels(*root, options.saveRecord);
     BuildSaveNotice(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     auto* joystick = stick->AddComponent<engine::Joystick>();
@@ -171,7 +171,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
         engine::Scene::BuildScope scope(scene);
         Node* registry = BuildManagers(scene);
         Node* uiRoot = nullptr;
-        engine::Joystick* joystick = BuildUi(scene, uiRoot);
+        engine::Joystick* joystick = BuildUi(scene, uiRoot, options);
         // The burst stays for the game's own celebrations; only its Space key is a developer's.
         if (Node* burst = uiRoot->Find("CoinBurst"); burst && !options.dev)
             if (auto* effect = burst->GetComponent<CoinEffectMgr>()) effect->setEnabled(false);

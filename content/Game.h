@@ -2,6 +2,7 @@
 // The game's scene, built in code: the start-up scene with its managers, the UI root, the loader,
 // the camera and the first level.
 #include "content/LevelData.h"
+#include <functional>
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 
@@ -13,6 +14,9 @@ struct GameOptions {
     // Builds the developer tools (pause, screenshots, markers, subtree commands) and the key demos
     // (the curve flight on A, the coin burst on Space); a player's game has none of them.
     bool dev = false;
+    // When set, the settings fold-out has a switch that hands over the session record so far
+    // (a session being recorded).
+    std::function<void()> saveRecord = {};
 };
 
 struct GameHandles {

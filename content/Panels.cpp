@@ -117,7 +117,7 @@ void AddSwitch(Node& button, const std::string& name, float y) {
     toggle->AddComponent<engine::Button>();
 }
 
-void BuildSettingButton(Node& uiRoot) {
+void BuildSettingButton(Node& uiRoot, std::function<void()> saveRecord) {
     Node* button = UiNode(uiRoot, NameManager::UISettingBtn, kTopRight, {-95, -250}, {130, 130});
     AddImage(*button, engine::Sprites::Circle(), palette::panel, true);
     button->AddComponent<engine::Button>();
@@ -126,7 +126,15 @@ void BuildSettingButton(Node& uiRoot) {
               engine::Sprites::Icon(engine::SpriteIcon::Gear), palette::text);
     AddSwitch(*button, NameManager::UISound, -150);
     AddSwitch(*button, NameManager::UIVibrator, -290);
+    if (saveRecord) {
+        AddSwitch(*button, SettingBtn::kRecordSwitch, -430);
+        Node* toggle = button->Find(SettingBtn::kRecordSwitch);
+        toggle->GetComponent<engine::Image>()->setSprite(engine::Sprites::Circle());
+        toggle->GetComponent<engine::Image>()->setColor(palette::carCom);
+        Label(*toggle, "Rec", "REC", {0, 0}, {88, 88}, 30)->setRaycastTarget(false);
+    }
     auto* settings = button->AddComponent<SettingBtn>();
+    settings->saveRecord = std::move(saveRecord);
     using engine::SpriteIcon;
     settings->soundSprites = {engine::Sprites::Icon(SpriteIcon::SoundOff),
                               engine::Sprites::Icon(SpriteIcon::SoundOn)};
@@ -156,9 +164,9 @@ void BuildCoinBurst(Node& uiRoot) {
 
 } // namespace
 
-void BuildPanels(Node& uiRoot) {
+void BuildPanels(Node& uiRoot, std::function<void()> saveRecord) {
     BuildUpgradePanel(uiRoot, FindHud(uiRoot));
-    BuildSettingButton(uiRoot);
+    BuildSettingButton(uiRoot, std::move(saveRecord));
     BuildCoinBurst(uiRoot);
 }
 
