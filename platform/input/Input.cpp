@@ -33,7 +33,14 @@ struct Fed {
     bool down;
     TouchPhase phase;
     Vector2 position;
+    // Pressed by the game's own code (a bot): a replay runs that code again, so it is not recorded.
+    bool made = false;
 };
+
+Fed Made(Fed f) {
+    f.made = true;
+    return f;
+}
 
 struct State {
     std::array<Flags, kKeyCodeCount> keys{};
@@ -251,8 +258,10 @@ InputScriptEvent Recorded(const Fed& f, double time) {
     return e;
 }
 
-// Only what a replay can feed back is kept: keys and buttons the game knows.
+// Only what a replay can feed back, and must, is kept: keys and buttons the game knows, not the
+// presses of its own bots.
 bool Recordable(const Fed& f) {
+    if (f.made) return false;
     switch (f.type) {
     case Fed::Type::Key:
         return f.code > 0 && f.code < kKeyCodeCount;
@@ -336,16 +345,16 @@ void Input::ReleaseStick() {
 }
 
 void Input::Tap(Vector2 p) {
-    Push({Fed::Type::Touch, -1, true, TouchPhase::Began, p});
-    S().releaseAfter.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, p});
+    Push(Made({Fed::Type::Touch, -1, true, TouchPhase::Began, p}));
+    S().releaseAfter.push_back(Made({Fed::Type::Touch, -1, false, TouchPhase::Ended, p}));
 }
 void Input::PressKey(KeyCode key) {
-    Push({Fed::Type::Key, static_cast<int>(key), true});
-    S().releaseAfter.push_back({Fed::Type::Key, static_cast<int>(key), false});
+    Push(Made({Fed::Type::Key, static_cast<int>(key), true}));
+    S().releaseAfter.push_back(Made({Fed::Type::Key, static_cast<int>(key), false}));
 }
 void Input::ClickMouse(int button) {
-    Push({Fed::Type::Mouse, button, true});
-    S().releaseAfter.push_back({Fed::Type::Mouse, button, false});
+    Push(Made({Fed::Type::Mouse, button, true}));
+    S().releaseAfter.push_back(Made({Fed::Type::Mouse, button, false}));
 }
 
 void Input::SetScript(InputScript script) {

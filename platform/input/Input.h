@@ -57,7 +57,8 @@ public:
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 screenPixels);
     static void FeedStick(Vector2 axes);
     static void ReleaseStick();
-    // A press released one frame later.
+    // A press released one frame later, made by the game's own code (the autopilot): a recorded
+    // session leaves these out, for its replay makes them again.
     static void Tap(Vector2 screenPixels);
     static void PressKey(KeyCode key);
     static void ClickMouse(int button);

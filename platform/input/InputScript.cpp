@@ -109,8 +109,8 @@ std::string ParseBody(const std::vector<std::string_view>& w, InputScriptEvent& 
                                      spec->kind == Kind::Mouse || spec->kind == Kind::MouseDown ||
                                      spec->kind == Kind::MouseUp
                                  ? 1
-                             : spec->kind >= Kind::Press ? 3
-                                                         : 2;
+                             : spec->kind >= Kind::Press && spec->kind <= Kind::Cancel ? 3
+                                                                                         : 2;
     if (w.size() != args + 2) return std::string("expected \"") + spec->form + "\"";
     switch (spec->kind) {
     case Kind::Stick:

@@ -93,7 +93,7 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
 
     const double start = Pacer::Now();
     const std::int64_t physicsAtStart = Time::physicsStepCount();
-    const double simulatedAtStart = Time::unscaledTime();
+    const double simulatedAtStart = Time::unscaledTimeAsDouble();
     Pacer pacer(options.fps);
     double dt = options.fps > 0.0 ? 1.0 / options.fps : 1.0 / 60.0;
     for (;;) {
@@ -108,7 +108,7 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
             !open || Application::quitRequested() ||
             (options.frameTimes && options.frameTimes->remaining() == 0) ||
             (options.frames >= 0 && stats.frames >= options.frames) ||
-            (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
+            (options.seconds >= 0.0 && Time::unscaledTimeAsDouble() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();
@@ -128,7 +128,7 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
 #endif
     }
     stats.physicsSteps = Time::physicsStepCount() - physicsAtStart;
-    stats.simulatedSeconds = Time::unscaledTime() - simulatedAtStart;
+    stats.simulatedSeconds = Time::unscaledTimeAsDouble() - simulatedAtStart;
     stats.wallSeconds = Pacer::Now() - start;
     renderer.ReleaseGpu();
     Application::SetWindowed(false);

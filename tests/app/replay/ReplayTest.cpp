@@ -104,14 +104,18 @@ TEST_F(Replay, AnAutoplayRecordWithALevelSwapAPurchaseAndABridgePaidReplaysExact
 }
 
 TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndLeavesThePlayersOwnAlone) {
-    // A player well into the game: level 3, money in hand.
+    // A player well into the game: money in hand and a bridge half paid.
     const auto dir = Path("player");
     engine::Settings::OpenFile(dir / engine::Settings::fileName);
-    engine::Settings::SetInt("leveNo", 3);
+    engine::Settings::SetString(
+        "CarData", R"({"money":777,"iron":0,"part":0,"speed":8,"rotationSpeed":250.0,"maxSpeed":8,"minSpeed":5,)"
+                   R"("weight":2.5,"loadCarCount":130,"RecycleData":{"MaxCapacity":100,"CurrentCapacity":0},)"
+                   R"("FactoryData":{"MaxCapacity":100,"CurrentCapacity":0},"Bridge":{"Bridge1":40}})");
     engine::Settings::SetString("note", "50% # done\n");
     engine::Settings::Close();
     CommandLine cl = ParseCommandLine({"--headless", "--autoplay", "--seconds", "3", "--record",
-                                       Path("late.rec").string(), "--data-dir", dir.string()});
+                                       Path("late.rec").string(), "--data-dir", dir.string(), "--report",
+                                       Path("played.json").string()});
     testing::internal::CaptureStdout();
     ASSERT_EQ(RunGame(cl, {}), 0);
     testing::internal::GetCapturedStdout();
@@ -126,7 +130,10 @@ TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndLeavesThePlayersOwnAlone) 
     rapidjson::Document report;
     const std::string text = replaytest::WithoutWallClock(ReadFile(Path("late.json")));
     report.Parse(text.c_str());
-    EXPECT_EQ(report["level"].GetInt(), 3) << text;
+    EXPECT_EQ(text, replaytest::WithoutWallClock(ReadFile(Path("played.json"))));
+    // A fresh record has no money and a bridge at its full price.
+    EXPECT_GT(report["record"]["money"].GetInt(), 0) << text;
+    EXPECT_EQ(report["record"]["Bridge"]["Bridge1"].GetInt(), 40) << text;
     EXPECT_EQ(ReadFile(dir / engine::Settings::fileName), stored);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -184,7 +185,7 @@ float UnevenFrame(int i) {
 TEST_F(InputTest, ARecordedSessionPlaysBackFrameForFrameAsItWasTaken) {
     const auto file = std::filesystem::temp_directory_path() / ("scrapyard-record-" + std::to_string(::getpid()));
     // The session plays a script of its own while a player feeds keys, the mouse and two fingers,
-    // and the screen turns halfway.
+    // a bot presses a key and taps, and the screen turns halfway.
     InputScript own = ParseInputScript("0.1 key Space\n0.2 tap 540 300\n0.3 stick 0.5 -0.25\n0.9 mouse right\n"
                                        "1.2 stick 0 0\n1.25 tap 100 1800\n");
     ASSERT_TRUE(own.ok());
@@ -240,6 +241,13 @@ TEST_F(InputTest, ARecordedSessionPlaysBackFrameForFrameAsItWasTaken) {
     EXPECT_EQ(recorder.frames(), 120u);
 
     InputScript record = LoadInputScript(file);
+    {
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        EXPECT_EQ(text.str().find("F5"), std::string::npos) << "a bot's key is in the record";
+        EXPECT_EQ(text.str().find(" 1800 1000"), std::string::npos) << "a bot's tap is in the record";
+        EXPECT_NE(text.str().find("press -1 540 300"), std::string::npos) << "the script's tap is not";
+    }
     std::filesystem::remove(file);
     ASSERT_TRUE(record.ok()) << record.ErrorText();
     FrameTimes times;
@@ -251,6 +259,9 @@ TEST_F(InputTest, ARecordedSessionPlaysBackFrameForFrameAsItWasTaken) {
     Screen::SetSize(record.screenWidth, record.screenHeight);
     Input::SetScript(std::move(record));
     for (std::size_t i = 0; i < seen.size(); ++i) {
+        // The game's own presses are not in the record: its bots press again as they did.
+        if (i == 11) Input::PressKey(KeyCode::F5);
+        if (i == 60) Input::Tap({1800, 1000});
         float dt = -1;
         ASSERT_TRUE(times.Next(dt));
         EXPECT_EQ(dt, std::clamp(frames[i], 0.0f, Time::kMaximumDeltaTime)) << i;
