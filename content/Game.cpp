@@ -7,6 +7,7 @@
 #include "content/Layers.h"
 #include "content/LevelFile.h"
 #include "content/Palette.h"
+#include "content/ScreenHooks.h"
 
 #include "devtools/Autopilot.h"
 #include "economy/IronCollect.h"
@@ -172,6 +173,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
         Node* registry = BuildManagers(scene);
         Node* uiRoot = nullptr;
         engine::Joystick* joystick = BuildUi(scene, uiRoot, options);
+        ConnectScreen(*uiRoot);
         // The burst stays for the game's own celebrations; only its Space key is a developer's.
         if (Node* burst = uiRoot->Find("CoinBurst"); burst && !options.dev)
             if (auto* effect = burst->GetComponent<CoinEffectMgr>()) effect->setEnabled(false);

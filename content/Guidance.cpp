@@ -8,8 +8,6 @@
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "platform/graphics/MeshBuilder.h"
-#include "platform/graphics/MeshRenderer.h"
-#include "platform/physics/Collider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -17,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "ui/GoalGuide.h"
 #include "ui/HudNumbers.h"
+#include "ui/PadGlow.h"
 #include "ui/UpgradePanel.h"
 
 #include <cmath>
@@ -28,38 +27,6 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 namespace Shapes = engine::Shapes;
-
-// Lights a pad while the loader stands in its zone: it pulses toward the accent orange, and its
-// white icon stands out on it.
-class PadGlow : public engine::Component {
-    ENGINE_COMPONENT(PadGlow)
-public:
-    engine::Ref<Node> pad;
-    engine::Ref<Node> icon;
-
-    bool lit() const { return lit_; }
-
-    void OnTriggerEnter(engine::Collider& other) override {
-        if (other.node().CompareTag(NameManager::Player)) Light(true);
-    }
-    void OnTriggerExit(engine::Collider& other) override {
-        if (other.node().CompareTag(NameManager::Player)) Light(false);
-    }
-    void OnDisable() override { Light(false); }
-
-private:
-    void Light(bool on) {
-        lit_ = on;
-        Node* n = pad.get();
-        auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
-        engine::Material* m = renderer ? renderer->material() : nullptr;
-        if (!m) return;
-        m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
-        m->SetColor("_LightColor", palette::accent);
-        m->SetColor("_Speed", engine::Color(6, 6, 6, 6));
-    }
-    bool lit_ = false;
-};
 
 namespace content {
 namespace {
@@ -153,6 +120,7 @@ void MarkPad(Node& zone, Node& pad, PadIcon icon) {
     auto* glow = zone.AddComponent<PadGlow>();
     glow->pad = &pad;
     glow->icon = mark;
+    glow->color = palette::accent;
 }
 
 void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry) {

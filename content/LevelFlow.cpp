@@ -1,6 +1,7 @@
 // The level flow in the scene: the level manager under the registry with every level template,
 // the level label under the top bar, the level-complete panel with its next-level button, the
-// list of opened bridges, and the loader's keeping while one level makes way for the next.
+// list of opened bridges, the loader's keeping while one level makes way for the next, and the
+// celebration of a level won.
 #include "content/Build.h"
 #include "content/Palette.h"
 
@@ -9,101 +10,23 @@
 #include "foundation/SoundCue.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/device/Vibration.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "ui/CoinEffectMgr.h"
+#include "ui/LevelCelebration.h"
 #include "ui/LevelComplete.h"
 #include "ui/LevelUI.h"
 #include "vehicle/BridgeManager.h"
-#include "vehicle/PlayerController.h"
+#include "vehicle/LevelSwapKeeper.h"
 
 #include <string>
 #include <utility>
 
 using engine::Node;
 using engine::Vector2;
-using engine::Vector3;
-
-// While levels swap there is no ground to stand on: the loader waits, held still where it is,
-// until the old level has gone, is set down where the new level's start will be, and is handed
-// back to the player once the new level has arrived under it.
-class LevelSwapKeeper : public engine::Component {
-    ENGINE_COMPONENT(LevelSwapKeeper)
-public:
-    engine::Ref<LevelManager> manager;
-    engine::Ref<Node> player;
-    // Says why the loader waits, shown while it is held.
-    engine::Ref<Node> caption;
-    // Where the loader stands at the start of a level, in the level's own frame at rest.
-    Vector3 start{0, 0.05f, 0};
-
-    void Update() override {
-        const LevelManager* m = manager.get();
-        Node* p = player.get();
-        if (!m || !p) return;
-        Node* leaving = m->lastLevel.get();
-        if (!held_ && LevelManager::loading && leaving && leaving != sentAway_) Hold(*p, *leaving);
-        Node* arriving = m->currentLevel.get();
-        if (held_ && arriving && arriving != leaving && arriving != placedOn_) {
-            placedOn_ = arriving;
-            p->SetPositionAndRotation(start, engine::Quaternion::identity());
-        }
-        if (held_ && !LevelManager::loading) Release(*p);
-    }
-
-private:
-    void Hold(Node& p, Node& leaving) {
-        held_ = true;
-        sentAway_ = &leaving;
-        if (Node* c = caption.get()) c->SetActive(true);
-        if (auto* driver = p.GetComponent<PlayerController>()) driver->setEnabled(false);
-        if (auto* body = p.GetComponent<engine::Rigidbody>()) {
-            body->setVelocity(Vector3::zero());
-            body->setIsKinematic(true);
-        }
-    }
-    void Release(Node& p) {
-        held_ = false;
-        if (Node* c = caption.get()) c->SetActive(false);
-        if (auto* body = p.GetComponent<engine::Rigidbody>()) body->setIsKinematic(false);
-        if (auto* driver = p.GetComponent<PlayerController>()) driver->setEnabled(true);
-    }
-
-    bool held_ = false;
-    engine::Ref<Node> sentAway_;
-    engine::Ref<Node> placedOn_;
-};
-
-// A level won is celebrated once: a fanfare, a burst of coins onto the counter and a happy buzz.
-class LevelCelebration : public engine::Component {
-    ENGINE_COMPONENT(LevelCelebration)
-public:
-    engine::Ref<CoinEffectMgr> burst;
-
-    int celebrations() const { return celebrations_; }
-
-    void Update() override {
-        if (!LevelManager::loading) {
-            celebrating_ = false;
-            return;
-        }
-        if (celebrating_) return;
-        celebrating_ = true;
-        ++celebrations_;
-        PlayCue(NameManager::SoundFanfare, true);
-        HapticCue(engine::Vibration::kSuccess);
-        if (CoinEffectMgr* coins = burst.get()) coins->StartEffect();
-    }
-
-private:
-    bool celebrating_ = false;
-    int celebrations_ = 0;
-};
 
 namespace content {
 namespace {

@@ -5,6 +5,7 @@
 #include "content/Palette.h"
 
 #include "foundation/NameManager.h"
+#include "foundation/Upgrades.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -68,7 +69,7 @@ engine::Text* Label(Node& parent, const std::string& name, const std::string& te
 }
 
 // One row: name, a bar over its track, and the buy button whose first child is the price.
-void AddRow(Node& panel, const char* name, const char* caption, float y) {
+void AddRow(Node& panel, const char* name, const char* caption, float y, std::int32_t price) {
     Node* row = UiNode(panel, name, kCentre, {0, y}, {900, 190});
     // A press on a row is the row's; between the rows the stick still steers.
     AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f), true);
@@ -80,7 +81,7 @@ void AddRow(Node& panel, const char* name, const char* caption, float y) {
     Node* buy = UiNode(*row, NameManager::UIUpgradeBtn, kCentre, {285, 0}, {270, 130});
     AddImage(*buy, engine::Sprites::RoundedRect(36), palette::accent, true);
     buy->AddComponent<engine::Button>();
-    Label(*buy, "Price", "$200", {22, 0}, {200, 90}, 52);
+    Label(*buy, "Price", "$" + std::to_string(price), {22, 0}, {200, 90}, 52);
     ImageNode(*buy, "Coin", {-92, 0}, {64, 64}, engine::Sprites::Icon(engine::SpriteIcon::Coin),
               palette::coin);
 }
@@ -91,9 +92,12 @@ void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
     Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
     panel->setLocalPosition({0, UpgradePanel::kHiddenHeight, 0});
     AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel);
-    AddRow(*panel, "Speed", "SPEED", 150);
-    AddRow(*panel, "Capacity", "CAPACITY", -60);
-    AddRow(*panel, "Weight", "WEIGHT", -270);
+    // A row for each upgrade, top down in the table's order.
+    float y = 150;
+    for (const Upgrade& row : Upgrades()) {
+        AddRow(*panel, row.name, row.caption, y, row.firstPrice);
+        y -= 210;
+    }
     Label(*panel, "Title", "UPGRADES", {0, 335}, {700, 100}, 72);
     Node* close = UiNode(*panel, NameManager::UICloseBtn, kTopRight, {-20, -20}, {110, 110});
     AddImage(*close, engine::Sprites::Circle(), palette::carCom, true);
