@@ -92,7 +92,8 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
     // Opened before the scene (whose time starts at 0) and closed after its last frame: it sees
     // every poll.
     engine::InputRecorder recorder;
-    if (std::string error; !cl.recordFile.empty() && !recorder.Open(cl.recordFile, sessionStart, 0.0, error)) {
+    if (std::string error;
+        !cl.recordFile.empty() && !recorder.Open(cl.recordFile, sessionStart, 0.0, error)) {
         std::cerr << "scrapyard: " << error << "\n";
         engine::Settings::Close();
         return 1;

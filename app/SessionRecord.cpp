@@ -12,7 +12,7 @@ namespace {
 // The options of the command line that change what happens in play, by their record names.
 struct PlayOption {
     const char* name;
-    bool CommandLine::* flag;
+    bool CommandLine::*flag;
 };
 constexpr PlayOption kPlayOptions[] = {
     {"autoplay", &CommandLine::autoplay},
@@ -40,7 +40,8 @@ CommandLine WithRecordedOptions(const CommandLine& given, const engine::InputScr
                 cl.*option.flag = true;
                 known = true;
             }
-        if (!known) std::cerr << "scrapyard: the record names an option this game does not have: " << name << "\n";
+        if (!known)
+            std::cerr << "scrapyard: the record names an option this game does not have: " << name << "\n";
     }
     return cl;
 }
@@ -67,7 +68,8 @@ double RecordedSeconds(const engine::InputScript& record) {
     double seconds = 0.0;
     // As the frames add up: each clamped to the longest frame the game takes.
     for (const engine::InputScriptFrames& run : record.frames)
-        seconds += static_cast<double>(std::clamp(run.seconds, 0.0f, engine::Time::kMaximumDeltaTime)) * run.count;
+        seconds +=
+            static_cast<double>(std::clamp(run.seconds, 0.0f, engine::Time::kMaximumDeltaTime)) * run.count;
     return seconds;
 }
 
@@ -79,6 +81,7 @@ engine::InputScript SessionStart(const CommandLine& cl) {
     start.screenWidth = engine::Screen::width();
     start.screenHeight = engine::Screen::height();
     for (const engine::Settings::Entry& entry : engine::Settings::Entries())
-        start.store.push_back({entry.key, entry.kind == engine::Settings::Kind::Int, entry.intValue, entry.text});
+        start.store.push_back(
+            {entry.key, entry.kind == engine::Settings::Kind::Int, entry.intValue, entry.text});
     return start;
 }

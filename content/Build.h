@@ -1,7 +1,6 @@
 #pragma once
 // Helpers the scene builders share: a node showing a mesh, a collider box, a zone.
 #include "content/LevelData.h"
-#include <functional>
 #include "content/Models.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -10,6 +9,7 @@
 #include "platform/math/Color.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include <functional>
 
 #include <string>
 #include <vector>

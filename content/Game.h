@@ -2,9 +2,9 @@
 // The game's scene, built in code: the start-up scene with its managers, the UI root, the loader,
 // the camera and the first level.
 #include "content/LevelData.h"
-#include <functional>
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include <functional>
 
 namespace content {
 

@@ -165,7 +165,9 @@ void PlayScript(std::vector<Fed>& now) {
     const double t = Time::unscaledTime() + 1e-6;
     const bool byFrame = !s.script.frames.empty();
     ++s.scriptPolls;
-    const auto due = [&](const InputScriptEvent& e) { return byFrame ? e.frame <= s.scriptPolls : e.time <= t; };
+    const auto due = [&](const InputScriptEvent& e) {
+        return byFrame ? e.frame <= s.scriptPolls : e.time <= t;
+    };
     while (s.scriptNext < s.script.events.size() && due(s.script.events[s.scriptNext])) {
         const InputScriptEvent& e = s.script.events[s.scriptNext++];
         switch (e.kind) {
@@ -194,7 +196,8 @@ void PlayScript(std::vector<Fed>& now) {
         // A recorded session's events: each is one half of a press, fed as the session took it.
         case InputScriptEvent::Kind::KeyDown:
         case InputScriptEvent::Kind::KeyUp:
-            now.push_back({Fed::Type::Key, static_cast<int>(e.key), e.kind == InputScriptEvent::Kind::KeyDown});
+            now.push_back(
+                {Fed::Type::Key, static_cast<int>(e.key), e.kind == InputScriptEvent::Kind::KeyDown});
             break;
         case InputScriptEvent::Kind::MouseDown:
         case InputScriptEvent::Kind::MouseUp:
@@ -242,7 +245,7 @@ InputScriptEvent Recorded(const Fed& f, double time) {
         e.kind = Kind::MouseMove;
         break;
     case Fed::Type::Touch:
-        e.kind = f.phase == TouchPhase::Began     ? Kind::Press
+        e.kind = f.phase == TouchPhase::Began      ? Kind::Press
                  : f.phase == TouchPhase::Ended    ? Kind::Release
                  : f.phase == TouchPhase::Canceled ? Kind::Cancel
                                                    : Kind::Drag;

@@ -21,7 +21,8 @@ bool InputRecorder::Open(const std::filesystem::path& path, const InputScript& s
     screenWidth_ = session.screenWidth;
     screenHeight_ = session.screenHeight;
     const std::string header = FormatInputScriptHeader(session);
-    static constexpr std::string_view intro = "# a recorded session: scrapyard --input THIS_FILE plays it again\n";
+    static constexpr std::string_view intro =
+        "# a recorded session: scrapyard --input THIS_FILE plays it again\n";
     Write(intro.data(), intro.size());
     Write(header.data(), header.size());
     FlushFile();
@@ -71,7 +72,8 @@ void InputRecorder::WriteFrames() {
     for (std::size_t i = 0; i < runCount_; ++i) {
         line[n++] = ' ';
         n += FormatExactFloat(runs_[i].seconds, line + n, sizeof line - n);
-        if (runs_[i].count > 1) n += static_cast<std::size_t>(std::snprintf(line + n, sizeof line - n, "*%u", runs_[i].count));
+        if (runs_[i].count > 1)
+            n += static_cast<std::size_t>(std::snprintf(line + n, sizeof line - n, "*%u", runs_[i].count));
     }
     line[n++] = '\n';
     Write(line, n);

@@ -105,12 +105,12 @@ std::string ParseBody(const std::vector<std::string_view>& w, InputScriptEvent& 
                "release, cancel or screen)";
     using Kind = InputScriptEvent::Kind;
     event.kind = spec->kind;
-    const std::size_t args = spec->kind == Kind::Key || spec->kind == Kind::KeyDown || spec->kind == Kind::KeyUp ||
-                                     spec->kind == Kind::Mouse || spec->kind == Kind::MouseDown ||
-                                     spec->kind == Kind::MouseUp
+    const std::size_t args = spec->kind == Kind::Key || spec->kind == Kind::KeyDown ||
+                                     spec->kind == Kind::KeyUp || spec->kind == Kind::Mouse ||
+                                     spec->kind == Kind::MouseDown || spec->kind == Kind::MouseUp
                                  ? 1
                              : spec->kind >= Kind::Press && spec->kind <= Kind::Cancel ? 3
-                                                                                         : 2;
+                                                                                       : 2;
     if (w.size() != args + 2) return std::string("expected \"") + spec->form + "\"";
     switch (spec->kind) {
     case Kind::Stick:
@@ -241,13 +241,14 @@ std::string ParseHeader(const std::vector<std::string_view>& w, InputScript& scr
         InputScriptStored stored;
         stored.isInt = w.size() > 1 && w[1] == "int";
         // An empty text has no word of its own.
-        if (w.size() < 3 || w.size() > 4 || (w[1] != "int" && w[1] != "text") || (stored.isInt && w.size() != 4) ||
-            !Unescape(w[2], stored.key))
+        if (w.size() < 3 || w.size() > 4 || (w[1] != "int" && w[1] != "text") ||
+            (stored.isInt && w.size() != 4) || !Unescape(w[2], stored.key))
             return "expected \"store int KEY N\" or \"store text KEY TEXT\"";
         long long value = 0;
         if (stored.isInt && (!ParseInt(w[3], value) || value < INT32_MIN || value > INT32_MAX))
             return "a stored int is a whole number, not " + Quote(w[3]);
-        if (!stored.isInt && w.size() == 4 && !Unescape(w[3], stored.text)) return "a stored text has a bad %XX";
+        if (!stored.isInt && w.size() == 4 && !Unescape(w[3], stored.text))
+            return "a stored text has a bad %XX";
         stored.intValue = static_cast<int>(value);
         script.store.push_back(std::move(stored));
     } else {
@@ -274,7 +275,8 @@ std::size_t FormatExactFloat(float value, char* out, std::size_t capacity) {
 }
 
 std::size_t FormatExactDouble(double value, char* out, std::size_t capacity) {
-    return FormatShortest(value, 15, 17, out, capacity, [](const char* s) { return std::strtod(s, nullptr); });
+    return FormatShortest(value, 15, 17, out, capacity,
+                          [](const char* s) { return std::strtod(s, nullptr); });
 }
 
 std::size_t FormatInputScriptEvent(const InputScriptEvent& e, char* out, std::size_t capacity) {
@@ -311,14 +313,16 @@ std::size_t FormatInputScriptEvent(const InputScriptEvent& e, char* out, std::si
         break;
     case Kind::Screen: {
         char size[32];
-        const int len = std::snprintf(size, sizeof size, "%d %d", static_cast<int>(e.value.x), static_cast<int>(e.value.y));
+        const int len = std::snprintf(size, sizeof size, "%d %d", static_cast<int>(e.value.x),
+                                      static_cast<int>(e.value.y));
         put(std::string_view(size, static_cast<std::size_t>(len)));
         break;
     }
     default: {
         char finger[16];
         const int len = std::snprintf(finger, sizeof finger, "%d", e.button);
-        put(std::string_view(finger, static_cast<std::size_t>(len))) && number(e.value.x) && number(e.value.y);
+        put(std::string_view(finger, static_cast<std::size_t>(len))) && number(e.value.x) &&
+            number(e.value.y);
         break;
     }
     }
@@ -332,7 +336,8 @@ std::string FormatInputScriptHeader(const InputScript& script) {
     if (script.seed) text += "seed " + std::to_string(*script.seed) + "\n";
     for (const std::string& option : script.options) text += "option " + option + "\n";
     if (script.screenWidth > 0 && script.screenHeight > 0)
-        text += "screen " + std::to_string(script.screenWidth) + " " + std::to_string(script.screenHeight) + "\n";
+        text +=
+            "screen " + std::to_string(script.screenWidth) + " " + std::to_string(script.screenHeight) + "\n";
     for (const InputScriptStored& stored : script.store) {
         text += stored.isInt ? "store int " : "store text ";
         Escape(stored.key, text);

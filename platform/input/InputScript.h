@@ -58,7 +58,7 @@ struct InputScriptEvent {
     };
     double time = 0.0;
     Kind kind = Kind::Stick;
-    Vector2 value; // stick axes, tap position on the reference canvas, screen pixels or size
+    Vector2 value;               // stick axes, tap position on the reference canvas, screen pixels or size
     KeyCode key = KeyCode::None; // Key, KeyDown, KeyUp
     int button = 0;              // Mouse, MouseDown, MouseUp; the finger of Press ... Cancel
     // In a script with frame times: the frames listed before the event's line, which is the frame

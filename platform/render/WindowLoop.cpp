@@ -104,11 +104,11 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
         }
         scene.RunFrame(static_cast<float>(dt));
         ++stats.frames;
-        const bool last =
-            !open || Application::quitRequested() ||
-            (options.frameTimes && options.frameTimes->remaining() == 0) ||
-            (options.frames >= 0 && stats.frames >= options.frames) ||
-            (options.seconds >= 0.0 && Time::unscaledTimeAsDouble() - simulatedAtStart + 1e-6 >= options.seconds);
+        const bool last = !open || Application::quitRequested() ||
+                          (options.frameTimes && options.frameTimes->remaining() == 0) ||
+                          (options.frames >= 0 && stats.frames >= options.frames) ||
+                          (options.seconds >= 0.0 &&
+                           Time::unscaledTimeAsDouble() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();

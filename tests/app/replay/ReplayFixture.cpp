@@ -52,7 +52,8 @@ std::string Sessions::ReadFile(const std::filesystem::path& path) {
 
 Outcome Sessions::Play(std::vector<std::string> args, const WindowRunner& window) {
     const std::string run = "run" + std::to_string(++runs_);
-    args.insert(args.end(), {"--data-dir", (dir_ / run).string(), "--report", (dir_ / (run + ".json")).string()});
+    args.insert(args.end(),
+                {"--data-dir", (dir_ / run).string(), "--report", (dir_ / (run + ".json")).string()});
     CommandLine cl = ParseCommandLine(args);
     EXPECT_EQ(cl.error, "");
     Outcome outcome;

@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "platform/input/InputScript.h"
-#include "platform/store/Settings.h"
 #include "platform/render/WindowLoop.h"
+#include "platform/store/Settings.h"
 #include "tests/app/replay/ReplayFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +47,9 @@ TEST_F(Replay, AWindowedSessionWithUnevenFramesReplaysHeadlessAndInAWindowToTheS
                                                   "2.5 stick 0 0\n"
                                                   "3 key W\n"
                                                   "4.5 tap 900 1700\n");
-    const replaytest::Outcome played =
-        Play({"--autoplay", "--seconds", "6", "--seed", "11", "--input", script.string(), "--record",
-              Path("session.rec").string()},
-             OffscreenWindow());
+    const replaytest::Outcome played = Play({"--autoplay", "--seconds", "6", "--seed", "11", "--input",
+                                             script.string(), "--record", Path("session.rec").string()},
+                                            OffscreenWindow());
     ASSERT_EQ(played.code, 0) << played.err;
 
     const engine::InputScript record = engine::LoadInputScript(Path("session.rec"));
@@ -79,8 +78,9 @@ std::string Body(const std::string& record) {
 }
 
 TEST_F(Replay, AnAutoplayRecordWithALevelSwapAPurchaseAndABridgePaidReplaysExactly) {
-    const replaytest::Outcome played = Play({"--headless", "--autoplay", "--seed", "4", "--seconds",
-                                             kSecondsPastTheFirstYard, "--record", Path("yard.rec").string()});
+    const replaytest::Outcome played =
+        Play({"--headless", "--autoplay", "--seed", "4", "--seconds", kSecondsPastTheFirstYard, "--record",
+              Path("yard.rec").string()});
     ASSERT_EQ(played.code, 0) << played.err;
     rapidjson::Document report;
     report.Parse(played.report.c_str());
@@ -108,14 +108,15 @@ TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndLeavesThePlayersOwnAlone) 
     const auto dir = Path("player");
     engine::Settings::OpenFile(dir / engine::Settings::fileName);
     engine::Settings::SetString(
-        "CarData", R"({"money":777,"iron":0,"part":0,"speed":8,"rotationSpeed":250.0,"maxSpeed":8,"minSpeed":5,)"
-                   R"("weight":2.5,"loadCarCount":130,"RecycleData":{"MaxCapacity":100,"CurrentCapacity":0},)"
-                   R"("FactoryData":{"MaxCapacity":100,"CurrentCapacity":0},"Bridge":{"Bridge1":40}})");
+        "CarData",
+        R"({"money":777,"iron":0,"part":0,"speed":8,"rotationSpeed":250.0,"maxSpeed":8,"minSpeed":5,)"
+        R"("weight":2.5,"loadCarCount":130,"RecycleData":{"MaxCapacity":100,"CurrentCapacity":0},)"
+        R"("FactoryData":{"MaxCapacity":100,"CurrentCapacity":0},"Bridge":{"Bridge1":40}})");
     engine::Settings::SetString("note", "50% # done\n");
     engine::Settings::Close();
-    CommandLine cl = ParseCommandLine({"--headless", "--autoplay", "--seconds", "3", "--record",
-                                       Path("late.rec").string(), "--data-dir", dir.string(), "--report",
-                                       Path("played.json").string()});
+    CommandLine cl =
+        ParseCommandLine({"--headless", "--autoplay", "--seconds", "3", "--record", Path("late.rec").string(),
+                          "--data-dir", dir.string(), "--report", Path("played.json").string()});
     testing::internal::CaptureStdout();
     ASSERT_EQ(RunGame(cl, {}), 0);
     testing::internal::GetCapturedStdout();

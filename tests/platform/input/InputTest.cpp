@@ -1,5 +1,5 @@
-#include "platform/core/FrameTimes.h"
 #include "platform/input/Input.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/Button.h"
@@ -165,7 +165,8 @@ std::string Observe(const Joystick& stick) {
     for (KeyCode k : {KeyCode::Space, KeyCode::W, KeyCode::F5})
         o << " k" << static_cast<int>(k) << Input::GetKey(k) << Input::GetKeyDown(k) << Input::GetKeyUp(k);
     for (int b = 0; b < Input::kMouseButtons; ++b)
-        o << " b" << b << Input::GetMouseButton(b) << Input::GetMouseButtonDown(b) << Input::GetMouseButtonUp(b);
+        o << " b" << b << Input::GetMouseButton(b) << Input::GetMouseButtonDown(b)
+          << Input::GetMouseButtonUp(b);
     o << " mouse=" << Input::mousePosition().x << "," << Input::mousePosition().y;
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::GetTouch(i);
@@ -183,11 +184,13 @@ float UnevenFrame(int i) {
 }
 
 TEST_F(InputTest, ARecordedSessionPlaysBackFrameForFrameAsItWasTaken) {
-    const auto file = std::filesystem::temp_directory_path() / ("scrapyard-record-" + std::to_string(::getpid()));
+    const auto file =
+        std::filesystem::temp_directory_path() / ("scrapyard-record-" + std::to_string(::getpid()));
     // The session plays a script of its own while a player feeds keys, the mouse and two fingers,
     // a bot presses a key and taps, and the screen turns halfway.
-    InputScript own = ParseInputScript("0.1 key Space\n0.2 tap 540 300\n0.3 stick 0.5 -0.25\n0.9 mouse right\n"
-                                       "1.2 stick 0 0\n1.25 tap 100 1800\n");
+    InputScript own =
+        ParseInputScript("0.1 key Space\n0.2 tap 540 300\n0.3 stick 0.5 -0.25\n0.9 mouse right\n"
+                         "1.2 stick 0 0\n1.25 tap 100 1800\n");
     ASSERT_TRUE(own.ok());
     Input::SetScript(std::move(own));
     InputScript start;
