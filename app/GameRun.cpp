@@ -144,6 +144,7 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
         };
 
         engine::LoopStats result;
+        scene.ResetFrameCosts();
         if (windowed) {
             WindowRequest request{limit, cl.frames, cl.screenshotFile, afterFrame};
             if (replay) {
@@ -176,8 +177,8 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
         const std::size_t saveFailures = FinishSaving();
         if (saveFailures > 0) exitCode = 1;
         if (!cl.reportFile.empty() &&
-            !WriteReport(cl.reportFile,
-                         RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures)))
+            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures,
+                                                      &scene.frameCosts())))
             exitCode = 1;
     }
     // Taking the scene down banks what was still on its way to the record (and saves it); when the

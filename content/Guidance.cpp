@@ -1,9 +1,12 @@
 // What leads the player: the chevron to the next goal, the hint for a loader standing still on a
 // car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
 // icons that light up while the loader stands in their zone.
-#include "content/Build.h"
+#include "content/Guidance.h"
+
 #include "content/ClearOfHud.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
+#include "content/WorldParts.h"
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
@@ -123,7 +126,7 @@ void MarkPad(Node& zone, Node& pad, PadIcon icon) {
     glow->color = palette::accent;
 }
 
-void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry) {
+void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry, const HudNodes& hud) {
     Node* arrow = AddMesh(*scene.CreateNode("[Guide]"), "Chevron", ChevronMesh());
     auto* guide = arrow->parent()->AddComponent<GoalGuide>();
     guide->player = &player;
@@ -171,9 +174,8 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     numbers->pay = &pay;
     numbers->payBoard = pay.node().parent();
     numbers->payBoard->SetActive(false);
-    numbers->coinPill = uiRoot.Find("HUD/Coins");
-    if (Node* count = uiRoot.Find("HUD/Coins/Count"))
-        numbers->coinCount = count->GetComponent<engine::Text>();
+    numbers->coinPill = hud.coinsPill;
+    numbers->coinCount = hud.coins;
 }
 
 } // namespace content

@@ -1,7 +1,10 @@
-#include "content/Build.h"
+#include "content/Level.h"
+
 #include "content/Layers.h"
 #include "content/LevelFile.h"
+#include "content/MachineBuild.h"
 #include "content/Palette.h"
+#include "content/WorldParts.h"
 
 #include "economy/CarDelivery.h"
 #include "economy/CarWorth.h"

@@ -2,8 +2,10 @@
 // the level label under the top bar, the level-complete panel with its next-level button, the
 // list of opened bridges, the loader's keeping while one level makes way for the next, and the
 // celebration of a level won.
-#include "content/Build.h"
+#include "content/LevelFlow.h"
+
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
@@ -95,7 +97,7 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     caption->SetActive(false);
     keeper->caption = caption;
     auto* party = keeper->node().AddComponent<LevelCelebration>();
-    if (Node* coins = uiRoot.Find("CoinBurst")) party->burst = coins->GetComponent<CoinEffectMgr>();
+    party->burst = uiRoot.GetComponentInChildren<CoinEffectMgr>(true);
     for (Node* root : scene.roots())
         if (root->name() == NameManager::Player) keeper->player = root;
 }

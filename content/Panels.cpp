@@ -1,8 +1,10 @@
 // The player's panels under the UI root: the upgrade panel (which also counts the HUD's numbers),
 // the settings button with its two switches, and the coin burst.
-#include "content/Build.h"
+#include "content/Panels.h"
+
 #include "content/Hud.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
 
 #include "foundation/NameManager.h"
 #include "foundation/Upgrades.h"
@@ -86,7 +88,7 @@ void AddRow(Node& panel, const char* name, const char* caption, float y, std::in
               palette::coin);
 }
 
-void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
+void BuildUpgradePanel(Node& uiRoot, const HudNodes& hud) {
     constexpr Vector2 size{980, 860};
     Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 60 + size.y / 2}, {0, 0});
     Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
@@ -156,22 +158,23 @@ engine::Template UiCoinTemplate() {
             }};
 }
 
-void BuildCoinBurst(Node& uiRoot) {
+CoinEffectMgr* BuildCoinBurst(Node& uiRoot, const HudNodes& hud) {
     // Above the level-complete panel, so a celebration's coins rise clear of its button.
     Node* burst = UiNode(uiRoot, "CoinBurst", kCentre, {0, 420}, {0, 0});
     auto* effect = burst->AddComponent<CoinEffectMgr>();
     effect->Coin = UiCoinTemplate();
     effect->num = 10;
     effect->time = 0.15f;
-    effect->targetPos = uiRoot.Find("HUD/Coins/CoinsIcon");
+    effect->targetPos = hud.coinsIcon;
+    return effect;
 }
 
 } // namespace
 
-void BuildPanels(Node& uiRoot, std::function<void()> saveRecord) {
-    BuildUpgradePanel(uiRoot, FindHud(uiRoot));
+PanelNodes BuildPanels(Node& uiRoot, const HudNodes& hud, std::function<void()> saveRecord) {
+    BuildUpgradePanel(uiRoot, hud);
     BuildSettingButton(uiRoot, std::move(saveRecord));
-    BuildCoinBurst(uiRoot);
+    return {.coinBurst = BuildCoinBurst(uiRoot, hud)};
 }
 
 } // namespace content

@@ -1,9 +1,11 @@
-#include "content/Build.h"
+
+#include "content/Sounds.h"
 
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "vehicle/EngineHum.h"
@@ -111,8 +113,7 @@ engine::AudioClipPtr Fanfare() {
     return Synth::Render("fanfare", voices);
 }
 
-void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip,
-              float volume = 1.0f) {
+void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip, float volume) {
     engine::Node* n = manager.scene().CreateNode(name, &manager);
     auto* source = n->AddComponent<engine::AudioSource>();
     source->setClip(std::move(clip));
@@ -136,20 +137,28 @@ void AddClickSounds(engine::Node& uiRoot) {
 
 // Loudness is set per sound: the frequent ones (pickups, coins, whooshes) sit well below the rare
 // ones (a purchase, the bridge, a level won), so a busy yard never piles up into a roar.
+std::span<const GameSound> GameSounds() {
+    static const GameSound sounds[] = {
+        {NameManager::SoundEngine, &Synth::EngineHum, 0.35f},
+        {NameManager::SoundPickup, &Synth::Pickup, 0.35f},
+        {NameManager::SoundRecycle, &Synth::Recycle, 0.5f},
+        {NameManager::SoundCoin, &CoinTick, 0.6f},
+        {NameManager::SoundSmash, &Smash, 0.55f},
+        {NameManager::SoundUpgrade, &Upgrade, 0.8f},
+        {NameManager::SoundGlassbreak, &Glassbreak, 0.6f},
+        {NameManager::SoundWhoosh, &Whoosh, 0.45f},
+        {NameManager::SoundRegister, &Register, 0.6f},
+        {NameManager::SoundRefuse, &Refuse, 0.7f},
+        {NameManager::SoundClick, &Synth::Click, 0.6f},
+        {NameManager::SoundBridge, &BridgeOpen, 0.8f},
+        {NameManager::SoundFanfare, &Fanfare, 0.8f},
+    };
+    return sounds;
+}
+
 void AddSounds(engine::Node& audioManager) {
-    AddSound(audioManager, NameManager::SoundEngine, Synth::EngineHum(), 0.35f);
-    AddSound(audioManager, NameManager::SoundPickup, Synth::Pickup(), 0.35f);
-    AddSound(audioManager, NameManager::SoundRecycle, Synth::Recycle(), 0.5f);
-    AddSound(audioManager, NameManager::SoundCoin, CoinTick(), 0.6f);
-    AddSound(audioManager, NameManager::SoundSmash, Smash(), 0.55f);
-    AddSound(audioManager, NameManager::SoundUpgrade, Upgrade(), 0.8f);
-    AddSound(audioManager, NameManager::SoundGlassbreak, Glassbreak(), 0.6f);
-    AddSound(audioManager, NameManager::SoundWhoosh, Whoosh(), 0.45f);
-    AddSound(audioManager, NameManager::SoundRegister, Register(), 0.6f);
-    AddSound(audioManager, NameManager::SoundRefuse, Refuse(), 0.7f);
-    AddSound(audioManager, NameManager::SoundClick, Synth::Click(), 0.6f);
-    AddSound(audioManager, NameManager::SoundBridge, BridgeOpen(), 0.8f);
-    AddSound(audioManager, NameManager::SoundFanfare, Fanfare(), 0.8f);
+    for (const GameSound& sound : GameSounds())
+        AddSound(audioManager, sound.name, sound.make(), sound.volume);
 }
 
 } // namespace content

@@ -1,7 +1,7 @@
 // The machinery as the game's scene builds it: the loader driven (placed) into each zone in turn
 // turns cargo into stock, stock into iron, iron into parts and parts into money.
-#include "content/Build.h"
 #include "content/Game.h"
+#include "content/WorldParts.h"
 
 #include "devtools/Autopilot.h"
 
