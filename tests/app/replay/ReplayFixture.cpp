@@ -14,7 +14,10 @@ std::string WithoutWallClock(const std::string& json) {
     rapidjson::Document doc;
     doc.Parse(json.c_str());
     if (doc.HasParseError() || !doc.IsObject()) return "not a report: " + json;
-    for (const char* member : {"wallSeconds", "frameMs", "drawMs"}) doc.RemoveMember(member);
+    // What the frames and the drawing cost, and how many draw calls a window made, are the
+    // machine's; EraseMember keeps the order of the rest.
+    for (const char* member : {"wallSeconds", "frameMs", "drawMs", "drawCalls"})
+        if (auto it = doc.FindMember(member); it != doc.MemberEnd()) doc.EraseMember(it);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     doc.Accept(w);

@@ -19,7 +19,8 @@ struct Outcome {
     std::int64_t frames() const;
 };
 
-// The report's JSON without the members that measure the machine rather than the game.
+// The report's JSON without the members that measure the machine rather than the game: the wall
+// clock, what frames and drawing cost, the draw calls.
 std::string WithoutWallClock(const std::string& json);
 
 class Sessions : public ::testing::Test {
