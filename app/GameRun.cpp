@@ -4,6 +4,7 @@
 #include "app/SessionRecord.h"
 #include "content/Game.h"
 #include "content/LevelFile.h"
+#include "content/MadeYards.h"
 #include "devtools/ReplayView.h"
 #include "foundation/DataManager.h"
 #include "platform/core/Core.h"
@@ -101,7 +102,7 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
-        content::GameOptions gameOptions{.autoplay = cl.autoplay, .dev = cl.dev};
+        content::GameOptions gameOptions{.autoplay = cl.autoplay, .dev = cl.dev, .firstLevel = cl.firstLevel};
         if (recorder.open())
             gameOptions.saveRecord = [&recorder, file = cl.recordFile] {
                 recorder.Flush();
@@ -111,7 +112,9 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
                     std::printf("the session so far is recorded in %s\n", file.c_str());
             };
         const content::GameHandles game = content::BuildGame(scene, gameOptions, levels.levels);
-        if (cl.overview) content::LookOverYard(scene, *levels.levels.front());
+        if (cl.overview)
+            if (const auto yard = content::YardData(levels.levels, cl.firstLevel))
+                content::LookOverYard(scene, *yard);
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));

@@ -5,6 +5,7 @@
 #include "platform/store/Settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 
 namespace {
@@ -34,6 +35,17 @@ CommandLine WithRecordedOptions(const CommandLine& given, const engine::InputScr
                   << *given.seed << ")\n";
     cl.seed = seed;
     for (const std::string& name : record.options) {
+        // "level=N": the yard the session began at.
+        if (name.rfind("level=", 0) == 0) {
+            const char* first = name.data() + 6;
+            const char* last = name.data() + name.size();
+            int level = 0;
+            if (auto [ptr, ec] = std::from_chars(first, last, level);
+                ec == std::errc() && ptr == last && level >= 1 && level <= 100000) {
+                cl.firstLevel = level;
+                continue;
+            }
+        }
         bool known = false;
         for (const PlayOption& option : kPlayOptions)
             if (name == option.name) {
@@ -78,6 +90,7 @@ engine::InputScript SessionStart(const CommandLine& cl) {
     start.seed = cl.seed.value_or(0);
     for (const PlayOption& option : kPlayOptions)
         if (cl.*option.flag) start.options.emplace_back(option.name);
+    if (cl.firstLevel != 1) start.options.push_back("level=" + std::to_string(cl.firstLevel));
     start.screenWidth = engine::Screen::width();
     start.screenHeight = engine::Screen::height();
     for (const engine::Settings::Entry& entry : engine::Settings::Entries())
