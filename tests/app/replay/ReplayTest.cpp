@@ -103,7 +103,7 @@ TEST_F(Replay, AnAutoplayRecordWithALevelSwapAPurchaseAndABridgePaidReplaysExact
     EXPECT_EQ(Body(ReadFile(Path("again.rec"))), Body(ReadFile(Path("yard.rec"))));
 }
 
-TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndLeavesThePlayersOwnAlone) {
+TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndYardAndLeavesThePlayersOwnAlone) {
     // A player well into the game: money in hand and a bridge half paid.
     const auto dir = Path("player");
     engine::Settings::OpenFile(dir / engine::Settings::fileName);
@@ -115,8 +115,10 @@ TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndLeavesThePlayersOwnAlone) 
     engine::Settings::SetString("note", "50% # done\n");
     engine::Settings::Close();
     CommandLine cl =
-        ParseCommandLine({"--headless", "--autoplay", "--seconds", "3", "--record", Path("late.rec").string(),
-                          "--data-dir", dir.string(), "--report", Path("played.json").string()});
+        // Begun at the second yard, which the record must say too.
+        ParseCommandLine({"--headless", "--autoplay", "--level", "2", "--seconds", "3", "--record",
+                          Path("late.rec").string(), "--data-dir", dir.string(), "--report",
+                          Path("played.json").string()});
     testing::internal::CaptureStdout();
     ASSERT_EQ(RunGame(cl, {}), 0);
     testing::internal::GetCapturedStdout();
