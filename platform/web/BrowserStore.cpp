@@ -245,8 +245,8 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
     for (const auto& [key, item] : items) {
         if (!item.wide && Decode(key, item.value, onEntry)) continue;
         if (heldElsewhere_ || refused_) {
-            Log::Error("browser store: item \"" + prefix + key +
-                       "\" is not in a form this game wrote; left as it is");
+            Log::Warning("browser store: item \"" + prefix + key +
+                         "\" is not in a form this game wrote; left as it is");
             continue;
         }
         // Kept under a name of its own first, so the fresh value the game writes never costs the
@@ -263,8 +263,8 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
             continue;
         }
         RemoveItems(prefix + key, false);
-        Log::Error("browser store: item \"" + prefix + key +
-                   "\" is not in a form this game wrote; kept it as \"" + aside + "\"");
+        Log::Warning("browser store: item \"" + prefix + key +
+                     "\" is not in a form this game wrote; kept it as \"" + aside + "\"");
         onEntry(aside, Settings::Kind::String, 0, item.value);
         notice_ = "Saved progress could not be read; a copy is kept";
     }
