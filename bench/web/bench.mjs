@@ -24,7 +24,7 @@ import { readdirSync, readFileSync, statSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { launch, openPage, root, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { launch, openPage, root, startSite, waitForFirstFrame, waitForOfflineWorker, waitForReport } from '../../tools/web/browser.mjs';
 
 const args = process.argv.slice(2);
 const runs = Number(args[args.indexOf('--runs') + 1]) || 3;
@@ -88,8 +88,7 @@ async function phoneLink() {
         await page.goto(server.url);
         await waitForFirstFrame(page);
         cold.push(await page.evaluate(() => window.scrapyardFirstFrame));
-        await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated',
-                                   null, { timeout: 60000, polling: 200 });
+        await waitForOfflineWorker(page);
         await page.close();
         page = await browser.context.newPage();
         await emulatePhone(browser.context, page);

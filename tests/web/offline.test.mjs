@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, root, startSite, waitForFirstFrame } from '../../tools/web/browser.mjs';
+import { launch, root, startSite, waitForFirstFrame, waitForOfflineWorker, waitInPage } from '../../tools/web/browser.mjs';
 
 const SITE = join(root, 'build-web', 'site');
 
@@ -30,10 +30,7 @@ async function installed(browser, url) {
   const page = await browser.context.newPage();
   await page.goto(url);
   await waitForFirstFrame(page);
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    return registration?.active?.state === 'activated' && (await caches.keys()).some((n) => /^scrapyard-[0-9a-f]+$/.test(n));
-  }, null, { timeout: 30000, polling: 200 });
+  await waitForOfflineWorker(page);
   return page;
 }
 
@@ -109,7 +106,9 @@ test('a new build is installed whole, said, and taken up on "Reload"; a half-del
       const next = site.site(dir);
       site.use((request, response) => (request.url.startsWith('/sw.js') ? next(request, response) : captive(request, response)));
       await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {}));
-      await page.waitForTimeout(1500);
+      await waitInPage(page, async () => !(await navigator.serviceWorker.getRegistration()).installing);
+      assert.equal(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting), false,
+                   'a build that came as login pages is not installed');
       assert.deepEqual((await kept(page)).names, first, 'only the version in use is kept');
       assert.equal(await page.evaluate(() => document.getElementById('update').classList.contains('gone')), true);
       // Delivered whole, it is installed beside the old one and said.
@@ -122,7 +121,7 @@ test('a new build is installed whole, said, and taken up on "Reload"; a half-del
       await waitForFirstFrame(page);
       const now = await page.evaluate(async () => (await (await fetch('page.js')).text()).includes('the next build'));
       assert.ok(now, 'the page runs the new build');
-      await page.waitForFunction(async (old) => !(await caches.keys()).includes(old[0]), first, { timeout: 10000 });
+      await waitInPage(page, async (old) => !(await caches.keys()).includes(old[0]), first, 10000);
     });
   } finally {
     rmSync(dir, { recursive: true, force: true });
