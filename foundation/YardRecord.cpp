@@ -24,10 +24,13 @@ YardRecord::State YardRecord::Parse(std::string_view text) {
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return state;
-    if (auto f = doc.FindMember("furthest"); f != doc.MemberEnd() && f->value.IsInt())
+    // Read through a const view: clang's C++20 rules find comparing two of rapidjson's mutable
+    // member iterators ambiguous (an error in the browser build).
+    const rapidjson::Value& root = doc;
+    if (auto f = root.FindMember("furthest"); f != root.MemberEnd() && f->value.IsInt())
         state.furthest = std::clamp(f->value.GetInt(), 1, kMostYards);
-    const auto won = doc.FindMember("won");
-    if (won == doc.MemberEnd() || !won->value.IsArray()) return state;
+    const auto won = root.FindMember("won");
+    if (won == root.MemberEnd() || !won->value.IsArray()) return state;
     for (const auto& entry : won->value.GetArray()) {
         if (!entry.IsObject()) continue;
         const auto yard = entry.FindMember("yard"), seconds = entry.FindMember("seconds"),
