@@ -13,6 +13,8 @@ namespace {
 constexpr int kMostYards = 1000000;
 constexpr double kLongestSeconds = 1e8;
 constexpr std::int64_t kMostCoins = std::int64_t{1} << 50;
+// A thousand yards won take about 40 KB.
+constexpr std::size_t kLargestText = std::size_t{1} << 20;
 
 YardRecord::State Load() {
     return YardRecord::Parse(engine::Settings::GetString(YardRecord::key, ""));
@@ -21,11 +23,13 @@ YardRecord::State Load() {
 
 YardRecord::State YardRecord::Parse(std::string_view text) {
     State state;
+    // Anything far larger than a real list is not ours. Parsing iteratively keeps a
+    // deeply nested text from running the stack out.
+    if (text.size() > kLargestText) return state;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return state;
-    // Read through a const view: clang's C++20 rules find comparing two of rapidjson's mutable
-    // member iterators ambiguous (an error in the browser build).
+    // Read through a const view: its iterators compare without C++20's reversed-operator ambiguity.
     const rapidjson::Value& root = doc;
     if (auto f = root.FindMember("furthest"); f != root.MemberEnd() && f->value.IsInt())
         state.furthest = std::clamp(f->value.GetInt(), 1, kMostYards);
