@@ -65,8 +65,12 @@ std::vector<engine::Template> LevelTemplates(const LevelSet& levels);
 // A copy of the first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 
+// What lies beyond the level's fences: meadow, the water running on, hills and props; looks only.
+void AddSurroundings(engine::Node& level, const LevelData& layout);
 // The level's machinery (recycler, factories, sell point, upgrade pad) with its zones and boards.
 void AddMachinery(engine::Node& level, const LevelData& layout);
+// What a purchase shows on the loader: sparks, "+N%" over it, and parts that grow with its levels.
+void AddUpgradeLook(engine::Node& player);
 // What the economy puts on the loader itself (the recycler's unloading).
 void EquipLoader(engine::Node& player);
 // The panels under the UI root: upgrade panel, settings button, effects.

@@ -223,6 +223,8 @@ void AddSellPoint(Node& level, const LevelMachine& m) {
     Point(*zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone->AddComponent<SellShop>();
     shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
+    // A part has been through two machines: it sells for enough to make the trip round them pay.
+    shop->coinsPerPart = 5;
 }
 
 void AddUpgradePoint(Node& level, const LevelArea& area) {

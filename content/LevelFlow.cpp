@@ -4,11 +4,13 @@
 #include "content/Build.h"
 #include "content/Palette.h"
 
+#include "foundation/DataManager.h"
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/device/Vibration.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
@@ -17,11 +19,16 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "ui/CoinEffectMgr.h"
+#include "ui/GoalGuide.h"
 #include "ui/LevelComplete.h"
 #include "ui/LevelUI.h"
 #include "vehicle/BridgeManager.h"
 #include "vehicle/PlayerController.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -79,30 +86,91 @@ private:
     engine::Ref<Node> placedOn_;
 };
 
-// A level won is celebrated once: a fanfare, a burst of coins onto the counter and a happy buzz.
+// A level won is celebrated once: a fanfare, a burst of coins onto the counter and a happy buzz,
+// a reward that grows with the yard, and what the yard gave on the level-complete panel. While a
+// yard is played it keeps its tally: the time in it, the coins earned, the cars it held.
 class LevelCelebration : public engine::Component {
     ENGINE_COMPONENT(LevelCelebration)
 public:
     engine::Ref<CoinEffectMgr> burst;
+    // Counts the yard's cars.
+    engine::Ref<GoalGuide> guide;
+    // The summary's lines on the level-complete panel: cars crushed, coins earned, time, reward.
+    engine::Ref<engine::Text> carsLine, coinsLine, timeLine, rewardLine;
+    // Coins for winning yard n: n times this.
+    std::int32_t rewardPerYard = 150;
 
     int celebrations() const { return celebrations_; }
+    static std::int32_t Reward(std::int32_t perYard, int yard) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{perYard} * std::max(yard, 1),
+                                                                std::numeric_limits<std::int32_t>::max()));
+    }
+
+    // The guide is built after the level flow.
+    void Start() override {
+        if (!guide) guide = scene().FindObjectOfType<GoalGuide>();
+    }
 
     void Update() override {
+        const GameData* record = DataManager::gameData.get();
+        const std::int32_t money = record ? record->money : 0;
         if (!LevelManager::loading) {
-            celebrating_ = false;
+            if (celebrating_) {
+                // The next yard is in: its tally starts afresh.
+                celebrating_ = false;
+                seconds_ = 0.0;
+                earned_ = 0;
+                cars_ = 0;
+            }
+            Tally(money);
             return;
         }
-        if (celebrating_) return;
+        if (celebrating_) {
+            lastMoney_ = money;
+            return;
+        }
         celebrating_ = true;
         ++celebrations_;
         PlayCue(NameManager::SoundFanfare, true);
         HapticCue(engine::Vibration::kSuccess);
+        // The level number has already moved on to the next yard.
+        const std::int32_t reward = Reward(rewardPerYard, LevelManager::leveNo() - 1);
+        if (DataManager::gameData) {
+            DataManager::gameData->AddMoney(reward);
+            DataManager::UpdateCarData(DataManager::gameData);
+        }
+        lastMoney_ = money + reward;
+        ShowSummary(reward);
         if (CoinEffectMgr* coins = burst.get()) coins->StartEffect();
     }
 
 private:
+    void Tally(std::int32_t money) {
+        seconds_ += engine::Time::deltaTime();
+        if (lastMoney_ >= 0 && money > lastMoney_) earned_ += money - lastMoney_;
+        lastMoney_ = money;
+        if (const GoalGuide* g = guide.get(); g && g->goal() != Goal::None)
+            cars_ = std::max(cars_, g->view().carsReachable + g->view().carsBeyondBridge);
+    }
+    void ShowSummary(std::int32_t reward) {
+        const auto set = [](const engine::Ref<engine::Text>& line, const std::string& text) {
+            if (engine::Text* t = line.get()) t->setText(text);
+        };
+        const auto whole = static_cast<long long>(seconds_);
+        char time[32];
+        std::snprintf(time, sizeof time, "Time %lld:%02lld", whole / 60, whole % 60);
+        set(carsLine, "Cars crushed " + std::to_string(cars_));
+        set(coinsLine, "Coins earned " + std::to_string(earned_));
+        set(timeLine, time);
+        set(rewardLine, "Reward +" + std::to_string(reward));
+    }
+
     bool celebrating_ = false;
     int celebrations_ = 0;
+    double seconds_ = 0.0;
+    std::int64_t earned_ = 0;
+    int cars_ = 0;
+    std::int32_t lastMoney_ = -1;
 };
 
 namespace content {
@@ -133,19 +201,33 @@ void AddLevelLabel(Node& uiRoot) {
     panel->AddComponent<LevelUI>();
 }
 
-// The panel shown when a level is won: a title, then the button that brings the next level.
-void AddLevelComplete(Node& uiRoot) {
+// The panel shown when a level is won: a title, the button that brings the next level, and what
+// the yard gave.
+void AddLevelComplete(Node& uiRoot, LevelCelebration& party) {
     engine::Scene& scene = uiRoot.scene();
     Node* panel = scene.CreateNode("LevelComplete", &uiRoot);
-    PlaceUi(*panel, kCentre, {0, 80}, {760, 460});
+    PlaceUi(*panel, kCentre, {0, 80}, {800, 720});
     Backdrop(*panel, 48, palette::panel);
-    engine::Text& title = Label(*panel, "Title", "Level complete!", {700, 120}, 72);
-    engine::EnsureRectTransform(title.node()).setAnchoredPosition({0, 110});
+    engine::Text& title = Label(*panel, "Title", "Level complete!", {740, 110}, 72);
+    engine::EnsureRectTransform(title.node()).setAnchoredPosition({0, 270});
     Node* button = scene.CreateNode("NextBtn", panel);
-    PlaceUi(*button, kCentre, {0, -90}, {420, 140});
+    PlaceUi(*button, kCentre, {0, -250}, {420, 140});
     Backdrop(*button, 40, palette::progress);
     button->AddComponent<engine::Button>()->AddListener([] { PlayCue(NameManager::SoundClick); });
     Label(*button, "Text", "Next level", {400, 120}, 56);
+    Node* summary = scene.CreateNode("Summary", panel);
+    PlaceUi(*summary, kCentre, {0, 40}, {700, 300});
+    const auto line = [&](const char* name, float y) {
+        engine::Text& text = Label(*summary, name, "", {700, 64}, 48);
+        engine::EnsureRectTransform(text.node()).setAnchoredPosition({0, y});
+        return &text;
+    };
+    party.carsLine = line("Cars", 105);
+    party.coinsLine = line("Coins", 35);
+    party.timeLine = line("Time", -35);
+    engine::Text* reward = line("Reward", -110);
+    reward->setColor(palette::coin);
+    party.rewardLine = reward;
     panel->AddComponent<LevelComplete>();
     panel->SetActive(false);
 }
@@ -160,10 +242,11 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     manager->currentLevel = &level;
     scene.CreateNode("[BridgeManager]")->AddComponent<BridgeManager>();
 
-    AddLevelLabel(uiRoot);
-    AddLevelComplete(uiRoot);
-
     auto* keeper = scene.CreateNode("[LevelSwap]")->AddComponent<LevelSwapKeeper>();
+    auto* party = keeper->node().AddComponent<LevelCelebration>();
+    AddLevelLabel(uiRoot);
+    AddLevelComplete(uiRoot, *party);
+
     keeper->manager = manager;
     Node* caption = scene.CreateNode("SwapCaption", &uiRoot);
     PlaceUi(*caption, kCentre, {0, 300}, {900, 110});
@@ -171,7 +254,6 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     Label(*caption, "Text", "The next yard is on its way", {880, 100}, 52);
     caption->SetActive(false);
     keeper->caption = caption;
-    auto* party = keeper->node().AddComponent<LevelCelebration>();
     if (Node* coins = uiRoot.Find("CoinBurst")) party->burst = coins->GetComponent<CoinEffectMgr>();
     for (Node* root : scene.roots())
         if (root->name() == NameManager::Player) keeper->player = root;

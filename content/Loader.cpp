@@ -131,6 +131,7 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     AddBox(*bumper, {3.0f + 2 * skin, 1.2f, 5.65f + 2 * skin}, {0, 0.8f, 0.575f}, true, layers::Bumper);
     player->AddComponent<CarUserControl>();
     EquipLoader(*player);
+    AddUpgradeLook(*player);
     return player;
 }
 

@@ -33,11 +33,13 @@ void SettingBtn::Start() {
     ShowPicture(*sound, soundSprites, audioManager->soundSwitch());
     vibrator = SwitchNamed(NameManager::UIVibrator, &SettingBtn::VibratorSwitch);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
+    music = SwitchNamed(NameManager::UIMusic, &SettingBtn::MusicSwitch, true);
+    if (engine::Button* m = music.get()) ShowPicture(*m, musicSprites, audioManager->musicSwitch());
     // The device buzzes only while the player's switch says so.
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
 }
 
-engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBtn::*flip)()) {
+engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBtn::*flip)(), bool optional) {
     for (const auto& image : imagelist) {
         if (!image || image->node().name() != name) continue;
         engine::Button* button = image->GetComponent<engine::Button>();
@@ -47,6 +49,7 @@ engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBt
         });
         return button;
     }
+    if (optional) return nullptr;
     throw engine::MissingObject("image \"" + name + "\" under " + node().path());
 }
 
@@ -64,6 +67,11 @@ void SettingBtn::VibratorSwitch() {
     audioManager->setVibratorSwitch(audioManager->vibratorSwitch() == 0 ? 1 : 0);
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
+}
+
+void SettingBtn::MusicSwitch() {
+    audioManager->setMusicSwitch(audioManager->musicSwitch() == 0 ? 1 : 0);
+    if (engine::Button* m = music.get()) ShowPicture(*m, musicSprites, audioManager->musicSwitch());
 }
 
 void SettingBtn::ShowPicture(engine::Button& button, const std::vector<engine::SpritePtr>& sprites,

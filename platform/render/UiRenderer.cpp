@@ -208,8 +208,9 @@ UiDrawList& List() {
 int drawCalls = 0;
 
 void DrawPass(Gpu& gpu, const UiDrawList& list, const UiPass& pass, const glm::mat4& viewProjection) {
-    // World labels hide behind what stands in front of them but never write depth themselves.
-    pass.screenSpace ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+    // World labels hide behind what stands in front of them (unless drawn over the world) but never
+    // write depth themselves.
+    pass.screenSpace || pass.overlay ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
     glUniformMatrix4fv(gpu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     for (std::uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
         const UiBatch& batch = list.batches()[b];

@@ -24,9 +24,14 @@ public:
     RenderMode renderMode() const { return renderMode_; }
     void setRenderMode(RenderMode mode);
     bool isScreenSpace() const { return renderMode_ == RenderMode::ScreenSpace; }
-    // Screen canvases draw in this order, higher on top; equal orders keep creation order.
+    // Canvases draw in this order, higher on top (world canvases before screen canvases); equal
+    // orders keep creation order.
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
+    // A world canvas drawn over the whole world instead of hiding behind what stands in front of
+    // it: a label that must stay readable whatever flies or stands between it and the camera.
+    bool overlay() const { return overlay_; }
+    void setOverlay(bool on) { overlay_ = on; }
     // 0 scales with the screen's width, 1 with its height; in between, a blend of both.
     float matchWidthOrHeight() const { return match_; }
     void setMatchWidthOrHeight(float match) { match_ = match; }
@@ -57,6 +62,7 @@ public:
 private:
     RenderMode renderMode_ = RenderMode::ScreenSpace;
     int sortingOrder_ = 0;
+    bool overlay_ = false;
     float match_ = 0.5f;
     long long serial_ = 0;
     static inline std::vector<Canvas*> enabled_;
