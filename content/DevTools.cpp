@@ -1,7 +1,7 @@
 #include "content/DevTools.h"
 
-#include "content/Build.h"
 #include "content/Palette.h"
+#include "content/WorldParts.h"
 #include "devtools/ContextMemuDemo.h"
 #include "devtools/DrawLine.h"
 #include "devtools/ScreenShot.h"

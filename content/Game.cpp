@@ -1,12 +1,21 @@
 #include "content/Game.h"
 
-#include "content/Build.h"
 #include "content/CameraRig.h"
 #include "content/DevTools.h"
+#include "content/Guidance.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
+#include "content/Level.h"
 #include "content/LevelFile.h"
+#include "content/LevelFlow.h"
+#include "content/LoaderBuild.h"
 #include "content/Palette.h"
+#include "content/Panels.h"
+#include "content/SaveNoticeBuild.h"
+#include "content/ScreenHooks.h"
+#include "content/Sounds.h"
+#include "content/Templates.h"
+#include "content/VoidCatcher.h"
 
 #include "devtools/Autopilot.h"
 #include "economy/IronCollect.h"
@@ -172,6 +181,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
         Node* registry = BuildManagers(scene);
         Node* uiRoot = nullptr;
         engine::Joystick* joystick = BuildUi(scene, uiRoot);
+        ConnectScreen(*uiRoot);
         // The burst stays for the game's own celebrations; only its Space key is a developer's.
         if (Node* burst = uiRoot->Find("CoinBurst"); burst && !options.dev)
             if (auto* effect = burst->GetComponent<CoinEffectMgr>()) effect->setEnabled(false);

@@ -1,15 +1,16 @@
 // What leads the player: the chevron to the next goal, the hint for a loader standing still on a
 // car, the numbers of the HUD (cars left, cargo, "+N", the punching coin counter), and the pads'
 // icons that light up while the loader stands in their zone.
-#include "content/Build.h"
+#include "content/Guidance.h"
+
 #include "content/ClearOfHud.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
+#include "content/WorldParts.h"
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "platform/graphics/MeshBuilder.h"
-#include "platform/graphics/MeshRenderer.h"
-#include "platform/physics/Collider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -18,6 +19,7 @@
 #include "ui/GoalGuide.h"
 #include "ui/HudNumbers.h"
 #include "ui/Onboarding.h"
+#include "ui/PadGlow.h"
 #include "ui/UpgradePanel.h"
 
 #include <cmath>
@@ -30,38 +32,6 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 namespace Shapes = engine::Shapes;
-
-// Lights a pad while the loader stands in its zone: it pulses toward the accent orange, and its
-// white icon stands out on it.
-class PadGlow : public engine::Component {
-    ENGINE_COMPONENT(PadGlow)
-public:
-    engine::Ref<Node> pad;
-    engine::Ref<Node> icon;
-
-    bool lit() const { return lit_; }
-
-    void OnTriggerEnter(engine::Collider& other) override {
-        if (other.node().CompareTag(NameManager::Player)) Light(true);
-    }
-    void OnTriggerExit(engine::Collider& other) override {
-        if (other.node().CompareTag(NameManager::Player)) Light(false);
-    }
-    void OnDisable() override { Light(false); }
-
-private:
-    void Light(bool on) {
-        lit_ = on;
-        Node* n = pad.get();
-        auto* renderer = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
-        engine::Material* m = renderer ? renderer->material() : nullptr;
-        if (!m) return;
-        m->setShader(on ? engine::ShaderKind::Flash : engine::ShaderKind::Lit);
-        m->SetColor("_LightColor", palette::accent);
-        m->SetColor("_Speed", engine::Color(6, 6, 6, 6));
-    }
-    bool lit_ = false;
-};
 
 namespace content {
 namespace {
@@ -198,6 +168,7 @@ void MarkPad(Node& zone, Node& pad, PadIcon icon) {
     auto* glow = zone.AddComponent<PadGlow>();
     glow->pad = &pad;
     glow->icon = mark;
+    glow->color = palette::accent;
 }
 
 void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry) {

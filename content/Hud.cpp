@@ -1,7 +1,7 @@
 #include "content/Hud.h"
 
-#include "content/Build.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
@@ -47,26 +47,6 @@ engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIco
 } // namespace
 
 namespace content {
-
-engine::RectTransform& PlaceUi(Node& n, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& rect = engine::EnsureRectTransform(n);
-    rect.SetAnchors(anchor, anchor);
-    rect.setSizeDelta(size);
-    rect.setAnchoredPosition(position);
-    return rect;
-}
-
-engine::Text& AddText(Node& node, const std::string& text, float fontSize, engine::TextAnchor align) {
-    auto* label = node.AddComponent<engine::Text>();
-    label->setText(text);
-    label->setFontSize(fontSize);
-    label->setBold(true);
-    label->setAlignment(align);
-    label->setColor(palette::text);
-    label->SetOutline(palette::loaderTrim, 3.0f);
-    label->setRaycastTarget(false);
-    return *label;
-}
 
 HudCounters BuildHud(Node& canvas) {
     engine::Scene& scene = canvas.scene();

@@ -1,32 +1,31 @@
-#include "content/Build.h"
+#include "content/Level.h"
+
 #include "content/Layers.h"
 #include "content/LevelFile.h"
+#include "content/MachineBuild.h"
 #include "content/Palette.h"
+#include "content/Surroundings.h"
+#include "content/WorldParts.h"
 
-#include "economy/IronCollect.h"
-#include "economy/MeshChange.h"
-#include "economy/PartFactory.h"
-#include "economy/RecycleFactory.h"
-#include "foundation/DataManager.h"
+#include "economy/CarDelivery.h"
+#include "economy/CarWorth.h"
+#include "foundation/LevelGoal.h"
 #include "foundation/LevelInit.h"
-#include "foundation/LevelManager.h"
 #include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
-#include "platform/core/Time.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicle/BridgeGate.h"
 #include "vehicle/CarPortal.h"
 #include "vehicle/CreateBridge.h"
 #include "vehicle/FenceWall.h"
+#include "vehicle/FerryLanding.h"
 #include "vehicle/FloorController.h"
-#include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,230 +33,6 @@ using engine::Node;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-
-// Keeps a closed bridge's opening shut: the gate stands while the bridge is hidden, so the loader
-// waits in the purchase zone instead of driving into the water. The price tag lives on the world
-// canvas, outside the level, so this also carries it along when the level moves and puts it away
-// with the level.
-class BridgeGate : public engine::Component {
-    ENGINE_COMPONENT(BridgeGate)
-public:
-    engine::Ref<CreateBridge> site;
-    engine::Ref<Node> gate;
-
-    void Update() override {
-        const CreateBridge* s = site.get();
-        Node* g = gate.get();
-        if (!s || !g) return;
-        const Node* b = s->bridge.get();
-        const bool open = b && b->activeSelf();
-        if (g->activeSelf() == open) g->SetActive(!open);
-        Node* tag = s->cost.get();
-        const Node* at = s->UIPos.get();
-        if (tag && at && tag->activeSelf()) tag->setPosition(node().TransformPoint(at->localPosition()));
-    }
-    void OnDisable() override {
-        const CreateBridge* s = site.get();
-        if (Node* tag = s ? s->cost.get() : nullptr) tag->SetActive(false);
-    }
-};
-
-// The level is won when the loader reaches the finish with every car of the level crushed.
-// Crushed cars stay under the container, switched off, so it is their state that counts.
-class LevelGoal : public engine::Component {
-    ENGINE_COMPONENT(LevelGoal)
-public:
-    engine::Ref<Node> cars;
-
-    void OnTriggerEnter(engine::Collider& other) override {
-        if (!other.node().CompareTag(NameManager::Player)) return;
-        if (const Node* container = cars.get())
-            for (const Node* car : container->children())
-                if (car->activeSelf()) return;
-        LevelManager::LevelCompleted();
-    }
-};
-
-// Shuts the ferry's landing on a bank while the raft is away from it and the loader is not
-// aboard, so the loader cannot drive off the bank into the water.
-class FerryLanding : public engine::Component {
-    ENGINE_COMPONENT(FerryLanding)
-public:
-    engine::Ref<Node> ferry;
-    engine::Ref<Node> player;
-    engine::Ref<Node> stop;
-    engine::Ref<Node> gate;
-
-    void Update() override {
-        const Node* f = ferry.get();
-        const Node* s = stop.get();
-        Node* g = gate.get();
-        if (!f || !s || !g) return;
-        const Node* p = player.get();
-        const bool docked = engine::Vector3::Distance(f->position(), s->position()) < 0.05f;
-        const bool shut = !docked && !(p && p->parent() == f);
-        if (g->activeSelf() != shut) g->SetActive(shut);
-    }
-};
-
-// What a car of this spawn target is worth in this level: the level sets it on each car it
-// spawns, since the pools hand out cars of one kind to every level.
-class CarWorth : public engine::Component {
-    ENGINE_COMPONENT(CarWorth)
-public:
-    std::int32_t coinCount = 0;
-    std::int32_t partCount = 0;
-    std::int32_t maxAmount = 100;
-    // Bit k: the spot lies on the loader's side of bridge k, reached without crossing it.
-    std::uint32_t nearOf = 0;
-
-    static void Apply(Node& car, const Node& target) {
-        const CarWorth* worth = target.GetComponent<CarWorth>();
-        auto* crush = car.GetComponent<MeshChange>();
-        if (!worth || !crush) return;
-        crush->coinCount = worth->coinCount;
-        crush->partCount = worth->partCount;
-        crush->maxAmount = worth->maxAmount;
-    }
-};
-
-// Cars do not come back, so a player who spent the money on upgrades and crushed every car this
-// side of a closed bridge could never pay for it, and the yard could never be won. When that
-// happens, and what the player still holds would not pay the rest of the price either, a fresh
-// delivery of the level's own cars is set down at the level's car spots on this side, through the
-// level's spawner (so they are worth what the level's cars are worth). They are cars of the level
-// like any other: the finish waits for them too, which keeps "every car crushed" true to what the
-// player sees standing in the yard.
-class CarDelivery : public engine::Component {
-    ENGINE_COMPONENT(CarDelivery)
-public:
-    engine::Ref<LevelInit> spawner;
-    engine::Ref<Node> player;
-    // Bridge k's purchase zone; its spots carry bit k in CarWorth::nearOf.
-    std::vector<engine::Ref<CreateBridge>> bridges;
-    // Cars set down per delivery.
-    static constexpr int kDelivery = 6;
-    // How long the yard must have stood stuck before cars are delivered: coins, iron and parts in
-    // flight reach the record within that time.
-    static constexpr float kSettleSeconds = 3.0f;
-    // No car is set down this close to the loader.
-    static constexpr float kClearOfLoader = 4.0f;
-
-    // Money and what the player's stock would still turn into: every unit of the recycler's or the
-    // part factory's stock, every iron and part held or waiting at the factories ends as a coin at
-    // the sell point. The loader's cargo is not counted: while it carries any, nothing is delivered.
-    std::int64_t Means() const {
-        const GameData* record = DataManager::gameData.get();
-        if (!record) return 0;
-        std::int64_t means =
-            std::int64_t{record->money} + std::max(record->iron, 0) + std::max(record->part, 0);
-        if (record->RecycleData) means += std::max(record->RecycleData->CurrentCapacity, 0);
-        if (record->FactoryData) means += std::max(record->FactoryData->CurrentCapacity, 0);
-        means += Waiting(factories_[0].get()) + Waiting(factories_[1].get());
-        return means;
-    }
-
-    void Start() override {
-        if (auto* f = node().GetComponentInChildren<RecycleFactory>(true)) factories_[0] = &f->node();
-        if (auto* f = node().GetComponentInChildren<PartFactory>(true)) factories_[1] = &f->node();
-    }
-
-    void Update() override {
-        check_ -= engine::Time::deltaTime();
-        if (check_ > 0) return;
-        check_ = kCheckSeconds;
-        const int stuck = StuckBridge();
-        if (stuck < 0) {
-            stuckFor_ = 0;
-            return;
-        }
-        stuckFor_ += kCheckSeconds;
-        if (stuckFor_ < kSettleSeconds) return;
-        stuckFor_ = 0;
-        Deliver(std::uint32_t{1} << stuck);
-    }
-
-private:
-    static constexpr float kCheckSeconds = 0.5f;
-
-    static int Waiting(const Node* factory) {
-        if (!factory || factory->childCount() < 1) return 0;
-        int n = 0;
-        for (const Node* piece : factory->GetChild(0)->children())
-            if (piece->activeSelf() && piece->GetComponent<IronCollect>()) ++n;
-        return n;
-    }
-
-    // A closed bridge the player can neither pay for nor earn the rest of, with no car left to
-    // crush on this side of it; -1 when there is none.
-    int StuckBridge() const {
-        const LevelInit* init = spawner.get();
-        const GameData* record = DataManager::gameData.get();
-        if (!init || init->isCreate || !record || !record->Bridge || LoadCarManager::carCount > 0 ||
-            LevelManager::loading)
-            return -1;
-        for (std::size_t k = 0; k < std::min<std::size_t>(bridges.size(), WalkMap::kMaxBridges); ++k) {
-            const CreateBridge* site = bridges[k].get();
-            const Node* deck = site ? site->bridge.get() : nullptr;
-            if (!deck || deck->activeSelf()) continue;
-            const std::string& key = site->node().name();
-            if (!record->Bridge->contains(key) || Means() >= record->Bridge->at(key)) continue;
-            if (!CarsStanding(std::uint32_t{1} << k)) return static_cast<int>(k);
-        }
-        return -1;
-    }
-
-    // Whether an uncrushed car stands on `side`. A car is placed by the level's spot nearest to it:
-    // it cannot cross a closed bridge, and pushed about it stays nearest a spot of its own bank.
-    bool CarsStanding(std::uint32_t side) const {
-        const LevelInit* init = spawner.get();
-        const Node* cars = init ? init->carCollect.get() : nullptr;
-        const Node* spots = init ? init->targetParent.get() : nullptr;
-        if (!cars || !spots) return false;
-        for (const Node* car : cars->children()) {
-            if (!car->activeSelf()) continue;
-            const Node* nearest = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (const Node* spot : spots->children()) {
-                const float d = (spot->position() - car->position()).sqrMagnitude();
-                if (d < best) best = d, nearest = spot;
-            }
-            const CarWorth* worth = nearest ? nearest->GetComponent<CarWorth>() : nullptr;
-            if (worth && (worth->nearOf & side)) return true;
-        }
-        return false;
-    }
-
-    // Hands the spawner up to kDelivery spots on `side`, taking the spots in turn from one
-    // delivery to the next and none under the loader.
-    void Deliver(std::uint32_t side) {
-        LevelInit* init = spawner.get();
-        const Node* spots = init ? init->targetParent.get() : nullptr;
-        if (!spots || spots->childCount() < 1) return;
-        const Node* p = player.get();
-        const int n = spots->childCount();
-        int given = 0;
-        for (int tried = 0; tried < n && given < kDelivery; ++tried) {
-            cursor_ = (cursor_ + 1) % n;
-            Node* spot = spots->GetChild(cursor_);
-            const CarWorth* worth = spot->GetComponent<CarWorth>();
-            if (!worth || !(worth->nearOf & side)) continue;
-            if (p && Vector3::Distance(Flat(p->position()), Flat(spot->position())) < kClearOfLoader)
-                continue;
-            init->targets.emplace_back(spot);
-            ++given;
-        }
-        if (given == 0) return;
-        init->isCreate = true;
-    }
-
-    static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
-
-    engine::Ref<Node> factories_[2];
-    float check_ = 0;
-    float stuckFor_ = 0;
-    int cursor_ = -1;
-};
 
 namespace content {
 namespace {

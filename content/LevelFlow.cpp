@@ -1,177 +1,34 @@
 // The level flow in the scene: the level manager under the registry with every level template,
 // the level label under the top bar, the level-complete panel with its next-level button, the
-// list of opened bridges, and the loader's keeping while one level makes way for the next.
-#include "content/Build.h"
-#include "content/Palette.h"
+// list of opened bridges, the loader's keeping while one level makes way for the next, and the
+// celebration of a level won.
+#include "content/LevelFlow.h"
 
-#include "foundation/DataManager.h"
+#include "content/Palette.h"
+#include "content/ScreenParts.h"
+
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
-#include "platform/device/Vibration.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "ui/CoinEffectMgr.h"
-#include "ui/GoalGuide.h"
+#include "ui/LevelCelebration.h"
 #include "ui/LevelComplete.h"
 #include "ui/LevelUI.h"
 #include "vehicle/BridgeManager.h"
-#include "vehicle/PlayerController.h"
+#include "vehicle/LevelSwapKeeper.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <limits>
 #include <string>
 #include <utility>
 
 using engine::Node;
 using engine::Vector2;
-using engine::Vector3;
-
-// While levels swap there is no ground to stand on: the loader waits, held still where it is,
-// until the old level has gone, is set down where the new level's start will be, and is handed
-// back to the player once the new level has arrived under it.
-class LevelSwapKeeper : public engine::Component {
-    ENGINE_COMPONENT(LevelSwapKeeper)
-public:
-    engine::Ref<LevelManager> manager;
-    engine::Ref<Node> player;
-    // Says why the loader waits, shown while it is held.
-    engine::Ref<Node> caption;
-    // Where the loader stands at the start of a level, in the level's own frame at rest.
-    Vector3 start{0, 0.05f, 0};
-
-    void Update() override {
-        const LevelManager* m = manager.get();
-        Node* p = player.get();
-        if (!m || !p) return;
-        Node* leaving = m->lastLevel.get();
-        if (!held_ && LevelManager::loading && leaving && leaving != sentAway_) Hold(*p, *leaving);
-        Node* arriving = m->currentLevel.get();
-        if (held_ && arriving && arriving != leaving && arriving != placedOn_) {
-            placedOn_ = arriving;
-            p->SetPositionAndRotation(start, engine::Quaternion::identity());
-        }
-        if (held_ && !LevelManager::loading) Release(*p);
-    }
-
-private:
-    void Hold(Node& p, Node& leaving) {
-        held_ = true;
-        sentAway_ = &leaving;
-        if (Node* c = caption.get()) c->SetActive(true);
-        if (auto* driver = p.GetComponent<PlayerController>()) driver->setEnabled(false);
-        if (auto* body = p.GetComponent<engine::Rigidbody>()) {
-            body->setVelocity(Vector3::zero());
-            body->setIsKinematic(true);
-        }
-    }
-    void Release(Node& p) {
-        held_ = false;
-        if (Node* c = caption.get()) c->SetActive(false);
-        if (auto* body = p.GetComponent<engine::Rigidbody>()) body->setIsKinematic(false);
-        if (auto* driver = p.GetComponent<PlayerController>()) driver->setEnabled(true);
-    }
-
-    bool held_ = false;
-    engine::Ref<Node> sentAway_;
-    engine::Ref<Node> placedOn_;
-};
-
-// A level won is celebrated once: a fanfare, a burst of coins onto the counter and a happy buzz,
-// a reward that grows with the yard, and what the yard gave on the level-complete panel. While a
-// yard is played it keeps its tally: the time in it, the coins earned, the cars it held.
-class LevelCelebration : public engine::Component {
-    ENGINE_COMPONENT(LevelCelebration)
-public:
-    engine::Ref<CoinEffectMgr> burst;
-    // Counts the yard's cars.
-    engine::Ref<GoalGuide> guide;
-    // The summary's lines on the level-complete panel: cars crushed, coins earned, time, reward.
-    engine::Ref<engine::Text> carsLine, coinsLine, timeLine, rewardLine;
-    // Coins for winning yard n: n times this.
-    std::int32_t rewardPerYard = 150;
-
-    int celebrations() const { return celebrations_; }
-    static std::int32_t Reward(std::int32_t perYard, int yard) {
-        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{perYard} * std::max(yard, 1),
-                                                                std::numeric_limits<std::int32_t>::max()));
-    }
-
-    // The guide is built after the level flow.
-    void Start() override {
-        if (!guide) guide = scene().FindObjectOfType<GoalGuide>();
-    }
-
-    void Update() override {
-        const GameData* record = DataManager::gameData.get();
-        const std::int32_t money = record ? record->money : 0;
-        if (!LevelManager::loading) {
-            if (celebrating_) {
-                // The next yard is in: its tally starts afresh.
-                celebrating_ = false;
-                seconds_ = 0.0;
-                earned_ = 0;
-                cars_ = 0;
-            }
-            Tally(money);
-            return;
-        }
-        if (celebrating_) {
-            lastMoney_ = money;
-            return;
-        }
-        celebrating_ = true;
-        ++celebrations_;
-        PlayCue(NameManager::SoundFanfare, true);
-        HapticCue(engine::Vibration::kSuccess);
-        // The level number has already moved on to the next yard.
-        const std::int32_t reward = Reward(rewardPerYard, LevelManager::leveNo() - 1);
-        if (DataManager::gameData) {
-            DataManager::gameData->AddMoney(reward);
-            DataManager::UpdateCarData(DataManager::gameData);
-        }
-        lastMoney_ = money + reward;
-        ShowSummary(reward);
-        if (CoinEffectMgr* coins = burst.get()) coins->StartEffect();
-    }
-
-private:
-    void Tally(std::int32_t money) {
-        seconds_ += engine::Time::deltaTime();
-        if (lastMoney_ >= 0 && money > lastMoney_) earned_ += money - lastMoney_;
-        lastMoney_ = money;
-        if (const GoalGuide* g = guide.get(); g && g->goal() != Goal::None)
-            cars_ = std::max(cars_, g->view().carsReachable + g->view().carsBeyondBridge);
-    }
-    void ShowSummary(std::int32_t reward) {
-        const auto set = [](const engine::Ref<engine::Text>& line, const std::string& text) {
-            if (engine::Text* t = line.get()) t->setText(text);
-        };
-        const auto whole = static_cast<long long>(seconds_);
-        char time[32];
-        std::snprintf(time, sizeof time, "Time %lld:%02lld", whole / 60, whole % 60);
-        set(carsLine, "Cars crushed " + std::to_string(cars_));
-        set(coinsLine, "Coins earned " + std::to_string(earned_));
-        set(timeLine, time);
-        set(rewardLine, "Reward +" + std::to_string(reward));
-    }
-
-    bool celebrating_ = false;
-    int celebrations_ = 0;
-    double seconds_ = 0.0;
-    std::int64_t earned_ = 0;
-    int cars_ = 0;
-    std::int32_t lastMoney_ = -1;
-};
 
 namespace content {
 namespace {

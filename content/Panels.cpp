@@ -1,10 +1,13 @@
 // The player's panels under the UI root: the upgrade panel (which also counts the HUD's numbers),
 // the settings button with its two switches, and the coin burst.
-#include "content/Build.h"
+#include "content/Panels.h"
+
 #include "content/Hud.h"
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
 
 #include "foundation/NameManager.h"
+#include "foundation/Upgrades.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -69,7 +72,7 @@ engine::Text* Label(Node& parent, const std::string& name, const std::string& te
 
 // One row: name, a bar over its track, and the buy button whose first child is the price. Only
 // the buttons take a press: a thumb that rests on the rest of the panel still steers.
-void AddRow(Node& panel, const char* name, const char* caption, float y) {
+void AddRow(Node& panel, const char* name, const char* caption, float y, std::int32_t price) {
     Node* row = UiNode(panel, name, kCentre, {0, y}, {920, 140});
     AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f));
     Label(*row, "Name", caption, {-190, 30}, {480, 64}, 48, engine::TextAnchor::MiddleLeft);
@@ -79,7 +82,7 @@ void AddRow(Node& panel, const char* name, const char* caption, float y) {
     Node* buy = UiNode(*row, NameManager::UIUpgradeBtn, kCentre, {300, 0}, {280, 112});
     AddImage(*buy, engine::Sprites::RoundedRect(36), palette::accent, true);
     buy->AddComponent<engine::Button>();
-    Label(*buy, "Price", "$200", {22, 0}, {200, 90}, 52);
+    Label(*buy, "Price", "$" + std::to_string(price), {22, 0}, {200, 90}, 52);
     ImageNode(*buy, "Coin", {-96, 0}, {60, 60}, engine::Sprites::Icon(engine::SpriteIcon::Coin),
               palette::coin);
 }
@@ -91,9 +94,12 @@ void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
     Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
     panel->setLocalPosition({0, UpgradePanel::kHiddenHeight, 0});
     AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel);
-    AddRow(*panel, "Speed", "SPEED", 118);
-    AddRow(*panel, "Capacity", "CAPACITY", -32);
-    AddRow(*panel, "Weight", "WEIGHT", -182);
+    // A row for each upgrade, top down in the table's order.
+    float y = 118;
+    for (const Upgrade& row : Upgrades()) {
+        AddRow(*panel, row.name, row.caption, y, row.firstPrice);
+        y -= 150;
+    }
     Label(*panel, "Title", "UPGRADES", {0, 235}, {600, 80}, 56);
     Node* close = UiNode(*panel, NameManager::UICloseBtn, kTopRight, {-16, -12}, {96, 96});
     AddImage(*close, engine::Sprites::Circle(), palette::carCom, true);

@@ -1,4 +1,5 @@
-#include "content/Build.h"
+#include "content/SaveNoticeBuild.h"
+
 #include "content/Palette.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"

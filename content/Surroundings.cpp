@@ -3,8 +3,10 @@
 // out there has a collider, and it is all one mesh, drawn at once. Placed by a generator of its
 // own, seeded by the level's name, so it never moves the game's random sequence and a yard looks
 // the same every time.
-#include "content/Build.h"
+#include "content/Surroundings.h"
+
 #include "content/Palette.h"
+#include "content/WorldParts.h"
 
 #include "platform/graphics/MeshBuilder.h"
 

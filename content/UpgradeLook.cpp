@@ -2,10 +2,16 @@
 // rising over it, and a look that grows with its levels (a bigger bucket and higher bed rails for
 // capacity, chrome stacks and stripes for speed; the heavier wheel sets are fitted for weight by
 // the wheels' own switcher).
-#include "content/Build.h"
+#include "content/UpgradeLook.h"
+
 #include "content/Palette.h"
+#include "content/ScreenParts.h"
+#include "content/WorldParts.h"
 
 #include "foundation/DataManager.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshBuilder.h"

@@ -1,5 +1,7 @@
-#include "content/Build.h"
+#include "content/VoidCatcher.h"
+
 #include "content/Layers.h"
+#include "content/WorldParts.h"
 
 #include "foundation/NameManager.h"
 #include "platform/physics/Collider.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A trial of the curved flights: the A key sends `obj` from `startObj` along a quadratic curve
 // bent toward `controlObj1` to `endObj`, sampled and flown the way the game's pick-ups are.
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

@@ -1,6 +1,6 @@
 #include "economy/Bezier.h"
 
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 
 using engine::Vector3;
 

@@ -1,6 +1,6 @@
 #include "economy/BezierUtils.h"
 
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 
 using engine::Vector3;
 

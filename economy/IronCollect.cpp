@@ -8,15 +8,17 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Node.h"
 #include "platform/core/Screen.h"
+#include "platform/core/StaticState.h"
 #include "platform/graphics/Camera.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/UIManager.h"
 
 using engine::Node;
 using engine::Vector3;
+
+ENGINE_REGISTER_RESET(IronCollect, [] { IronCollect::hudRoot.reset(); });
 
 namespace {
 
@@ -25,9 +27,9 @@ bool IsZero(Vector3 v) {
 }
 
 engine::Node& HudRoot() {
-    UIManager* hud = UIManager::instance.get();
-    if (!hud) throw engine::MissingObject("UIManager");
-    return hud->node();
+    Node* hud = IronCollect::hudRoot.get();
+    if (!hud) throw engine::MissingObject("HUD root");
+    return *hud;
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // The flight of an earned item (coin, part or iron piece) from where it is seen in the world to its
 // icon on the HUD, where it is counted into the game record on arrival. Any pooled object can be
 // given one; the attaching system sets the target, the look on the HUD and the kind.
-#include "economy/BezierPath.h"
 #include "economy/CollectType.h"
+#include "foundation/BezierPath.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
 
 #include <optional>
@@ -32,6 +33,9 @@ public:
     static constexpr engine::Vector3 kDefaultRotation{33, 142, -19};
     // The layer of everything drawn on the HUD.
     static constexpr int kUILayer = 5;
+    // The HUD's root, where flights land. The HUD is built in ui/, above this folder, so the scene
+    // sets it when it builds the HUD; a flight with none set throws MissingObject.
+    static inline engine::Ref<engine::Node> hudRoot;
 
     // Moves the item onto the HUD where it is seen now and sends it to UIPos; counts on arrival.
     void MoveToUI();

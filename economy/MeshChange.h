@@ -2,7 +2,7 @@
 // A crushable car. While the vehicle drives on it, every physics step flattens its mesh a little
 // more, faster the heavier the vehicle; once flat, the car is swapped for its broken version from
 // the pool named after it, whose pieces become cargo the vehicle can pick up.
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/graphics/MeltDeformer.h"

@@ -11,11 +11,10 @@
 #include "foundation/SoundCue.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tweens.h"
-#include "ui/UIManager.h"
-#include "ui/UpgradePanel.h"
 #include "vehicle/Attractable.h"
 #include "vehicle/LoadCarManager.h"
 
@@ -24,6 +23,8 @@
 
 using engine::Node;
 using engine::Vector3;
+
+ENGINE_REGISTER_RESET(RecycleCar, [] { RecycleCar::onUpgradePad = nullptr; });
 
 struct RecycleCar::Payout {
     const std::string& pool;
@@ -63,11 +64,7 @@ void RecycleCar::OnTriggerExit(engine::Collider& other) {
 }
 
 void RecycleCar::ShowUpgradePanel(bool show) {
-    UpgradePanel* panel = UIManager::GetPanel<UpgradePanel>();
-    if (show)
-        panel->Show();
-    else
-        panel->Hide();
+    if (onUpgradePad) onUpgradePad(show);
 }
 
 void RecycleCar::IntakeStep() {

@@ -2,8 +2,8 @@
 // On the loader, beside its cargo stack: in the recycler's mouth the cargo leaves the loader piece
 // by piece and flies into the recycler, raising its stock and now and then paying out coins and
 // parts; in the part factory's intake the loader's iron goes into that factory's stock; in the
-// upgrade zone the upgrade panel is shown.
-#include "economy/BezierPath.h"
+// upgrade zone it calls `onUpgradePad`, which the scene points at the upgrade panel.
+#include "foundation/BezierPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class RecycleCar : public engine::Component {
@@ -25,6 +26,10 @@ public:
     engine::Ref<engine::Node> UIPartPos;
     // Paid-out coins and parts appear around it.
     engine::Ref<engine::Node> start;
+    // The loader has come onto (true) or left (false) the upgrade zone. The panel it shows lives in
+    // ui/, above this folder, so the scene sets the hook when it builds the panels; unset, the zone
+    // does nothing.
+    static inline std::function<void(bool)> onUpgradePad;
 
     // One payout attempt each: every 30th (coins) or 35th (parts) call pays `count` items.
     void CreateCoin(std::int32_t count);

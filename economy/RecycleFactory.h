@@ -3,8 +3,8 @@
 // the conveyor to the next free place of the output stack and waits there until the loader comes
 // by, when every waiting piece flies to the HUD's iron icon. Its node carries the zone's trigger;
 // its child 0 holds the pieces it has made.
-#include "economy/BezierPath.h"
 #include "economy/FactoryStack.h"
+#include "foundation/BezierPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"

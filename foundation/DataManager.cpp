@@ -34,10 +34,8 @@ std::shared_ptr<GameData> DataManager::UpdateCarData(std::shared_ptr<GameData> d
 
 std::shared_ptr<GameData> DataManager::FreshRecord() {
     auto data = std::make_shared<GameData>();
-    data->speed = minSpeed;
-    data->maxSpeed = minSpeed;
-    data->weight = minWeight;
-    data->loadCarCount = minLoadCarCount;
+    for (const Upgrade& upgrade : Upgrades()) upgrade.set(*data, upgrade.lowest);
+    data->speed = data->maxSpeed;
     GiveMissingParts(*data);
     return data;
 }
@@ -123,10 +121,11 @@ void DataManager::Validate(GameData& data, std::vector<std::string>& problems) {
     Limit(data.money, 0, most, 0, "money", problems);
     Limit(data.iron, 0, most, 0, "iron", problems);
     Limit(data.part, 0, most, 0, "part", problems);
-    Limit(data.maxSpeed, minSpeed, maxSpeed, minSpeed, "maxSpeed", problems);
-    Limit(data.weight, minWeight, maxWeight, minWeight, "weight", problems);
-    Limit(data.loadCarCount, minLoadCarCount, maxLoadCarCount.ToInt32(), minLoadCarCount, "loadCarCount",
-          problems);
+    for (const Upgrade& upgrade : Upgrades()) {
+        engine::Decimal value = upgrade.value(data);
+        Limit(value, upgrade.lowest, upgrade.highest, upgrade.lowest, upgrade.member, problems);
+        upgrade.set(data, value);
+    }
     const auto stock = [&](auto& s, const char* max, const char* current) {
         Limit(s.MaxCapacity, 1, most, 100, max, problems);
         Limit(s.CurrentCapacity, 0, s.MaxCapacity, 0, current, problems);

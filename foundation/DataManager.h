@@ -1,8 +1,9 @@
 #pragma once
 // Owner of the live game record: loads it from the settings store when created and writes it back
-// whole whenever a system asks, plus the fixed limits of what can be bought.
+// whole whenever a system asks, plus the limits of what can be bought.
 #include "foundation/BaseManager.h"
 #include "foundation/GameData.h"
+#include "foundation/Upgrades.h"
 #include "platform/decimal/Decimal.h"
 
 #include <cstddef>
@@ -17,14 +18,15 @@ class DataManager : public BaseManager {
 public:
     // Cars left under the current level's car container; 0 means the level is cleared.
     static inline std::int32_t CarCount = 0;
-    // Highest top speed that can be bought.
-    static inline const engine::Decimal maxSpeed = 10;
-    static inline const engine::Decimal maxWeight = engine::Decimal::Parse("6.5");
-    static inline const engine::Decimal maxLoadCarCount = 370;
-    // Top speed (and speed) of a fresh record; not the crawling speed GameData::minSpeed().
-    static inline const engine::Decimal minSpeed = 8;
-    static inline const engine::Decimal minWeight = engine::Decimal::Parse("2.5");
-    static inline const std::int32_t minLoadCarCount = 130;
+    // The upgrades' limits, as the upgrade table sets them: the highest that can be bought and
+    // a fresh record's values. minSpeed is the top speed (and speed) of a fresh record, not the
+    // crawling speed GameData::minSpeed().
+    static inline const engine::Decimal maxSpeed = UpgradeAt(kSpeedUpgrade).highest;
+    static inline const engine::Decimal maxWeight = UpgradeAt(kWeightUpgrade).highest;
+    static inline const engine::Decimal maxLoadCarCount = UpgradeAt(kCapacityUpgrade).highest;
+    static inline const engine::Decimal minSpeed = UpgradeAt(kSpeedUpgrade).lowest;
+    static inline const engine::Decimal minWeight = UpgradeAt(kWeightUpgrade).lowest;
+    static inline const std::int32_t minLoadCarCount = UpgradeAt(kCapacityUpgrade).lowest.ToInt32();
     // The live record. Systems change it in place and then pass it back to UpdateCarData.
     static inline std::shared_ptr<GameData> gameData;
 

@@ -9,14 +9,14 @@
 #include "platform/core/StaticState.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Text.h"
-#include "ui/LevelComplete.h"
-#include "ui/LevelUI.h"
-#include "ui/UIManager.h"
 
 #include <string>
 
-ENGINE_REGISTER_RESET(LevelManager, [] { LevelManager::loading = false; });
+ENGINE_REGISTER_RESET(LevelManager, [] {
+    LevelManager::loading = false;
+    LevelManager::onLevelCompleted = nullptr;
+    LevelManager::onLevelShown = nullptr;
+});
 
 namespace {
 // Height a level sinks to on its way out of view.
@@ -38,7 +38,7 @@ void LevelManager::Start() {
 void LevelManager::LevelCompleted() {
     if (loading) return;
     loading = true;
-    UIManager::ShowPanel<LevelComplete>();
+    if (onLevelCompleted) onLevelCompleted();
     // Level numbers stay far below the limit: each one is a level the player has won.
     setLeveNo(leveNo() + 1);
 }
@@ -51,8 +51,7 @@ void LevelManager::LoadLevel() {
         setLeveNo(n);
     }
     const std::string number = std::to_string(n);
-    if (engine::Text* label = UIManager::GetPanel<LevelUI>()->levelText.get())
-        label->setText("Level " + number);
+    if (onLevelShown) onLevelShown(n);
     engine::Log::Info("leveNo" + number);
 
     engine::Node* current = currentLevel.get();

@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Template.h"
 
+#include <functional>
 #include <vector>
 
 class LevelManager : public BaseManager {
@@ -26,12 +27,17 @@ public:
     float hideTime = 2.0f;
     // From the moment a level is won until the next one has arrived.
     static inline bool loading = false;
+    // What the screen shows of the flow: the level has been won (called once a win), and level n is
+    // being brought in. The panels live in ui/, above this folder, so the scene sets these when it
+    // builds them; unset, the flow runs unseen.
+    static inline std::function<void()> onLevelCompleted;
+    static inline std::function<void(int)> onLevelShown;
 
     // The stored level number, 1 when none is stored; setting it stores it at once.
     static int leveNo();
     static void setLeveNo(int value);
 
-    // The level has been won: shows the level-complete panel and counts the level, once.
+    // The level has been won: tells onLevelCompleted and counts the level, once.
     static void LevelCompleted();
     // Brings in the level whose number is stored, swapping out the current one if there is one.
     void LoadLevel();

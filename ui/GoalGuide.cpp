@@ -8,11 +8,13 @@
 #include "foundation/LevelManager.h"
 #include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UpgradePanel.h"
+#include "vehicle/Attractable.h"
 #include "vehicle/CreateBridge.h"
 #include "vehicle/LoadCarManager.h"
 #include "vehicle/PlayerController.h"
@@ -76,6 +78,8 @@ const char* GoalName(Goal goal) {
     switch (goal) {
     case Goal::Car:
         return "car";
+    case Goal::Fragment:
+        return "fragment";
     case Goal::Recycler:
         return "recycler";
     case Goal::IronFactory:
@@ -97,12 +101,17 @@ const char* GoalName(Goal goal) {
 }
 
 Goal ChooseGoal(const GuideView& v) {
-    if (v.cargo > 0 && (v.emptying || (v.capacity > 0 && v.cargo >= v.capacity))) return Goal::Recycler;
+    const bool full = v.capacity > 0 && v.cargo >= v.capacity;
+    if (v.cargo > 0 && !v.recyclerFull && (v.emptying || full)) return Goal::Recycler;
+    // A full recycler waits for the iron factory to make room; a full cargo can take nothing on.
+    if (full && v.ironWaiting > 0) return Goal::IronFactory;
     // With every car crushed the level is won at the finish; what waits at the machines keeps.
     if (v.carsReachable + v.carsBeyondBridge == 0) return Goal::Finish;
     if (v.upgradeAffordable) return Goal::Upgrade;
     const bool carsHere = v.carsReachable > 0;
-    if (!carsHere && v.cargo > 0) return Goal::Recycler;
+    // What the last cars left lying is worth picking up before the trip to the recycler.
+    if (!carsHere && v.fragmentsReachable > 0 && !full) return Goal::Fragment;
+    if (!carsHere && v.cargo > 0 && !v.recyclerFull) return Goal::Recycler;
     if (!carsHere && v.bridgePayable && v.carsBeyondBridge > 0) return Goal::Bridge;
     switch (v.heading) {
     case Goal::Car:
@@ -120,9 +129,13 @@ Goal ChooseGoal(const GuideView& v) {
     default:
         break;
     }
-    if (v.ironWaiting >= kIronWorthATrip) return Goal::IronFactory;
-    if (v.partsWaiting >= kPartsWorthATrip || v.iron >= kIronToHandIn) return Goal::PartFactory;
-    if (v.parts >= kPartsToSell) return Goal::SellPoint;
+    // A load under way is crushed to the full first: the machines are worth the trip on the way
+    // back from unloading, with nothing aboard.
+    if (v.cargo == 0) {
+        if (v.ironWaiting >= kIronWorthATrip) return Goal::IronFactory;
+        if (v.partsWaiting >= kPartsWorthATrip || v.iron >= kIronToHandIn) return Goal::PartFactory;
+        if (v.parts >= kPartsToSell) return Goal::SellPoint;
+    }
     if (carsHere) return Goal::Car;
     // Every car within reach is crushed: take what the machines hold, then cross or finish.
     if (v.ironWaiting > 0) return Goal::IronFactory;
@@ -228,7 +241,9 @@ void GoalGuide::LateUpdate() {
     goal_ = ChooseGoal(view_);
     if (goal_ == Goal::Car && view_.heading != Goal::Car)
         tripCargo_ = view_.cargo, tripCars_ = view_.carsReachable;
-    goalAt_ = goal_ == Goal::Car ? nearestCar_ : SitePosition(goal_);
+    goalAt_ = goal_ == Goal::Car        ? nearestCar_
+              : goal_ == Goal::Fragment ? nearestFragment_
+                                        : SitePosition(goal_);
     FollowTheWay(from);
     PlaceArrow(from);
     PlaceEdgeArrow();
@@ -257,10 +272,13 @@ void GoalGuide::Look(Vector3 from) {
             if (record->money >= record->Bridge->at(key)) v.bridgePayable = true;
         }
     }
+    if (const GameData* record = DataManager::gameData.get(); record && record->RecycleData)
+        v.recyclerFull = record->RecycleData->CurrentCapacity >= record->RecycleData->MaxCapacity;
     v.ironWaiting = Waiting(sites_.ironFactory.get());
     v.partsWaiting = Waiting(sites_.partFactory.get());
     view_ = v;
     CountCars(from);
+    if (view_.carsReachable == 0) CountFragments(from);
     // A purchase that leaves too little for the bridge to the cars still to crush would strand the
     // player on this side: with such a bridge closed, the money must cover both.
     const UpgradePanel* panel = upgrades.get();
@@ -305,6 +323,27 @@ void GoalGuide::CountCars(Vector3 from) {
                 ++(Judge(from, t->position(), drive) == Reach::BeyondBridge ? view_.carsBeyondBridge
                                                                             : view_.carsReachable);
             }
+}
+
+// Loose fragments: the broken cars' pieces still lying about, not aboard and not on their way into
+// the recycler.
+void GoalGuide::CountFragments(Vector3 from) {
+    const Node* p = player.get();
+    float nearest = std::numeric_limits<float>::max();
+    scene().FindObjectsOfType(foundFragments_);
+    for (const Attractable* piece : foundFragments_) {
+        const Node& n = piece->node();
+        if (!n.activeInHierarchy() || !n.CompareTag(NameManager::Car) || (p && n.IsChildOf(p))) continue;
+        float drive = 0.0f;
+        if (Judge(from, n.position(), drive) != Reach::Now) continue;
+        ++view_.fragmentsReachable;
+        if (drive < nearest) nearest = drive, nearestFragment_ = n.position();
+    }
+}
+
+bool GoalGuide::ReachableNow(Vector3 at, float& drive) const {
+    const Node* p = player.get();
+    return Judge(p ? p->position() : at, at, drive) == Reach::Now;
 }
 
 bool GoalGuide::NearestMachine(Vector3 from, float reach, Vector3& at) const {
@@ -353,6 +392,7 @@ Vector3 GoalGuide::SitePosition(Goal goal) const {
         break;
     }
     case Goal::Car:
+    case Goal::Fragment:
     case Goal::None:
         break;
     }
@@ -377,7 +417,7 @@ bool InSight(const engine::Camera& camera, Vector3 at) {
 
 void GoalGuide::FollowTheWay(Vector3 from) {
     leadAt_ = edgeAt_ = goalAt_;
-    inPlainSight_ = true;
+    inPlainSight_ = leadIsStop_ = true;
     const Node* level = sites_.level.get();
     if (!ways_.nowFlooded || !level || goal_ == Goal::None) return;
     WalkMap& map = ways_.now;
@@ -396,6 +436,16 @@ void GoalGuide::FollowTheWay(Vector3 from) {
     // The way's first point is the goal's own cell (or the nearest one to it).
     inPlainSight_ = to == goalAt_ && lead.x == way.front().x && lead.y == way.front().y;
     if (!inPlainSight_) leadAt_ = world(lead);
+    leadIsStop_ = lead.x == way.front().x && lead.y == way.front().y;
+    // A ride still ahead ends the look ahead where the raft lies: the next point toward the goal
+    // is a raft's length away.
+    const float jump = map.cell() * 2.0f;
+    for (std::size_t i = 1; i < way.size() && !leadIsStop_; ++i)
+        if (way[i].x == lead.x && way[i].y == lead.y) {
+            const float dx = way[i - 1].x - lead.x, dy = way[i - 1].y - lead.y;
+            leadIsStop_ = dx * dx + dy * dy > jump * jump;
+            break;
+        }
     // Where the way first leaves the screen, walking it from the loader.
     if (const engine::Camera* camera = engine::Camera::main())
         for (std::size_t i = way.size(); i-- > 0;)

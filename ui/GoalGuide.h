@@ -15,13 +15,25 @@
 #include <cstdint>
 #include <vector>
 
+class Attractable;
 class CreateBridge;
 class LevelInit;
 class LevelManager;
 class LevelMap;
 class UpgradePanel;
 
-enum class Goal { None, Car, Recycler, IronFactory, PartFactory, SellPoint, Upgrade, Bridge, Finish };
+enum class Goal {
+    None,
+    Car,
+    Fragment,
+    Recycler,
+    IronFactory,
+    PartFactory,
+    SellPoint,
+    Upgrade,
+    Bridge,
+    Finish
+};
 
 // "car", "recycler", ... for logs and reports.
 const char* GoalName(Goal goal);
@@ -36,6 +48,8 @@ struct GuideView {
     // waits there for the loader, a car until the next one is crushed. Kept over the machines'
     // thresholds, so the pointer does not swing to and fro as pieces trickle in and out.
     Goal heading = Goal::None;
+    // The recycler's stock is full: it takes nothing more until the iron factory has made room.
+    bool recyclerFull = false;
     // Finished pieces waiting beside the iron factory and the part factory.
     int ironWaiting = 0;
     int partsWaiting = 0;
@@ -46,14 +60,19 @@ struct GuideView {
     // Cars still to crush on the loader's side of every closed bridge, and beyond one.
     int carsReachable = 0;
     int carsBeyondBridge = 0;
+    // Loose fragments on the loader's side, left behind when the cargo filled; counted only once
+    // no car is left on this side.
+    int fragmentsReachable = 0;
     // A closed bridge within reach whose remaining price the money covers.
     bool bridgePayable = false;
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
-// empty; with every car crushed the finish comes next. The machines are visited when enough waits
-// there to be worth the trip, and with every reachable car crushed whatever waits at all; a trip
-// under way is finished first.
+// empty (unless the recycler's stock is full); with every car crushed the finish comes next. The
+// machines are visited when enough waits there to be worth the trip, and with every reachable car
+// crushed the fragments left lying and whatever waits at all; a trip under way is finished first.
+// This is the one place that decides where to go next: the pointer shows it and the autopilot
+// drives it.
 Goal ChooseGoal(const GuideView& view);
 
 class GoalGuide : public engine::Component {
@@ -87,6 +106,12 @@ public:
     // The point on the way to the goal the chevron turns to (the goal itself when in plain sight).
     engine::Vector3 leadPosition() const { return leadAt_; }
     const GuideView& view() const { return view_; }
+    // Whether the lead is where the way ends for now: the goal in plain sight, a closed bridge's
+    // zone on the way to a goal beyond it, or a raft to board. A driver arrived there waits.
+    bool leadIsStop() const { return leadIsStop_; }
+    // Whether `at` can be driven to from the loader now, and about how far the drive is (by the
+    // last flood of the way; without a walk map everything is near, straight ahead).
+    bool ReachableNow(engine::Vector3 at, float& drive) const;
     // The machine of the level in play (recycler, factories, sell point) nearest to `from` within
     // `reach`, on the ground; false when none is that close.
     bool NearestMachine(engine::Vector3 from, float reach, engine::Vector3& at) const;
@@ -119,6 +144,7 @@ private:
     Reach Judge(engine::Vector3 from, engine::Vector3 at, float& drive) const;
     void Look(engine::Vector3 from);
     void CountCars(engine::Vector3 from);
+    void CountFragments(engine::Vector3 from);
     void FollowTheWay(engine::Vector3 from);
     void PlaceArrow(engine::Vector3 from);
     void PlaceEdgeArrow();
@@ -135,11 +161,15 @@ private:
     // plain sight of the loader.
     engine::Vector3 edgeAt_{};
     bool inPlainSight_ = true;
+    bool leadIsStop_ = true;
     engine::Vector3 nearestCar_{};
+    engine::Vector3 nearestFragment_{};
     float nearestCarDistance_ = 0.0f;
     // The cargo and the cars near when the pointer turned to a car: either changing ends the trip.
     std::int32_t tripCargo_ = 0;
     int tripCars_ = 0;
+    // Reused by every count of the fragments, so counting allocates nothing.
+    std::vector<Attractable*> foundFragments_;
     float stillOnCar_ = 0.0f;
     float hintLeft_ = 0.0f;
     bool hintShown_ = false;

@@ -61,16 +61,7 @@ GameData& Record() {
 } // namespace
 
 void UpgradePanel::Awake() {
-    const Row speedRow = FindRow(0, &UpgradePanel::AddSpeed);
-    const Row capacityRow = FindRow(1, &UpgradePanel::AddCapacity);
-    const Row weightRow = FindRow(2, &UpgradePanel::AddWeight);
-    speed = node().GetChild(0);
-    capacity = node().GetChild(1);
-    weight = node().GetChild(2);
-    speedProcess = speedRow.process, speedBtn = speedRow.button, speedText = speedRow.price;
-    capacityProcess = capacityRow.process, capacityBtn = capacityRow.button, capacityText = capacityRow.price;
-    weightProcess = weightRow.process, weightBtn = weightRow.button, weightText = weightRow.price;
-
+    for (int row = 0; row < kRowCount; ++row) FindRow(row);
     auto* close = FirstNamed<engine::Button>(node(), NameManager::UICloseBtn);
     close->AddListener([self = engine::Ref<UpgradePanel>(this)] {
         if (UpgradePanel* panel = self.get()) panel->Hide();
@@ -78,15 +69,11 @@ void UpgradePanel::Awake() {
     ReflashData();
     // A row already at its limit says so from the start, not only after the purchase that got it there.
     for (int row = 0; row < kRowCount; ++row)
-        if (AtLimit(row)) SetPrice(RowPrice(row), "Max");
-}
-
-engine::Text* UpgradePanel::RowPrice(int row) const {
-    return (row == kSpeedRow ? speedText : row == kCapacityRow ? capacityText : weightText).get();
+        if (AtLimit(row)) SetPrice(rows_[row].price.get(), "Max");
 }
 
 engine::Button* UpgradePanel::RowButton(int row) const {
-    return (row == kSpeedRow ? speedBtn : row == kCapacityRow ? capacityBtn : weightBtn).get();
+    return row >= 0 && row < kRowCount ? rows_[row].button.get() : nullptr;
 }
 
 void UpgradePanel::Update() {
@@ -125,11 +112,13 @@ void UpgradePanel::Bought() {
     HapticCue(engine::Vibration::kLight);
 }
 
-UpgradePanel::Row UpgradePanel::FindRow(int childIndex, void (UpgradePanel::*purchase)()) {
-    if (childIndex >= node().childCount())
-        throw engine::MissingObject("row " + std::to_string(childIndex) + " of " + node().path());
-    engine::Node& row = *node().GetChild(childIndex);
-    Row found;
+void UpgradePanel::FindRow(int index) {
+    if (index >= node().childCount())
+        throw engine::MissingObject("row " + std::to_string(index) + " of " + node().path());
+    engine::Node& row = *node().GetChild(index);
+    Row& found = rows_[index];
+    found.node = &row;
+    found.cost = UpgradeAt(index).firstPrice;
     found.process = FirstNamed<engine::Image>(row, NameManager::UIProcess);
     engine::Button* button = FirstNamed<engine::Button>(row, NameManager::UIUpgradeBtn);
     found.button = button;
@@ -137,10 +126,9 @@ UpgradePanel::Row UpgradePanel::FindRow(int childIndex, void (UpgradePanel::*pur
         found.price = button->node().GetChild(0)->GetComponent<engine::Text>();
     if (!found.price)
         throw engine::MissingObject("price label on the first child of " + button->node().path());
-    button->AddListener([self = engine::Ref<UpgradePanel>(this), purchase] {
-        if (UpgradePanel* panel = self.get()) (panel->*purchase)();
+    button->AddListener([self = engine::Ref<UpgradePanel>(this), index] {
+        if (UpgradePanel* panel = self.get()) panel->Buy(index);
     });
-    return found;
 }
 
 void UpgradePanel::Start() {
@@ -181,44 +169,39 @@ void UpgradePanel::Slide(float height) {
 }
 
 void UpgradePanel::AddSpeed() {
-    GameData& record = Record();
-    if (!CanBuy(kSpeedRow)) return Refuse(kSpeedRow);
-    Bought();
-    record.speed += addSpeed;
-    record.maxSpeed += addSpeed;
-    Charge(speedCost, speedText.get());
-    ReflashData();
-    if (record.maxSpeed == DataManager::maxSpeed) SetPrice(speedText.get(), "Max");
+    Buy(kSpeedRow);
 }
 
 void UpgradePanel::AddCapacity() {
-    GameData& record = Record();
-    if (!CanBuy(kCapacityRow)) return Refuse(kCapacityRow);
-    Bought();
-    record.loadCarCount += addCapacity;
-    Charge(capacityCost, capacityText.get());
-    ReflashData();
-    if (Decimal(record.loadCarCount) == DataManager::maxLoadCarCount) SetPrice(capacityText.get(), "Max");
+    Buy(kCapacityRow);
 }
 
 void UpgradePanel::AddWeight() {
+    Buy(kWeightRow);
+}
+
+void UpgradePanel::Buy(int row) {
     GameData& record = Record();
-    if (!CanBuy(kWeightRow)) return Refuse(kWeightRow);
+    if (!CanBuy(row)) return Refuse(row);
+    const Upgrade& upgrade = UpgradeAt(row);
     Bought();
-    record.weight += addWeight;
-    Charge(weghtCost, weightText.get());
+    upgrade.raise(record, upgrade.step);
+    Charge(row);
     ReflashData();
-    if (record.weight == DataManager::maxWeight) SetPrice(weightText.get(), "Max");
+    if (upgrade.value(record) == upgrade.highest) SetPrice(rows_[row].price.get(), "Max");
+    if (row != kWeightRow) return;
+    // The wheels follow the weight.
     SetWheel* switcher = wheel->GetComponent<SetWheel>();
     if (!switcher) throw engine::MissingObject("SetWheel on " + wheel->path());
     switcher->ShowCL();
 }
 
-void UpgradePanel::Charge(std::int32_t& cost, engine::Text* priceLabel) {
+void UpgradePanel::Charge(int row) {
+    std::int32_t& cost = rows_[row].cost;
     Record().money -= cost;
     if (engine::Text* counter = CoinCount.get()) Write(counter, Shown(*counter) - cost);
-    cost = Clamp32(std::int64_t{cost} * 2);
-    SetPrice(priceLabel, "$" + std::to_string(cost));
+    cost = UpgradeAt(row).NextPrice(cost);
+    SetPrice(rows_[row].price.get(), "$" + std::to_string(cost));
 }
 
 void UpgradePanel::SetPrice(engine::Text* priceLabel, std::string text) {
@@ -227,17 +210,8 @@ void UpgradePanel::SetPrice(engine::Text* priceLabel, std::string text) {
 
 bool UpgradePanel::AtLimit(int row) const {
     const GameData* record = DataManager::gameData.get();
-    if (!record) return false;
-    switch (row) {
-    case kSpeedRow:
-        return record->maxSpeed + addSpeed > DataManager::maxSpeed;
-    case kCapacityRow:
-        return Decimal(record->loadCarCount) + addCapacity > DataManager::maxLoadCarCount;
-    case kWeightRow:
-        return record->weight + addWeight > DataManager::maxWeight;
-    default:
-        return true;
-    }
+    if (!record || row < 0 || row >= kRowCount) return record != nullptr;
+    return UpgradeAt(row).AtLimit(*record);
 }
 
 bool UpgradePanel::CanBuy(int row) const {
@@ -247,20 +221,22 @@ bool UpgradePanel::CanBuy(int row) const {
 }
 
 std::int32_t UpgradePanel::Price(int row) const {
-    return row == kSpeedRow ? speedCost : row == kCapacityRow ? capacityCost : weghtCost;
+    if (row < 0 || row >= kRowCount) return std::numeric_limits<std::int32_t>::max();
+    // Before the rows are found (no Awake yet) the first price stands.
+    return rows_[row].cost > 0 ? rows_[row].cost : UpgradeAt(row).firstPrice;
 }
 
 bool UpgradePanel::CanBuyAny() const {
-    return CanBuy(kSpeedRow) || CanBuy(kCapacityRow) || CanBuy(kWeightRow);
+    for (int row = 0; row < kRowCount; ++row)
+        if (CanBuy(row)) return true;
+    return false;
 }
 
 void UpgradePanel::ReflashData() {
     const GameData& record = *DataManager::UpdateCarData(DataManager::gameData);
-    if (engine::Image* bar = speedProcess.get())
-        bar->setFillAmount(Fraction(record.maxSpeed, DataManager::minSpeed, DataManager::maxSpeed));
-    if (engine::Image* bar = capacityProcess.get())
-        bar->setFillAmount(Fraction(Decimal(record.loadCarCount) - Decimal(DataManager::minLoadCarCount), 0,
-                                    DataManager::maxLoadCarCount - DataManager::minLoadCarCount));
-    if (engine::Image* bar = weightProcess.get())
-        bar->setFillAmount(Fraction(record.weight, DataManager::minWeight, DataManager::maxWeight));
+    for (int row = 0; row < kRowCount; ++row)
+        if (engine::Image* bar = rows_[row].process.get()) {
+            const Upgrade& upgrade = UpgradeAt(row);
+            bar->setFillAmount(Fraction(upgrade.value(record), upgrade.lowest, upgrade.highest));
+        }
 }

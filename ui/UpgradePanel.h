@@ -1,8 +1,9 @@
 #pragma once
-// Where money is spent: three rows (top speed, load capacity, weight), each with a bar and a buy
-// button carrying its price. It slides up while the loader stands in the upgrade zone and away
-// when it leaves or the close button is pressed. The same component drives the head-up counters of
-// money, iron and parts, which count one unit per physics step toward the record's values.
+// Where money is spent: a row for each upgrade of the upgrade table (top speed, load capacity,
+// weight), each with a bar and a buy button carrying its price. It slides up while the loader stands in the
+// upgrade zone and away when it leaves or the close button is pressed. The same component drives the head-up
+// counters of money, iron and parts, which count one unit per physics step toward the record's values.
+#include "foundation/Upgrades.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/decimal/Decimal.h"
@@ -40,8 +41,13 @@ public:
     // Saves the game record and redraws the three bars.
     void ReflashData();
 
-    // The rows in their order: top speed, load capacity, weight.
-    enum RowIndex { kSpeedRow, kCapacityRow, kWeightRow, kRowCount };
+    // The rows in the upgrade table's order: top speed, load capacity, weight.
+    enum RowIndex {
+        kSpeedRow = kSpeedUpgrade,
+        kCapacityRow = kCapacityUpgrade,
+        kWeightRow = kWeightUpgrade,
+        kRowCount = kUpgradeCount
+    };
     // The row's next step would pass its limit.
     bool AtLimit(int row) const;
     // The row can be bought now: not at its limit, and the money covers its price.
@@ -49,6 +55,10 @@ public:
     bool CanBuyAny() const;
     // What the row's next step costs.
     std::int32_t Price(int row) const;
+    // One purchase of the row, as its buy button makes it.
+    void Buy(int row);
+    // The row's buy button.
+    engine::Button* RowButton(int row) const;
 
     // Local height of the panel while out of view.
     static constexpr float kHiddenHeight = -1800.0f;
@@ -67,42 +77,27 @@ public:
     static constexpr float kShakeSeconds = 0.35f;
 
 private:
+    // A row as the scene holds it, with the price of its next purchase: that starts at the row's
+    // first price every run and is never stored. The steps and limits are the upgrade table's.
     struct Row {
+        engine::Ref<engine::Node> node;
         engine::Ref<engine::Image> process;
         engine::Ref<engine::Button> button;
         engine::Ref<engine::Text> price;
+        std::int32_t cost = 0;
     };
-    Row FindRow(int childIndex, void (UpgradePanel::*purchase)());
+    void FindRow(int row);
     void Slide(float height);
-    engine::Text* RowPrice(int row) const;
-    engine::Button* RowButton(int row) const;
     // The sound, the buzz and the shake of a tap that cannot buy.
     void Refuse(int row);
     // The chime and the tap of a purchase.
     void Bought();
-    // Payment, the money counter's instant drop, and the doubled price on the row's label.
-    void Charge(std::int32_t& cost, engine::Text* priceLabel);
+    // Payment, the money counter's instant drop, and the next price on the row's label.
+    void Charge(int row);
     static void SetPrice(engine::Text* priceLabel, std::string text);
     static void CountToward(engine::Text* counter, std::int32_t value);
 
-    engine::Ref<engine::Node> speed;
-    engine::Ref<engine::Node> weight;
-    engine::Ref<engine::Node> capacity;
-    engine::Ref<engine::Image> speedProcess;
-    engine::Ref<engine::Image> capacityProcess;
-    engine::Ref<engine::Image> weightProcess;
-    engine::Ref<engine::Button> speedBtn;
-    engine::Ref<engine::Button> capacityBtn;
-    engine::Ref<engine::Button> weightBtn;
-    engine::Ref<engine::Text> speedText;
-    engine::Ref<engine::Text> capacityText;
-    engine::Ref<engine::Text> weightText;
-    std::int32_t speedCost = 200;
-    std::int32_t weghtCost = 200;
-    std::int32_t capacityCost = 200;
-    engine::Decimal addSpeed = engine::Decimal::Parse("0.5");
-    engine::Decimal addWeight = 1;
-    std::int32_t addCapacity = 60;
+    Row rows_[kRowCount];
     // The slide under way; a new slide replaces it so the later call decides where the panel ends.
     engine::TweenHandle slide_;
     // A refused tap's shake of a row's button, about where the button rests.

@@ -2,7 +2,7 @@
 // A fragment of a crushed car: it falls, settles into a still trigger, and when the loader drives
 // into it while the cargo stack has room it becomes the loader's child and flies along an arc into
 // the slot the stack hands it, then turns square. Fragments too small to read are dropped at once.
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"

@@ -1,7 +1,7 @@
 // The cost of one flight's path (sampled once per flight) and of the curve line, redrawn every
 // frame.
 #include "economy/Bezier.h"
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 #include "platform/core/Scene.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Whole game frames while the machinery is busy: the recycler taking a full cargo, and the iron
 // factory making and handing out pieces with the loader standing in its zone.
-#include "content/Build.h"
 #include "content/Game.h"
+#include "content/WorldParts.h"
 
 #include "economy/RecycleFactory.h"
 #include "foundation/DataManager.h"

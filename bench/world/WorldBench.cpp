@@ -1,8 +1,8 @@
 // The world's costs: a physics step while the loader pays at a bridge (each step saves the whole
 // record), a fence rebuilt along a long path, and copying a level from its template, which is the
 // hitch a player meets when the next level is created.
-#include "content/Build.h"
 #include "content/Game.h"
+#include "content/Level.h"
 #include "content/LevelFile.h"
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"

@@ -12,7 +12,7 @@
 #include "tests/support/TestScene.h"
 #include "vehicle/LoadCarManager.h"
 
-#include "content/Build.h"
+#include "content/WorldParts.h"
 
 #include <algorithm>
 #include <utility>

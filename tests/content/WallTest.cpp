@@ -1,9 +1,9 @@
 // The loader against walls, driven only through the stick: it slides along a fence met at a
 // slant, drives off at once when steered away, and never ends up inside a wall. The loader is the
 // game's own, on a floor and a fence of their own far from the yard.
-#include "content/Build.h"
 #include "content/Game.h"
 #include "content/Layers.h"
+#include "content/WorldParts.h"
 
 #include "foundation/DataManager.h"
 #include "foundation/NameManager.h"

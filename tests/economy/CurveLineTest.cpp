@@ -1,6 +1,6 @@
 #include "economy/Bezier.h"
-#include "economy/BezierPath.h"
 #include "economy/BezierUtils.h"
+#include "foundation/BezierPath.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The machinery as the game's scene builds it: the loader driven (placed) into each zone in turn
 // turns cargo into stock, stock into iron, iron into parts and parts into money.
-#include "content/Build.h"
 #include "content/Game.h"
+#include "content/WorldParts.h"
 
 #include "devtools/Autopilot.h"
 
@@ -15,15 +15,24 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
+#include "ui/GoalGuide.h"
 #include "ui/UIManager.h"
 #include "ui/UpgradePanel.h"
 #include "vehicle/LoadCarManager.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 using engine::Vector3;
 
 namespace {
+
+std::string GoalNames(const std::vector<Goal>& goals) {
+    std::string out;
+    for (Goal g : goals) out += (out.empty() ? "" : ", ") + std::string(GoalName(g));
+    return out;
+}
 
 class Machinery : public TestScene {
 protected:
@@ -147,27 +156,43 @@ protected:
     }
 };
 
-// A full cargo sends the autopilot round the machinery: it leaves the recycler only once the stack
-// is empty, then calls at the iron factory, the part factory and the sell point.
-TEST_F(Delivery, AFullCargoSendsTheAutopilotRoundTheMachinery) {
+// A full cargo sends the autopilot where the guide leads: into the recycler until the stack is
+// empty, then to the iron factory once the recycler's iron piles up there; it stands at each
+// while the stop does its work, and every machine the guide names is reached before the guide
+// moves on (unless a purchase comes first).
+TEST_F(Delivery, TheAutopilotFollowsTheGuideRoundTheMachinery) {
     LoadCargo(data().loadCarCount);
     auto* pilot = scene().FindObjectOfType<Autopilot>();
+    auto* guide = scene().FindObjectOfType<GoalGuide>();
     ASSERT_NE(pilot, nullptr);
-    std::vector<Autopilot::Stop> stops;
+    ASSERT_NE(guide, nullptr);
+    const std::set<Goal> machines{Goal::Recycler, Goal::IronFactory, Goal::PartFactory, Goal::SellPoint};
+    std::vector<Goal> stoodAt;
+    std::vector<std::string> missed;
     int aboardOnLeaving = -1;
-    for (int frame = 0; frame < 60 * 90; ++frame) {
-        const Autopilot::Stop before = pilot->stop();
+    Goal last = Goal::None;
+    bool reached = false;
+    for (int frame = 0; frame < 60 * 120; ++frame) {
         Frames(1);
-        const Autopilot::Stop now = pilot->stop();
-        if (now == before) continue;
-        if (before == Autopilot::Stop::Recycler) aboardOnLeaving = LoadCarManager::carCount;
-        stops.push_back(now);
-        if (now == Autopilot::Stop::None) break;
+        const Goal now = guide->goal();
+        if (now != last) {
+            if (machines.contains(last) && !reached && now != Goal::Upgrade)
+                missed.push_back(std::string(GoalName(last)) + " left for " + GoalName(now));
+            if (last == Goal::Recycler && aboardOnLeaving < 0) aboardOnLeaving = LoadCarManager::carCount;
+            if (last == Goal::IronFactory) break;
+            reached = false;
+        }
+        if (pilot->waiting() && machines.contains(now)) {
+            reached = true;
+            if (stoodAt.empty() || stoodAt.back() != now) stoodAt.push_back(now);
+        }
+        last = now;
     }
-    using S = Autopilot::Stop;
-    EXPECT_EQ(stops, (std::vector<S>{S::Recycler, S::IronFactory, S::PartFactory, S::SellPoint, S::None}));
+    EXPECT_EQ(GoalNames(stoodAt), "recycler, iron factory");
     EXPECT_EQ(aboardOnLeaving, 0);
-    EXPECT_GT(data().RecycleData->CurrentCapacity + data().iron + data().FactoryData->CurrentCapacity, 0);
+    EXPECT_EQ(missed, std::vector<std::string>{});
+    Seconds(2.0); // the collected iron flies to the HUD before it counts
+    EXPECT_GT(data().iron, 0) << "the iron was collected";
 }
 
 } // namespace

@@ -60,6 +60,7 @@ protected:
         hud = Node("[UIManager]");
         hud->AddComponent<engine::Canvas>()->FitToScreen();
         hud->AddComponent<UIManager>();
+        IronCollect::hudRoot = hud;
         coinIcon = Icon("CoinsIcon", kCoinIcon);
         ironIcon = Icon("IronIcon", kIronIcon);
         partIcon = Icon("PartsIcon", kPartIcon);

@@ -1,3 +1,4 @@
+#include "content/ScreenHooks.h"
 #include "foundation/BridgeRotate.h"
 #include "foundation/FuncManager.h"
 #include "foundation/LevelInit.h"
@@ -67,6 +68,7 @@ protected:
         Node("Title", completePanel)->AddComponent<engine::Text>();
         next = Node("NextBtn", completePanel)->AddComponent<engine::Button>();
         completePanel->SetActive(false);
+        content::ConnectScreen(*ui);
     }
 
     // A level copy under the parent other than `except`, or nullptr.

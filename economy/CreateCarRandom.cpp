@@ -1,6 +1,6 @@
-#include "foundation/CreateCarRandom.h"
+#include "economy/CreateCarRandom.h"
 
-#include "foundation/CreateCar.h"
+#include "economy/CreateCar.h"
 
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/RemoveRG.h"

@@ -1,4 +1,4 @@
-#include "economy/BezierPath.h"
+#include "foundation/BezierPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
-#include "content/Build.h"
+#include "content/MachineBuild.h"
+
 #include "content/ClearOfHud.h"
+#include "content/Guidance.h"
 #include "content/Layers.h"
 #include "content/Palette.h"
+#include "content/WorldParts.h"
 
 #include "economy/PartFactory.h"
 #include "economy/RecycleCar.h"

@@ -1,6 +1,10 @@
-#include "content/Build.h"
+#include "content/LoaderBuild.h"
+#include "content/UpgradeLook.h"
+
 #include "content/Layers.h"
+#include "content/MachineBuild.h"
 #include "content/Palette.h"
+#include "content/WorldParts.h"
 
 #include "foundation/NameManager.h"
 #include "platform/graphics/Material.h"

@@ -1,4 +1,4 @@
-#include "foundation/CreateCar.h"
+#include "economy/CreateCar.h"
 
 #include "economy/MeshChange.h"
 #include "platform/core/Time.h"

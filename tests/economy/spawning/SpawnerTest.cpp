@@ -1,6 +1,6 @@
+#include "economy/CreateCar.h"
+#include "economy/CreateCarRandom.h"
 #include "economy/MeshChange.h"
-#include "foundation/CreateCar.h"
-#include "foundation/CreateCarRandom.h"
 #include "foundation/DataManager.h"
 #include "foundation/LPoolManager.h"
 #include "foundation/LevelInit.h"

@@ -1,0 +1,14 @@
+#include "vehicle/FerryLanding.h"
+
+#include "platform/math/Vector.h"
+
+void FerryLanding::Update() {
+    const engine::Node* f = ferry.get();
+    const engine::Node* s = stop.get();
+    engine::Node* g = gate.get();
+    if (!f || !s || !g) return;
+    const engine::Node* p = player.get();
+    const bool docked = engine::Vector3::Distance(f->position(), s->position()) < 0.05f;
+    const bool shut = !docked && !(p && p->parent() == f);
+    if (g->activeSelf() != shut) g->SetActive(shut);
+}
