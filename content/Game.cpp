@@ -109,22 +109,31 @@ Node* BuildManagers(engine::Scene& scene) {
     return registry;
 }
 
-engine::Joystick* BuildUi(engine::Scene& scene, Node*& uiRoot) {
+// The screen as its builders made it, handed on to the builders that point things at it.
+struct ScreenNodes {
+    Node* root = nullptr;
+    engine::Joystick* joystick = nullptr;
+    HudNodes hud;
+    PanelNodes panels;
+};
+
+ScreenNodes BuildUi(engine::Scene& scene) {
+    ScreenNodes screen;
     Node* root = scene.CreateNode("[UIManager]");
-    uiRoot = root;
+    screen.root = root;
     // Laid out at the reference size now; the canvas keeps fitting the screen from then on.
     root->AddComponent<engine::Canvas>()->FitToScreen();
     root->AddComponent<UIManager>();
-    content::BuildHud(*root);
-    BuildPanels(*root);
+    screen.hud = BuildHud(*root);
+    screen.panels = BuildPanels(*root, screen.hud);
     BuildSaveNotice(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
-    auto* joystick = stick->AddComponent<engine::Joystick>();
+    screen.joystick = stick->AddComponent<engine::Joystick>();
 
     // Labels and price tags that stand in the world live on a world-space canvas.
     Node* world = scene.CreateNode("[WorldCanvas]");
     world->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
-    return joystick;
+    return screen;
 }
 
 void BuildCamera(engine::Scene& scene, Node* player) {
@@ -179,12 +188,13 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
     {
         engine::Scene::BuildScope scope(scene);
         Node* registry = BuildManagers(scene);
-        Node* uiRoot = nullptr;
-        engine::Joystick* joystick = BuildUi(scene, uiRoot);
+        const ScreenNodes screen = BuildUi(scene);
+        Node* uiRoot = screen.root;
+        engine::Joystick* joystick = screen.joystick;
         ConnectScreen(*uiRoot);
         // The burst stays for the game's own celebrations; only its Space key is a developer's.
-        if (Node* burst = uiRoot->Find("CoinBurst"); burst && !options.dev)
-            if (auto* effect = burst->GetComponent<CoinEffectMgr>()) effect->setEnabled(false);
+        if (CoinEffectMgr* burst = screen.panels.coinBurst.get(); burst && !options.dev)
+            burst->setEnabled(false);
         Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
@@ -194,7 +204,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
             level = BuildFirstLevel(scene, templates.front());
             BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates));
         }
-        BuildGuidance(scene, *uiRoot, *player, *registry);
+        BuildGuidance(scene, *uiRoot, *player, *registry, screen.hud);
         AddEngineHum(*player);
         AddClickSounds(*uiRoot);
         if (options.autoplay) {

@@ -171,7 +171,7 @@ void MarkPad(Node& zone, Node& pad, PadIcon icon) {
     glow->color = palette::accent;
 }
 
-void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry) {
+void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& registry, const HudNodes& hud) {
     Node* arrow = AddMesh(*scene.CreateNode("[Guide]"), "Chevron", ChevronMesh());
     auto* guide = arrow->parent()->AddComponent<GoalGuide>();
     guide->player = &player;
@@ -250,9 +250,8 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     numbers->pay = &pay;
     numbers->payBoard = pay.node().parent();
     numbers->payBoard->SetActive(false);
-    numbers->coinPill = uiRoot.Find("HUD/Coins");
-    if (Node* count = uiRoot.Find("HUD/Coins/Count"))
-        numbers->coinCount = count->GetComponent<engine::Text>();
+    numbers->coinPill = hud.coinsPill;
+    numbers->coinCount = hud.coins;
 }
 
 } // namespace content

@@ -23,9 +23,14 @@ engine::Text* AddLabel(Node& parent, const char* name, Vector2 position, Vector2
     return &content::AddText(*n, "", fontSize, align);
 }
 
+struct Counter {
+    Node* pill;
+    Node* icon;
+    engine::Text* count;
+};
+
 // A pill with an icon at its left and a number: the icon is where flying items land.
-engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIcon icon,
-                         engine::Color iconColor) {
+Counter AddCounter(Node& bar, const char* name, float x, engine::SpriteIcon icon, engine::Color iconColor) {
     engine::Scene& scene = bar.scene();
     Node* pill = scene.CreateNode(name, &bar);
     content::PlaceUi(*pill, {0.5f, 1.0f}, {x - 540.0f, -100.0f}, {300, 92});
@@ -41,30 +46,27 @@ engine::Text* AddCounter(Node& bar, const char* name, float x, engine::SpriteIco
     image->setRaycastTarget(false);
     engine::Text* count = AddLabel(*pill, "Count", {35, 0}, {200, 80}, 52, engine::TextAnchor::MiddleCenter);
     count->setText("0");
-    return count;
+    return {pill, iconNode, count};
 }
 
 } // namespace
 
 namespace content {
 
-HudCounters BuildHud(Node& canvas) {
+HudNodes BuildHud(Node& canvas) {
     engine::Scene& scene = canvas.scene();
     Node* bar = scene.CreateNode("HUD", &canvas);
     engine::EnsureRectTransform(*bar).Stretch();
-    HudCounters counters;
-    counters.coins = AddCounter(*bar, "Coins", 180, engine::SpriteIcon::Coin, palette::coin);
-    counters.iron = AddCounter(*bar, "Iron", 540, engine::SpriteIcon::Ingot, palette::iron);
-    counters.parts = AddCounter(*bar, "Parts", 900, engine::SpriteIcon::Gear, palette::part);
-    return counters;
-}
-
-HudCounters FindHud(const Node& canvas) {
-    auto label = [&](const char* path) -> engine::Text* {
-        Node* n = canvas.Find(path);
-        return n ? n->GetComponent<engine::Text>() : nullptr;
-    };
-    return {label("HUD/Coins/Count"), label("HUD/Iron/Count"), label("HUD/Parts/Count")};
+    const Counter coins = AddCounter(*bar, "Coins", 180, engine::SpriteIcon::Coin, palette::coin);
+    const Counter iron = AddCounter(*bar, "Iron", 540, engine::SpriteIcon::Ingot, palette::iron);
+    const Counter parts = AddCounter(*bar, "Parts", 900, engine::SpriteIcon::Gear, palette::part);
+    return {.coins = coins.count,
+            .iron = iron.count,
+            .parts = parts.count,
+            .coinsPill = coins.pill,
+            .coinsIcon = coins.icon,
+            .ironIcon = iron.icon,
+            .partsIcon = parts.icon};
 }
 
 } // namespace content

@@ -111,7 +111,7 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     Label(*caption, "Text", "The next yard is on its way", {880, 100}, 52);
     caption->SetActive(false);
     keeper->caption = caption;
-    if (Node* coins = uiRoot.Find("CoinBurst")) party->burst = coins->GetComponent<CoinEffectMgr>();
+    party->burst = uiRoot.GetComponentInChildren<CoinEffectMgr>(true);
     for (Node* root : scene.roots())
         if (root->name() == NameManager::Player) keeper->player = root;
 }

@@ -87,7 +87,7 @@ void AddRow(Node& panel, const char* name, const char* caption, float y, std::in
               palette::coin);
 }
 
-void BuildUpgradePanel(Node& uiRoot, const HudCounters& hud) {
+void BuildUpgradePanel(Node& uiRoot, const HudNodes& hud) {
     // The lower third of the screen at most: the loader and the road ahead stay in view above it.
     constexpr Vector2 size{1000, 580};
     Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 24 + size.y / 2}, {0, 0});
@@ -153,22 +153,23 @@ engine::Template UiCoinTemplate() {
             }};
 }
 
-void BuildCoinBurst(Node& uiRoot) {
+CoinEffectMgr* BuildCoinBurst(Node& uiRoot, const HudNodes& hud) {
     // Above the level-complete panel, so a celebration's coins rise clear of its button.
     Node* burst = UiNode(uiRoot, "CoinBurst", kCentre, {0, 420}, {0, 0});
     auto* effect = burst->AddComponent<CoinEffectMgr>();
     effect->Coin = UiCoinTemplate();
     effect->num = 10;
     effect->time = 0.15f;
-    effect->targetPos = uiRoot.Find("HUD/Coins/CoinsIcon");
+    effect->targetPos = hud.coinsIcon;
+    return effect;
 }
 
 } // namespace
 
-void BuildPanels(Node& uiRoot) {
-    BuildUpgradePanel(uiRoot, FindHud(uiRoot));
+PanelNodes BuildPanels(Node& uiRoot, const HudNodes& hud) {
+    BuildUpgradePanel(uiRoot, hud);
     BuildSettingButton(uiRoot);
-    BuildCoinBurst(uiRoot);
+    return {.coinBurst = BuildCoinBurst(uiRoot, hud)};
 }
 
 } // namespace content

@@ -1,10 +1,19 @@
 #pragma once
 // The panels under the UI root.
+#include "content/Hud.h"
 #include "platform/core/Node.h"
+#include "platform/core/Ref.h"
+#include "ui/CoinEffectMgr.h"
 
 namespace content {
 
-// The upgrade panel, settings button, effects.
-void BuildPanels(engine::Node& uiRoot);
+// What the other builders are handed of the panels.
+struct PanelNodes {
+    // The burst of coins onto the HUD's coin counter.
+    engine::Ref<CoinEffectMgr> coinBurst;
+};
+
+// The upgrade panel (counting on the counters of `hud`), settings button, effects.
+PanelNodes BuildPanels(engine::Node& uiRoot, const HudNodes& hud);
 
 } // namespace content

@@ -180,8 +180,7 @@ engine::AudioClipPtr Ambience() {
     return clip;
 }
 
-void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip,
-              float volume = 1.0f) {
+void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip, float volume) {
     engine::Node* n = manager.scene().CreateNode(name, &manager);
     auto* source = n->AddComponent<engine::AudioSource>();
     source->setClip(std::move(clip));
@@ -205,22 +204,30 @@ void AddClickSounds(engine::Node& uiRoot) {
 
 // Loudness is set per sound: the frequent ones (pickups, coins, whooshes) sit well below the rare
 // ones (a purchase, the bridge, a level won), so a busy yard never piles up into a roar.
+std::span<const GameSound> GameSounds() {
+    static const GameSound sounds[] = {
+        {NameManager::SoundEngine, &Synth::EngineHum, 0.35f},
+        {NameManager::SoundPickup, &Synth::Pickup, 0.35f},
+        {NameManager::SoundRecycle, &Synth::Recycle, 0.5f},
+        {NameManager::SoundCoin, &CoinTick, 0.6f},
+        {NameManager::SoundSmash, &Smash, 0.55f},
+        {NameManager::SoundUpgrade, &Upgrade, 0.8f},
+        {NameManager::SoundGlassbreak, &Glassbreak, 0.6f},
+        {NameManager::SoundWhoosh, &Whoosh, 0.45f},
+        {NameManager::SoundRegister, &Register, 0.6f},
+        {NameManager::SoundRefuse, &Refuse, 0.7f},
+        {NameManager::SoundClick, &Synth::Click, 0.6f},
+        {NameManager::SoundBridge, &BridgeOpen, 0.8f},
+        {NameManager::SoundFanfare, &Fanfare, 0.8f},
+        {NameManager::SoundMusic, &MusicLoop, 0.3f},
+        {NameManager::SoundAmbience, &Ambience, 0.35f},
+    };
+    return sounds;
+}
+
 void AddSounds(engine::Node& audioManager) {
-    AddSound(audioManager, NameManager::SoundEngine, Synth::EngineHum(), 0.35f);
-    AddSound(audioManager, NameManager::SoundPickup, Synth::Pickup(), 0.35f);
-    AddSound(audioManager, NameManager::SoundRecycle, Synth::Recycle(), 0.5f);
-    AddSound(audioManager, NameManager::SoundCoin, CoinTick(), 0.6f);
-    AddSound(audioManager, NameManager::SoundSmash, Smash(), 0.55f);
-    AddSound(audioManager, NameManager::SoundUpgrade, Upgrade(), 0.8f);
-    AddSound(audioManager, NameManager::SoundGlassbreak, Glassbreak(), 0.6f);
-    AddSound(audioManager, NameManager::SoundWhoosh, Whoosh(), 0.45f);
-    AddSound(audioManager, NameManager::SoundRegister, Register(), 0.6f);
-    AddSound(audioManager, NameManager::SoundRefuse, Refuse(), 0.7f);
-    AddSound(audioManager, NameManager::SoundClick, Synth::Click(), 0.6f);
-    AddSound(audioManager, NameManager::SoundBridge, BridgeOpen(), 0.8f);
-    AddSound(audioManager, NameManager::SoundFanfare, Fanfare(), 0.8f);
-    AddSound(audioManager, NameManager::SoundMusic, MusicLoop(), 0.3f);
-    AddSound(audioManager, NameManager::SoundAmbience, Ambience(), 0.35f);
+    for (const GameSound& sound : GameSounds())
+        AddSound(audioManager, sound.name, sound.make(), sound.volume);
 }
 
 } // namespace content

@@ -1,5 +1,6 @@
 // The game's sounds as the scene carries them: every event's sound is there, and the engine's
 // hum follows the loader's speed and the sound switch; the music and the yard's air play on.
+#include "content/Sounds.h"
 #include "content/Game.h"
 
 #include "foundation/AudioManager.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,14 +36,20 @@ protected:
 
 } // namespace
 
-TEST_F(GameSounds, EveryEventHasItsSound) {
-    for (const std::string* name :
-         {&NameManager::SoundEngine, &NameManager::SoundPickup, &NameManager::SoundRecycle,
-          &NameManager::SoundCoin, &NameManager::SoundSmash, &NameManager::SoundUpgrade,
-          &NameManager::SoundGlassbreak, &NameManager::SoundWhoosh, &NameManager::SoundRegister,
-          &NameManager::SoundRefuse, &NameManager::SoundClick, &NameManager::SoundBridge,
-          &NameManager::SoundFanfare})
-        EXPECT_TRUE(audio->HasSound(*name)) << *name;
+TEST_F(GameSounds, EverySoundOfTheListIsThereAudibleAndAtItsVolume) {
+    std::set<std::string> names;
+    for (const content::GameSound& sound : content::GameSounds()) {
+        SCOPED_TRACE(sound.name);
+        EXPECT_TRUE(names.insert(sound.name).second) << "listed twice";
+        ASSERT_TRUE(audio->HasSound(sound.name));
+        const engine::Node* node = audio->node().Find(sound.name);
+        ASSERT_NE(node, nullptr);
+        const auto* source = node->GetComponent<engine::AudioSource>();
+        ASSERT_TRUE(source && source->clip());
+        EXPECT_GT(source->clip()->sampleCount(), 0);
+        EXPECT_GT(sound.volume, 0.0f);
+        EXPECT_FLOAT_EQ(audio->BaseVolume(sound.name), sound.volume);
+    }
 }
 
 TEST_F(GameSounds, TheEngineHumsWithTheLoadersSpeedAndObeysTheSoundSwitch) {
