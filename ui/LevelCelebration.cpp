@@ -44,6 +44,8 @@ void LevelCelebration::Update() {
         return;
     }
     celebrating_ = true;
+    // A yard chosen from the yard list is on its way too, but nothing was won.
+    if (!LevelManager::wonLevel) return;
     ++celebrations_;
     PlayCue(NameManager::SoundFanfare, true);
     HapticCue(engine::Vibration::kSuccess);
