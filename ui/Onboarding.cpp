@@ -42,7 +42,7 @@ bool Onboarding::Seen(Lesson lesson) {
 }
 
 void Onboarding::Start() {
-    for (int i = 0; i < kLessonCount; ++i) seen_[i] = Seen(static_cast<Lesson>(i));
+    for (int i = 0; i < kLessonCount; ++i) seen_[static_cast<std::size_t>(i)] = Seen(static_cast<Lesson>(i));
     for (engine::Node* n : {hand.get(), prompt.get()})
         if (n) n->SetActive(false);
 }
@@ -79,7 +79,7 @@ void Onboarding::LateUpdate() {
     if (LevelManager::loading) return;
     for (int i = 0; i < kLessonCount; ++i) {
         const auto lesson = static_cast<Lesson>(i);
-        if (seen_[i] || !Due(lesson)) continue;
+        if (seen_[static_cast<std::size_t>(i)] || !Due(lesson)) continue;
         Teach(lesson);
         return;
     }
@@ -95,7 +95,7 @@ void Onboarding::Teach(Lesson lesson) {
 
 void Onboarding::Finish() {
     // Stored the moment it has done its work: a run cut short never teaches the same thing twice.
-    seen_[showing_] = true;
+    seen_[static_cast<std::size_t>(showing_)] = true;
     engine::Settings::SetInt(SeenKey(showing_), 1);
     showing_ = kLessonCount;
     for (engine::Node* n : {hand.get(), prompt.get()})

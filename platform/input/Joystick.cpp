@@ -83,7 +83,7 @@ void Joystick::ProcessInput() {
     // deflects it.
     const Vector2 pressed = static_cast<Vector2>(Input::mousePressPosition(0));
     if (!dragging_ && Input::GetMouseButtonDown(0) && !onButton &&
-        pressed.y < Screen::height() * activeHeightFraction)
+        pressed.y < static_cast<float>(Screen::height()) * activeHeightFraction)
         Begin(pressed);
     if (dragging_) {
         if (Input::GetMouseButton(0))

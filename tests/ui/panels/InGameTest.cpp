@@ -66,7 +66,8 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     Seconds(1.2);
     const engine::Rect shown = panel->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_GT(shown.y, 0.0f) << "the panel is on screen";
-    EXPECT_LE(shown.y + shown.height, engine::Screen::height() / 3.0f) << "in the lower third";
+    EXPECT_LE(shown.y + shown.height, static_cast<float>(engine::Screen::height()) / 3.0f)
+        << "in the lower third";
     // Only the buttons take a press: a thumb resting on a row or beside the rows steers.
     struct Press {
         const char* where;
