@@ -35,6 +35,13 @@ void SettingBtn::Start() {
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
     music = SwitchNamed(NameManager::UIMusic, &SettingBtn::MusicSwitch, true);
     if (engine::Button* m = music.get()) ShowPicture(*m, musicSprites, audioManager->musicSwitch());
+    if (saveRecord)
+        for (const auto& image : imagelist)
+            if (image && image->node().name() == kRecordSwitch)
+                if (auto* button = image->GetComponent<engine::Button>())
+                    button->AddListener([self = engine::Ref<SettingBtn>(this)] {
+                        if (SettingBtn* owner = self.get(); owner && owner->saveRecord) owner->saveRecord();
+                    });
     // The device buzzes only while the player's switch says so.
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
 }

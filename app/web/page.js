@@ -21,7 +21,26 @@
     if (query.has('dev')) args.push('--dev');
     if (query.get('seed')) args.push('--seed', query.get('seed'));
     if (query.get('seconds')) args.push('--seconds', query.get('seconds'), '--report', '/tmp/report.json');
+    if (query.has('record')) args.push('--record', '/tmp/session.txt');
     return args;
+  }
+
+  // ?record: the session's record is a file in the page's memory; the settings fold-out's REC
+  // switch downloads it as it stands, and at the end of a run a link offers it. The desktop game
+  // plays it again with --input.
+  function offerRecord(blob, atEnd) {
+    let link = document.getElementById('record');
+    if (!link) {
+      link = document.createElement('a');
+      link.id = 'record';
+      link.download = 'scrapyard-session.txt';
+      link.textContent = 'Download the session record';
+      document.body.appendChild(link);
+    }
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(blob);
+    link.className = 'shown';
+    if (!atEnd) link.click();
   }
 
   function hasWebGl2() {
@@ -82,6 +101,41 @@
     });
   }
 
+  // One tab per progress: every tab of this address shares one storage, and two games writing it
+  // would each keep only their own progress. The first tab holds a Web Lock for as long as it is
+  // open; a later one gets "elsewhere", and its game plays without saving and says so. Where the
+  // browser has no Web Locks (a page served over plain http to another machine), a heartbeat item
+  // in localStorage stands in for the lock.
+  async function storeLock() {
+    if (navigator.locks) {
+      try {
+        return await new Promise((resolve, reject) => {
+          navigator.locks
+            .request('scrapyard-store', { ifAvailable: true }, (lock) => {
+              resolve(lock ? 'held' : 'elsewhere');
+              return lock ? new Promise(() => {}) : undefined;
+            })
+            .catch(reject);
+        });
+      } catch (e) {
+        return 'unknown';
+      }
+    }
+    try {
+      const name = 'scrapyard-store-lock';
+      const me = Math.random().toString(36).slice(2);
+      const other = JSON.parse(localStorage.getItem(name) || 'null');
+      if (other && other.id !== me && Date.now() - other.at < 3000) return 'elsewhere';
+      const beat = () => localStorage.setItem(name, JSON.stringify({ id: me, at: Date.now() }));
+      beat();
+      setInterval(beat, 1000);
+      window.addEventListener('pagehide', () => localStorage.removeItem(name));
+      return 'held';
+    } catch (e) {
+      return 'unknown';
+    }
+  }
+
   async function start() {
     if (!hasWebGl2()) {
       show('This browser cannot show the game: it needs WebGL 2, which is missing or switched off. ' +
@@ -97,6 +151,7 @@
     const [wasm, data] = await fetchAll(['scrapyard.wasm', 'scrapyard.data']);
     const module = {
       canvas,
+      scrapyardStoreLock: await storeLock(),
       arguments: gameArguments(query),
       scrapyardFast: query.has('fast'),
       wasmBinary: wasm,
@@ -115,6 +170,7 @@
         cover.className = 'gone';
         canvas.focus();
       }],
+      onRecord: offerRecord,
       onRunEnded: (code) => {
         if (code !== 0) stopped(code);
       },
