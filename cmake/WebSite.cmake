@@ -1,6 +1,8 @@
 # The browser build's executable and the site around it: scrapyard.js, .wasm and .data (the fonts
 # and level files, preloaded into the virtual file system at the paths the game reads), the page,
-# its script, the web app manifest, icons and the offline worker, all in SCRAPYARD_WEB_SITE.
+# its script, the audio worklet, the web app manifest, icons and the offline worker, all in
+# SCRAPYARD_WEB_SITE. After each build tools/web/site.mjs writes the worker with this build's
+# version and leaves compressed copies of the files beside them.
 set(SCRAPYARD_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the browser site is assembled in")
 
 set_target_properties(scrapyard PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SCRAPYARD_WEB_SITE})
@@ -49,12 +51,25 @@ target_link_options(scrapyard PRIVATE
   -sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/platform/web/asyncify-only.txt
   # SDL2's audio code calls these two from its inline JavaScript.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/sdl-js-helpers.json
+  --js-library ${CMAKE_SOURCE_DIR}/platform/web/density.js
   ${preloads})
+set_property(TARGET scrapyard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/density.js)
 
+# The worker is not copied: it is written from its template once the rest is in place.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*)
+list(REMOVE_ITEM page_files ${CMAKE_SOURCE_DIR}/app/web/sw.js)
 add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SCRAPYARD_WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${SCRAPYARD_WEB_SITE}
   DEPENDS ${page_files}
   COMMENT "Copying the page into ${SCRAPYARD_WEB_SITE}"
   VERBATIM)
+
+# emscripten runs on node, so the machine has it.
+find_program(SCRAPYARD_NODE NAMES node nodejs REQUIRED)
+add_custom_target(web_site ALL
+  COMMAND ${SCRAPYARD_NODE} ${CMAKE_SOURCE_DIR}/tools/web/site.mjs ${SCRAPYARD_WEB_SITE}
+          ${CMAKE_SOURCE_DIR}/app/web/sw.js
+  COMMENT "Writing the offline worker and the compressed copies in ${SCRAPYARD_WEB_SITE}"
+  VERBATIM)
+add_dependencies(web_site scrapyard web_page)

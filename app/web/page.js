@@ -1,21 +1,23 @@
-// Starts the game in the page: reads the options from the address, checks for WebGL 2, fetches
-// the game's files with a loading bar, unlocks sound on the first touch or key, and keeps the
-// offline worker registered.
+// Starts the game in the page: reads the options from the address, checks for WebGL 2, compiles
+// the game while it downloads, holds the game while the page cannot show it (a hidden tab, a phone
+// turned sideways, a lost screen), passes the screen's safe area in, unlocks sound on the first
+// touch or key, and keeps the offline worker registered and says when a new version is ready.
 (function () {
   'use strict';
   const cover = document.getElementById('cover');
   const fill = document.getElementById('fill');
   const message = document.getElementById('message');
   const canvas = document.getElementById('canvas');
+  const query = new URLSearchParams(location.search);
 
   function show(text, isError) {
     message.textContent = text;
     message.className = isError ? 'error' : '';
-    cover.className = '';
+    cover.classList.remove('gone');
   }
 
   // ?autoplay&seconds=30&seed=7&dev&fast: the command line's options, as an address query.
-  function gameArguments(query) {
+  function gameArguments() {
     const args = [];
     if (query.has('autoplay')) args.push('--autoplay');
     if (query.has('dev')) args.push('--dev');
@@ -51,54 +53,186 @@
     }
   }
 
-  // Fetches the files one after the other into memory, moving the bar by bytes when the server
-  // says how many are coming.
-  async function fetchAll(names) {
-    const responses = await Promise.all(names.map((name) => fetch(name)));
-    for (const [i, r] of responses.entries())
-      if (!r.ok) throw new Error(names[i] + ': ' + r.status + ' ' + r.statusText);
-    const sizes = responses.map((r) => Number(r.headers.get('Content-Length')) || 0);
-    const total = sizes.every((s) => s > 0) ? sizes.reduce((a, b) => a + b, 0) : 0;
-    if (!total) fill.className = 'unknown';
-    let loaded = 0;
-    const buffers = [];
-    for (const r of responses) {
-      const reader = r.body.getReader();
-      const chunks = [];
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        loaded += value.length;
-        if (total) fill.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + '%';
-      }
-      const bytes = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-      let at = 0;
-      for (const c of chunks) {
-        bytes.set(c, at);
-        at += c.length;
-      }
-      buffers.push(bytes.buffer);
-    }
-    return buffers;
+  // Pixels drawn per CSS pixel at most: a 3x phone drawn at 2x looks the same at a glance and
+  // shades half the pixels. ?density=3 asks for more.
+  function drawingDensity() {
+    const asked = Number(query.get('density'));
+    return asked > 0 ? Math.min(asked, 4) : 2;
   }
 
-  // Browsers keep a page silent until the player touches it or presses a key.
-  function unlockSoundOnFirstInput(module) {
+  // Reasons the game waits instead of running its frames: the frame loop asks held() after each
+  // frame and, while held, waits for whenFree(). Time spent held is not played.
+  function makeHolds() {
+    const reasons = new Set();
+    let waiters = [];
+    const holds = {
+      held: () => reasons.size > 0,
+      whenFree: () => new Promise((resolve) => waiters.push(resolve)),
+      set(reason, on) {
+        if (on) reasons.add(reason);
+        else reasons.delete(reason);
+        if (reasons.size === 0) {
+          const ready = waiters;
+          waiters = [];
+          for (const resolve of ready) resolve();
+        }
+      },
+    };
+    const hidden = () => holds.set('hidden', document.hidden);
+    document.addEventListener('visibilitychange', hidden);
+    hidden();
+    return holds;
+  }
+
+  // A phone or tablet held sideways shows a hint and holds the game until it is upright again;
+  // a desktop window of any shape keeps its portrait column.
+  function watchOrientation(holds) {
+    const turn = document.getElementById('turn');
+    const touch = matchMedia('(pointer: coarse)');
+    const check = () => {
+      const sideways = touch.matches && innerWidth > innerHeight;
+      turn.classList.toggle('gone', !sideways);
+      holds.set('turned', sideways);
+    };
+    addEventListener('resize', check);
+    touch.addEventListener('change', check);
+    check();
+  }
+
+  // The screen's safe-area insets in CSS pixels, as the browser reports them to CSS.
+  function safeAreaInsets() {
+    const style = getComputedStyle(document.getElementById('insets'));
+    const px = (side) => parseFloat(style.getPropertyValue('padding-' + side)) || 0;
+    return { left: px('left'), top: px('top'), right: px('right'), bottom: px('bottom') };
+  }
+
+  // A phone under memory pressure takes the GPU away. The page keeps the loss from being final,
+  // holds the game and asks for a tap; once the browser gives the context back the game makes
+  // its GPU objects again and goes on where it was. A context that does not come back within a
+  // few seconds of the tap is given up: the page reloads, and the saved progress with it.
+  function watchContextLoss(module, holds) {
+    const lost = document.getElementById('lost');
+    const note = document.getElementById('lostNote');
+    let restored = true;
+    canvas.addEventListener('webglcontextlost', (e) => {
+      e.preventDefault();
+      restored = false;
+      holds.set('lost', true);
+      note.textContent = 'The screen was taken away for a moment; the game waited.';
+      lost.classList.remove('gone');
+    });
+    canvas.addEventListener('webglcontextrestored', () => {
+      restored = true;
+      module.scrapyardContextRestored = true;
+    });
+    let giveUp = 0;
+    lost.addEventListener('pointerup', () => {
+      if (restored) {
+        clearTimeout(giveUp);
+        lost.classList.add('gone');
+        holds.set('lost', false);
+        canvas.focus();
+        return;
+      }
+      note.textContent = 'Waiting for the screen…';
+      clearTimeout(giveUp);
+      giveUp = setTimeout(() => {
+        if (!restored) location.reload();
+      }, 4000);
+    });
+  }
+
+  // Starts the downloads the page's preload links began: the wasm compiled while it streams in,
+  // the data read whole. The bar follows the bytes when the server says how many are coming.
+  function download() {
+    const progress = { loaded: 0, total: 0, known: true };
+    const track = (response) => {
+      const length = Number(response.headers.get('Content-Length'));
+      if (response.headers.get('Content-Encoding') || !length) progress.known = false;
+      progress.total += length || 0;
+      return response;
+    };
+    const count = async (response) => {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) return;
+        progress.loaded += value.length;
+        if (progress.known && progress.total)
+          fill.style.width = Math.min(100, (100 * progress.loaded) / progress.total).toFixed(1) + '%';
+        else fill.className = 'unknown';
+      }
+    };
+    const fetched = (name) => fetch(name, { credentials: 'same-origin' }).then((r) => {
+      if (!r.ok) throw new Error(name + ': ' + r.status + ' ' + r.statusText);
+      return track(r);
+    });
+    const wasm = fetched('scrapyard.wasm').then((r) => {
+      // The copy only counts bytes for the bar; the compiler reads the original as it arrives.
+      // A host that sends the wasm under another type gets it compiled from a buffer.
+      count(r.clone()).catch(() => {});
+      const spare = r.clone();
+      const fromBuffer = () => spare.arrayBuffer().then((b) => WebAssembly.compile(b));
+      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r).catch(fromBuffer) : fromBuffer();
+    });
+    const data = fetched('scrapyard.data').then(async (r) => {
+      const copy = r.clone();
+      count(r).catch(() => {});
+      return copy.arrayBuffer();
+    });
+    return { wasm, data };
+  }
+
+  // Browsers keep a page silent until the player touches it or presses a key. The game's sound
+  // plays through an AudioWorklet where the page may have one (module.scrapyardAudio, made by
+  // the game), else through SDL's own audio context; whichever it is starts here.
+  function unlockSoundOnFirstInput(module, holds) {
     let unlocked = false;
-    const context = () => module.SDL2 && module.SDL2.audioContext;
+    const contexts = () => [module.SDL2 && module.SDL2.audioContext, module.scrapyardAudio && module.scrapyardAudio.context]
+      .filter(Boolean);
     const unlock = () => {
       unlocked = true;
-      if (context() && context().state !== 'running') context().resume();
+      if (module.scrapyardAudio) module.scrapyardAudio.start();
+      for (const c of contexts()) if (c.state !== 'running' && !holds.held()) c.resume();
     };
     for (const type of ['pointerdown', 'touchend', 'keydown'])
-      window.addEventListener(type, unlock, { capture: true, passive: true });
-    // A hidden tab is paused, so is its sound.
-    document.addEventListener('visibilitychange', () => {
-      if (!context()) return;
-      if (document.hidden) context().suspend();
-      else if (unlocked) context().resume();
-    });
+      addEventListener(type, unlock, { capture: true, passive: true });
+    // A held game is silent too.
+    const follow = () => {
+      for (const c of contexts()) {
+        if (holds.held()) c.suspend();
+        else if (unlocked) c.resume();
+      }
+    };
+    document.addEventListener('visibilitychange', follow);
+    addEventListener('resize', follow);
+    canvas.addEventListener('webglcontextlost', follow);
+    document.getElementById('lost').addEventListener('pointerup', () => setTimeout(follow));
+  }
+
+  // The offline worker, registered once the game runs so that its copy of the site comes from
+  // what the page has just downloaded. A new version found in the background is said, not forced:
+  // it takes over when the player reloads.
+  function registerOfflineWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    const banner = document.getElementById('update');
+    const ready = (worker) => {
+      banner.classList.remove('gone');
+      document.getElementById('reload').onclick = () => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+        worker.postMessage('take over');
+      };
+    };
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
+      if (!registration) return; // a browser told to keep no workers
+      if (registration.waiting && navigator.serviceWorker.controller) ready(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) ready(worker);
+        });
+      });
+    }).catch((e) => console.warn('offline play unavailable:', e.message));
   }
 
   // One tab per progress: every tab of this address shares one storage, and two games writing it
@@ -142,20 +276,25 @@
            'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.', true);
       return;
     }
-    if ('serviceWorker' in navigator && location.protocol !== 'file:')
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline play unavailable:', e));
-
-    const query = new URLSearchParams(location.search);
+    const files = download();
     let complaint = ''; // what the game said when it refused to start, "scrapyard: ..."
     const stopped = (code) => show('The game stopped: ' + (complaint || 'exit code ' + code), true);
-    const [wasm, data] = await fetchAll(['scrapyard.wasm', 'scrapyard.data']);
+    const holds = makeHolds();
     const module = {
       canvas,
       scrapyardStoreLock: await storeLock(),
-      arguments: gameArguments(query),
+      arguments: gameArguments(),
       scrapyardFast: query.has('fast'),
-      wasmBinary: wasm,
-      getPreloadedPackage: () => data,
+      scrapyardMaxDensity: drawingDensity(),
+      scrapyardHeld: holds.held,
+      scrapyardWhenFree: holds.whenFree,
+      scrapyardSafeInsets: safeAreaInsets,
+      instantiateWasm(imports, done) {
+        files.wasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
+          .then((instance) => done(instance))
+          .catch((e) => show('The game could not be loaded: ' + e.message, true));
+        return {};
+      },
       print: (text) => console.log(text),
       printErr: (text) => {
         if (!complaint && text.startsWith('scrapyard: ')) complaint = text.slice('scrapyard: '.length);
@@ -167,8 +306,9 @@
       postRun: [() => {
         if (complaint) return stopped(2);
         window.scrapyardFirstFrame = performance.now();
-        cover.className = 'gone';
+        cover.classList.add('gone');
         canvas.focus();
+        registerOfflineWorker();
       }],
       onRecord: offerRecord,
       onRunEnded: (code) => {
@@ -177,7 +317,13 @@
       onAbort: (what) => show('The game stopped with an error: ' + what, true),
     };
     window.Module = module;
-    unlockSoundOnFirstInput(module);
+    watchOrientation(holds);
+    watchContextLoss(module, holds);
+    unlockSoundOnFirstInput(module, holds);
+    // The game's script runs once its data is here (the data is read in as the script starts);
+    // it was fetched alongside, so it runs from memory.
+    const data = await files.data;
+    module.getPreloadedPackage = () => data;
     message.textContent = 'Starting…';
     const script = document.createElement('script');
     script.src = 'scrapyard.js';

@@ -9,7 +9,14 @@
 //     (Mesa's software renderer drawing in-process; the frame pacer's last 2 ms of spinning is in
 //     it, so it is an upper bound);
 //   - a fast headless autoplay's simulated seconds per wall second: the page's `fast` mode against
-//     the desktop's --headless.
+//     the desktop's --headless;
+//   - a phone's start on a 9 Mbit/s link with 150 ms of latency (Chromium's network emulation):
+//     cold (a fresh browser profile each run: nothing cached), warm (the same profile again, the
+//     offline worker installed) and the bytes a repeat visit costs, counted at the server; and the
+//     main thread's work a frame at 390x844 points, 3x density, 4x CPU slowdown. SwiftShader draws
+//     on this machine's CPU, so frame times say nothing of a phone's GPU: only the main thread's
+//     own work, the bytes and the start times carry over.
+// --phone runs only the last part.
 // Every page is opened in a browser of its own with a fresh profile, so none starts with the
 // progress an earlier one stored.
 import { execFileSync } from 'node:child_process';
@@ -17,10 +24,11 @@ import { readdirSync, readFileSync, statSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { launch, openPage, root, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { launch, openPage, root, startSite, waitForFirstFrame, waitForOfflineWorker, waitForReport } from '../../tools/web/browser.mjs';
 
 const args = process.argv.slice(2);
 const runs = Number(args[args.indexOf('--runs') + 1]) || 3;
+const phoneOnly = args.includes('--phone');
 const site = join(root, 'build-web', 'site');
 const desktop = join(root, 'build', 'app', 'scrapyard');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -29,7 +37,7 @@ const kb = (n) => (n / 1024).toFixed(0).padStart(6) + ' KiB';
 function sizes() {
   console.log('download (the site as served; a phone gets the compressed form from a compressing host)');
   let raw = 0, gz = 0, br = 0;
-  for (const name of readdirSync(site).sort()) {
+  for (const name of readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
     const bytes = readFileSync(join(site, name));
     const g = gzipSync(bytes, { level: 9 }).length;
     const b = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -55,9 +63,80 @@ function desktopRun(gameArgs, env = {}) {
   return { cpu: user + sys, ...JSON.parse(readFileSync(report, 'utf8')) };
 }
 
+// The phone link of the figures above, on one page.
+async function emulatePhone(context, page, { cpu = 1 } = {}) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: (9e6 / 8), uploadThroughput: (3e6 / 8),
+  });
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  return cdp;
+}
+
+async function phoneLink() {
+  const server = await startSite(site);
+  const cold = [], warm = [], repeat = [];
+  try {
+    for (let i = 0; i < runs; ++i) {
+      const browser = await launch({ serviceWorkers: 'allow' });
+      try {
+        let page = await browser.context.newPage();
+        await emulatePhone(browser.context, page);
+        await page.goto(server.url);
+        await waitForFirstFrame(page);
+        cold.push(await page.evaluate(() => window.scrapyardFirstFrame));
+        await waitForOfflineWorker(page);
+        await page.close();
+        page = await browser.context.newPage();
+        await emulatePhone(browser.context, page);
+        const before = server.bytesSent();
+        await page.goto(server.url);
+        await waitForFirstFrame(page);
+        warm.push(await page.evaluate(() => window.scrapyardFirstFrame));
+        await page.waitForTimeout(1500); // the worker's look for an update
+        repeat.push(server.bytesSent() - before);
+        await page.close();
+      } finally {
+        await browser.close();
+      }
+    }
+    const list = (xs, f) => xs.map(f).join(', ');
+    console.log(`phone link (9 Mbit/s, 150 ms): cold start to first frame median ${median(cold).toFixed(0)} ms ` +
+                `(${list(cold, (x) => x.toFixed(0))}), warm ${median(warm).toFixed(0)} ms (${list(warm, (x) => x.toFixed(0))}), ` +
+                `repeat visit ${(median(repeat) / 1024).toFixed(1)} KiB (${list(repeat, (x) => x)} bytes)`);
+
+    const browser = await launch();
+    try {
+      const work = [];
+      for (let i = 0; i < runs; ++i) {
+        const page = await browser.context.newPage();
+        await emulatePhone(browser.context, page, { cpu: 4 });
+        const log = { lines: [] };
+        page.on('console', (m) => log.lines.push(m.text()));
+        await page.goto(server.url + '?autoplay&seconds=10&seed=7');
+        const report = await waitForReport(page, log);
+        const frames = await page.evaluate(() => [window.Module.scrapyardFrames, canvas.width, canvas.height]);
+        work.push({ ms: frames[0].busyMs / frames[0].count, fps: report.frames / report.wallSeconds, size: `${frames[1]}x${frames[2]}` });
+        await page.close();
+      }
+      console.log(`phone, 4x CPU slowdown, drawn at ${work[0].size}: main-thread work a frame median ` +
+                  `${median(work.map((w) => w.ms)).toFixed(2)} ms (${list(work, (w) => w.ms.toFixed(2))}), ` +
+                  `${median(work.map((w) => w.fps)).toFixed(0)} frames/s under SwiftShader`);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await server.close();
+  }
+}
+
 async function main() {
   statSync(join(site, 'scrapyard.wasm'));
   sizes();
+  if (phoneOnly) return phoneLink();
   const server = await startSite(site);
   // A page in a browser of its own, on a profile made for it; closed with the browser.
   let browser = null;
@@ -116,6 +195,7 @@ async function main() {
     if (browser) await browser.close();
     await server.close();
   }
+  await phoneLink();
 }
 
 await main();

@@ -6,6 +6,10 @@
 #include <SDL2/SDL.h>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserAudio.h"
+#endif
+
 namespace engine::render {
 namespace {
 
@@ -65,6 +69,11 @@ void Callback(void*, Uint8* bytes, int length) {
 
 bool StartSdlAudio() {
     if (openDevice) return true;
+#ifdef __EMSCRIPTEN__
+    // SDL's WebAudio output mixes in a ScriptProcessorNode on the page's own thread, where every
+    // slow frame is heard: it is kept for pages that have no audio worklet.
+    if (web::StartWorkletAudio()) return true;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no sound (") + SDL_GetError() + ")");
         return false;
@@ -94,6 +103,9 @@ bool StartSdlAudio() {
 }
 
 void StopSdlAudio() {
+#ifdef __EMSCRIPTEN__
+    web::StopWorkletAudio();
+#endif
     if (!openDevice) return;
     SDL_PauseAudioDevice(openDevice, 1);
     Audio::SetBackend(nullptr); // closes the device

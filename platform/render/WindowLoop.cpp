@@ -15,6 +15,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserFrame.h"
+#include "platform/web/BrowserScreen.h"
 #endif
 
 namespace engine::render {
@@ -58,6 +59,9 @@ void UpdateScreen(const GlWindow& window, const WindowOptions& options) {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
         Screen::SetDpi(ddpi * (points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f));
+#ifdef __EMSCRIPTEN__
+    web::FollowSafeArea();
+#endif
 }
 
 // Returns false when the window was asked to close.

@@ -1,14 +1,19 @@
 #include "platform/web/BrowserFrame.h"
 
 #include "platform/render/Renderer.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/web/BrowserAudio.h"
+#include "platform/web/BrowserScreen.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 
 // clang-format off
-// Resolves at the next animation frame with its time in milliseconds; negative when the tab was
-// hidden on the way, so the caller does not count the time away.
+// Resolves at the next animation frame with its time in milliseconds; negative when the page held
+// the game on the way (a hidden tab, a phone turned sideways, a lost screen: Module.scrapyardHeld
+// and scrapyardWhenFree, or the tab's visibility alone where the page has neither), so the caller
+// does not count the time away.
 // Module.scrapyardFrames counts the waits and the main thread's time spent in the game between
 // them, for the benchmarks.
 EM_ASYNC_JS(double, scrapyard_animation_frame, (), {
@@ -16,21 +21,26 @@ EM_ASYNC_JS(double, scrapyard_animation_frame, (), {
     const start = performance.now();
     if (work.resumed) work.busyMs += start - work.resumed;
     work.count++;
-    let wasHidden = false;
-    while (document.hidden) {
-        wasHidden = true;
-        await new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true}));
+    const held = Module["scrapyardHeld"] || (() => document.hidden);
+    const free = Module["scrapyardWhenFree"] ||
+        (() => new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true})));
+    let wasHeld = false;
+    while (held()) {
+        wasHeld = true;
+        await free();
     }
     const time = await new Promise(resolve => requestAnimationFrame(resolve));
     work.resumed = performance.now();
-    return wasHidden ? -time : time;
+    return wasHeld ? -time : time;
 });
 
 // Lets the browser run what is queued (input, timers, the compositor) and resumes at once, with
-// no wait for an animation frame; a hidden tab waits until it is shown again.
+// no wait for an animation frame; a held game waits until it is free again.
 EM_ASYNC_JS(void, scrapyard_yield, (), {
-    while (document.hidden)
-        await new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true}));
+    const held = Module["scrapyardHeld"] || (() => document.hidden);
+    const free = Module["scrapyardWhenFree"] ||
+        (() => new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true})));
+    while (held()) await free();
     await new Promise(resolve => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => resolve();
@@ -39,6 +49,18 @@ EM_ASYNC_JS(void, scrapyard_yield, (), {
 });
 
 EM_JS(int, scrapyard_fast_mode, (), { return Module['scrapyardFast'] ? 1 : 0; });
+
+// The page sets Module.scrapyardContextRestored when the browser gives back a lost WebGL context.
+// Every GL object the game had went with the old one: the names it kept are forgotten here, so
+// that releasing them deletes nothing and new ones are made afresh.
+EM_JS(int, scrapyard_take_context_restored, (), {
+    if (!Module["scrapyardContextRestored"]) return 0;
+    Module["scrapyardContextRestored"] = false;
+    for (const table of [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures, GL.shaders,
+                         GL.vaos, GL.queries, GL.samplers, GL.transformFeedbacks, GL.syncs])
+        if (table) table.fill(null);
+    return 1;
+});
 // clang-format on
 
 namespace engine::render::browser {
@@ -62,6 +84,26 @@ bool fastMode() {
     return fast;
 }
 
+namespace {
+
+// After each wait: a context that came back is filled again on the next frame drawn, the sound is
+// topped up, and twice a second the safe area is read again (it can change with no resize, when
+// a phone shows or hides its bars).
+void AfterWait(Renderer& renderer) {
+    if (scrapyard_take_context_restored()) {
+        renderer.ReleaseGpu();
+        UiRenderer::ForgetGpu();
+    }
+    web::PumpAudio();
+    static double lastInsets = 0.0;
+    if (const double now = emscripten_get_now(); now - lastInsets > 500.0) {
+        lastInsets = now;
+        web::FollowSafeArea();
+    }
+}
+
+} // namespace
+
 double NextFrame(Renderer& renderer, double frameTime) {
     if (fastMode()) {
         const double now = emscripten_get_now();
@@ -76,10 +118,12 @@ double NextFrame(Renderer& renderer, double frameTime) {
             renderer.setDrawing(true);
         }
         scrapyard_yield();
+        AfterWait(renderer);
         sliceStart = emscripten_get_now();
         return frameTime;
     }
     const double now = scrapyard_animation_frame();
+    AfterWait(renderer);
     if (now < 0.0 || lastFrameMs < 0.0) {
         lastFrameMs = now < 0.0 ? -now : now;
         return frameTime;

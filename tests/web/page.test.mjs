@@ -1,5 +1,5 @@
 // The browser build in headless chromium: it draws, takes touch, plays, keeps progress and stays
-// on its own origin. Run by ./test after the web build (node --test tests/web).
+// on its own origin (offline play: offline.test.mjs; phone screens: phone.test.mjs). Run by ./test after the web build (node --test tests/web).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -176,29 +176,6 @@ test('no request leaves the page\'s own origin', async () => {
   const foreign = log.requests.filter((u) => !u.startsWith(origin + '/') && !u.startsWith('data:') && !u.startsWith('blob:'));
   assert.deepEqual(foreign, []);
   assert.ok(log.requests.some((u) => u.endsWith('/scrapyard.wasm')), 'the page fetched the game');
-});
-
-test('once loaded, the page plays offline', async () => {
-  const ownSite = await startSite();
-  const own = await launch({ serviceWorkers: 'allow' });
-  try {
-    const page = await own.context.newPage();
-    await page.goto(ownSite.url);
-    await waitForFirstFrame(page);
-    // The worker has kept every file of the site.
-    await page.waitForFunction(async () => {
-      await navigator.serviceWorker.ready;
-      const names = await caches.keys();
-      return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 9;
-    }, null, { timeout: 30000 });
-    await ownSite.close();
-    await own.context.setOffline(true);
-    await page.evaluate(() => { window.scrapyardFirstFrame = undefined; });
-    await page.reload();
-    await waitForFirstFrame(page);
-  } finally {
-    await own.close();
-  }
 });
 
 test('a hidden tab pauses the game and writes nothing while away', async () => {

@@ -86,6 +86,25 @@ export async function openPage(context, url) {
   return { page, log };
 }
 
+// Waits until `condition` (run in the page, may be async) is true. Playwright's waitForFunction
+// takes a returned promise itself for a truthy answer.
+export async function waitInPage(page, condition, arg, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while (!(await page.evaluate(condition, arg))) {
+    if (Date.now() > until) throw new Error(`timed out after ${timeout} ms waiting for ${condition}`);
+    await page.waitForTimeout(200);
+  }
+}
+
+// Waits until the offline worker controls the page and has its version's cache in place.
+export async function waitForOfflineWorker(page, timeout = 60000) {
+  await waitInPage(page, async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration?.active?.state === 'activated' && !!navigator.serviceWorker.controller &&
+           (await caches.keys()).some((n) => /^scrapyard-[0-9a-f]+$/.test(n));
+  }, undefined, timeout);
+}
+
 export async function waitForFirstFrame(page, timeout = 60000) {
   await page.waitForFunction(() => window.scrapyardFirstFrame !== undefined, null, { timeout });
 }
