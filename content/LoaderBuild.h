@@ -10,7 +10,15 @@ class Joystick;
 
 namespace content {
 
-// The loader named and tagged "Player", standing at `position`.
-engine::Node* BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick);
+// What the other builders are handed of the loader.
+struct LoaderNodes {
+    // The loader, named and tagged "Player".
+    engine::Node* body = nullptr;
+    // The wheel sets, one shown at a time by the bought weight (SetWheel).
+    engine::Node* wheels = nullptr;
+};
+
+// The loader standing at `position`, steered by `joystick`.
+LoaderNodes BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick);
 
 } // namespace content

@@ -7,11 +7,11 @@
 #include "content/WorldParts.h"
 
 #include "economy/PartFactory.h"
+#include "economy/RecycleBin.h"
 #include "economy/RecycleCar.h"
 #include "economy/RecycleFactory.h"
 #include "economy/SellShop.h"
 #include "foundation/NameManager.h"
-#include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -26,26 +26,6 @@ using engine::Node;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-
-namespace {
-
-// The recycler's bin: cars that have dropped into the recycler are switched off, and one of them
-// is destroyed every fifth frame. Cars still flying in stay; destroying them would cut their
-// flight (and the save at its end) short.
-class RecycleBin : public engine::Component {
-    ENGINE_COMPONENT(RecycleBin)
-protected:
-    void Update() override {
-        if (engine::Time::frameCount() % 5 != 0) return;
-        for (Node* child : node().children()) {
-            if (child->activeSelf() || child->destroyPending()) continue;
-            scene().Destroy(child);
-            return;
-        }
-    }
-};
-
-} // namespace
 
 namespace content {
 namespace {
