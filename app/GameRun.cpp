@@ -109,6 +109,7 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         };
 
         engine::LoopStats result;
+        scene.ResetFrameCosts();
         if (windowed) {
             WindowRequest request{limit, cl.frames, cl.screenshotFile, afterFrame};
             result = window(scene, request);
@@ -130,8 +131,8 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         const std::size_t saveFailures = FinishSaving();
         if (saveFailures > 0) exitCode = 1;
         if (!cl.reportFile.empty() &&
-            !WriteReport(cl.reportFile,
-                         RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures)))
+            !WriteReport(cl.reportFile, RunReportJson(result, *stats, engine::Log::errorCount(), saveFailures,
+                                                      &scene.frameCosts())))
             exitCode = 1;
     }
     // Taking the scene down banks what was still on its way to the record (and saves it); when the

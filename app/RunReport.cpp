@@ -48,8 +48,24 @@ void RunStats::LateUpdate() {
     }
 }
 
+namespace {
+
+template <class Writer> void WriteTimes(Writer& w, const char* key, const engine::TimeHistogram& times) {
+    w.Key(key);
+    w.StartObject();
+    w.Key("p50");
+    w.Double(times.PercentileMs(0.50));
+    w.Key("p99");
+    w.Double(times.PercentileMs(0.99));
+    w.Key("max");
+    w.Double(times.maxMs());
+    w.EndObject();
+}
+
+} // namespace
+
 std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runStats, int errors,
-                          std::size_t saveFailures) {
+                          std::size_t saveFailures, const engine::FrameCosts* costs) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartObject();
@@ -99,6 +115,14 @@ std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runSta
     w.Int(errors);
     w.Key("saveFailures");
     w.Uint64(saveFailures);
+    if (costs) {
+        WriteTimes(w, "frameMs", costs->game);
+        if (costs->drawnFrames > 0) {
+            WriteTimes(w, "drawMs", costs->draw);
+            w.Key("drawCalls");
+            w.Double(costs->meanDrawCalls());
+        }
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }

@@ -94,6 +94,10 @@ void Attractable::PickUp() {
     if (!loader) throw engine::MissingObject(NameManager::Player);
     engine::Node& self = node();
     self.SetParent(loader, true);
+    // Aboard, the piece's trigger has nothing left to meet (the recycler takes cargo from the
+    // loader's children), and riding on the loader it would be one more object the broadphase
+    // moves at every step: a full stack would cost hundreds of them.
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->setEnabled(false);
     LeaveBrokenCar();
     const Vector3 slot = LoadCarManager::GetPos();
     // The tween keeps its own copy of the points: one list serves every pickup.

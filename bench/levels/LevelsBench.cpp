@@ -1,11 +1,13 @@
 // Reading the game's level files: parsing and checking every one (the route check floods each
-// yard's walk map), and the autopilot's flood of one yard from the start.
+// yard's walk map), and a whole flood of one yard's walk map, from a new start each time.
 #include "content/LevelFile.h"
 #include "foundation/WalkMap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -28,10 +30,21 @@ void BM_ParseAndCheckEveryLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndCheckEveryLevel)->Unit(benchmark::kMillisecond);
 
+// Each flood starts from another point of the yard (a walk round a ring of starts a few metres
+// apart), so every one is a whole search, never the map handing back the last flood it made from
+// the same cell.
 void BM_FloodAYard(benchmark::State& state) {
     WalkMap map;
     content::FillWalkMap(*content::DefaultLevels().levels.at(static_cast<std::size_t>(state.range(0))), map);
-    for (auto _ : state) benchmark::DoNotOptimize(map.Flood({0, 0}, {}));
+    const engine::Vector2 starts[] = {{0, 0}, {3, 2}, {-3, 4}, {0, 8}, {4, 12}, {-4, 16}, {0, 20}, {2, 26}};
+    std::size_t next = 0;
+    std::int64_t searched = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.Flood(starts[next], {}));
+        next = (next + 1) % std::size(starts);
+        ++searched;
+    }
+    state.SetItemsProcessed(searched);
 }
 BENCHMARK(BM_FloodAYard)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 

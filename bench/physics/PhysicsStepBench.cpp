@@ -1,11 +1,16 @@
-// One physics step of a busy yard: 300 boxes dropped onto the ground (falling, piling, then
-// asleep), 100 static trigger zones, and one kinematic body driven through them.
+// One physics step of a busy yard (300 boxes dropped onto the ground, falling, piling, then asleep;
+// 100 static trigger zones; one kinematic body driven through them), through the engine's physics
+// world and, side by side, the same yard built in bare Bullet with the same settings.
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -50,16 +55,117 @@ struct Yard {
         driver->AddComponent<BoxCollider>(BoxCollider::Def{.size = {3, 2, 4}, .isTrigger = true});
     }
 
+    void Frame();
+};
+
+// The driver's lawnmower path over the zones, one lap every 40 seconds.
+btVector3 DriverAt(float t) {
+    const float lap = t - 40.0f * static_cast<int>(t / 40.0f);
+    const int row = static_cast<int>(lap / 4.0f);
+    const float along = (lap - static_cast<float>(row) * 4.0f) / 4.0f * 44.0f - 22.0f;
+    return {row % 2 ? -along : along, 0.5f, static_cast<float>(row) * 4.0f + 10.0f};
+}
+
+// The same yard in Bullet alone, set up as the engine sets its world up: per-body gravity, AABBs
+// of sleepers left alone, deferred pair finding, static objects asleep, triggers as static objects
+// without response and the driver's trigger as an object of its own moved with it. It reports
+// nothing.
+struct BareYard {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    btRigidBody* driver = nullptr;
+    btCollisionObject* driverTrigger = nullptr;
+    float t = 0.0f;
+
+    btBoxShape* Box(btVector3 size) {
+        auto box = std::make_unique<btBoxShape>(size * 0.5f);
+        box->setMargin(std::min(0.04f, size.minAxis() * 0.25f));
+        btBoxShape* raw = box.get();
+        shapes.push_back(std::move(box));
+        return raw;
+    }
+    btCollisionObject* Static(btCollisionShape* shape, btVector3 at, bool trigger) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        world.addCollisionObject(o.get());
+        // As the engine keeps them: a static object sleeps unless it was just moved.
+        o->forceActivationState(ISLAND_SLEEPING);
+        btCollisionObject* raw = o.get();
+        objects.push_back(std::move(o));
+        return raw;
+    }
+    btRigidBody* Body(btCollisionShape* shape, btTransform at, float mass) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        auto rb = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+        rb->setWorldTransform(at);
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        world.addRigidBody(rb.get());
+        if (mass > 0) rb->setGravity(btVector3(0, -9.81f, 0));
+        btRigidBody* raw = rb.get();
+        objects.push_back(std::move(rb));
+        return raw;
+    }
+
+    BareYard() {
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, 0, 0));
+        broadphase.m_deferedcollide = true;
+        Static(Box({200, 1, 200}), {0, -0.5f, 0}, false);
+        btBoxShape* cube = Box({1, 1, 1});
+        for (int i = 0; i < 300; ++i) {
+            const btVector3 at{static_cast<float>(i % 20) * 1.5f - 15.0f,
+                               1.0f + static_cast<float>(i / 100) * 1.5f,
+                               static_cast<float>((i / 20) % 5) * 1.5f - 3.0f};
+            Body(cube,
+                 btTransform(btQuaternion(btVector3(0, 1, 0), btRadians(static_cast<float>(i) * 11.0f)), at),
+                 1.0f);
+        }
+        btBoxShape* zone = Box({3, 1, 3});
+        for (int i = 0; i < 100; ++i)
+            Static(
+                zone,
+                {static_cast<float>(i % 10) * 4.0f - 20.0f, 0.5f, static_cast<float>(i / 10) * 4.0f + 10.0f},
+                true);
+        driver = Body(Box({2, 1, 3}), btTransform::getIdentity(), 0.0f);
+        driver->setCollisionFlags(driver->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        driver->setActivationState(DISABLE_DEACTIVATION);
+        driverTrigger = Static(Box({3, 2, 4}), {0, 0, 0}, true);
+        driverTrigger->setActivationState(DISABLE_DEACTIVATION);
+    }
+
     void Frame() {
-        // A lawnmower path over the zones, one lap every 40 seconds.
         t += 0.02f;
-        const float lap = t - 40.0f * static_cast<int>(t / 40.0f);
-        const int row = static_cast<int>(lap / 4.0f);
-        const float along = (lap - row * 4.0f) / 4.0f * 44.0f - 22.0f;
-        driver->setPosition({row % 2 ? -along : along, 0.5f, row * 4.0f + 10.0f});
-        scene.RunFrame(0.02f);
+        const btTransform at(btQuaternion::getIdentity(), DriverAt(t));
+        driver->setWorldTransform(at);
+        world.updateSingleAabb(driver);
+        driverTrigger->setWorldTransform(at);
+        world.updateSingleAabb(driverTrigger);
+        world.stepSimulation(0.02f, 0);
     }
 };
+
+void Yard::Frame() {
+    t += 0.02f;
+    const btVector3 at = DriverAt(t);
+    driver->setPosition({at.x(), at.y(), at.z()});
+    scene.RunFrame(0.02f);
+}
+
+void BM_BareBulletStepSettled(benchmark::State& state) {
+    BareYard yard;
+    for (int i = 0; i < 400; ++i) yard.Frame();
+    for (auto _ : state) yard.Frame();
+}
 
 void BM_PhysicsStepSettled(benchmark::State& state) {
     Yard yard;
@@ -77,5 +183,6 @@ void BM_PhysicsStepFromDropToRest(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_BareBulletStepSettled);
 BENCHMARK(BM_PhysicsStepSettled);
 BENCHMARK(BM_PhysicsStepFromDropToRest)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,8 @@
 //     it, so it is an upper bound);
 //   - a fast headless autoplay's simulated seconds per wall second: the page's `fast` mode against
 //     the desktop's --headless.
+// Every page is opened in a browser of its own with a fresh profile, so none starts with the
+// progress an earlier one stored.
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -57,11 +59,17 @@ async function main() {
   statSync(join(site, 'scrapyard.wasm'));
   sizes();
   const server = await startSite(site);
-  const browser = await launch();
+  // A page in a browser of its own, on a profile made for it; closed with the browser.
+  let browser = null;
+  const freshPage = async (url) => {
+    if (browser) await browser.close();
+    browser = await launch();
+    return openPage(browser.context, url);
+  };
   try {
     const loads = [];
     for (let i = 0; i < runs; ++i) {
-      const { page } = await openPage(browser.context, server.url);
+      const { page } = await freshPage(server.url);
       await waitForFirstFrame(page);
       loads.push(await page.evaluate(() => window.scrapyardFirstFrame));
       await page.close();
@@ -70,7 +78,7 @@ async function main() {
 
     const yard = [];
     for (let i = 0; i < runs; ++i) {
-      const { page, log } = await openPage(browser.context, server.url + '?autoplay&seconds=10&seed=7');
+      const { page, log } = await freshPage(server.url + '?autoplay&seconds=10&seed=7');
       const report = await waitForReport(page, log);
       const work = await page.evaluate(() => window.Module.scrapyardFrames);
       yard.push({ ms: work.busyMs / work.count, frames: report.frames, crushed: report.carsCrushed,
@@ -91,7 +99,7 @@ async function main() {
 
     const fast = [];
     for (let i = 0; i < runs; ++i) {
-      const { page, log } = await openPage(browser.context, server.url + '?autoplay&seconds=60&fast&seed=7');
+      const { page, log } = await freshPage(server.url + '?autoplay&seconds=60&fast&seed=7');
       const report = await waitForReport(page, log);
       fast.push(report.simulatedSeconds / report.wallSeconds);
       await page.close();
@@ -105,7 +113,7 @@ async function main() {
     console.log(`fast autoplay, 60 simulated s: browser ${median(fast).toFixed(1)}x real time` +
                 (headless.length ? `; desktop --headless ${median(headless).toFixed(0)}x (${(median(headless) / median(fast)).toFixed(0)} times the browser's)` : ''));
   } finally {
-    await browser.close();
+    if (browser) await browser.close();
     await server.close();
   }
 }

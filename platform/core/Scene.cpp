@@ -305,6 +305,7 @@ template <class Hook> void Scene::ForEachRunning(HookList& list, const char* nam
 // ---- the frame ----
 
 void Scene::RunFrame(float unscaledFrameTime) {
+    const double cpuStart = ThreadCpuSeconds();
     Time::BeginFrame(unscaledFrameTime);
 
     // 1. input, then Start for whatever has not started.
@@ -327,14 +328,25 @@ void Scene::RunFrame(float unscaledFrameTime) {
     ForEachRunning(lateUpdates_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAfterLateUpdate(*this);
 
-    // 4. drawing, then captures asked for in this frame.
+    // 4. drawing, then captures asked for in this frame. Neither is the game's own work: a headless
+    // run draws nothing and skips the clock reads.
+    const bool windowed = Application::isWindowed();
+    const double cpuBeforeDraw = windowed ? ThreadCpuSeconds() : 0.0;
+    drawnThisFrame_ = false;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnDraw(*this);
+    const double cpuAfterDraw = windowed ? ThreadCpuSeconds() : 0.0;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnCapture(*this);
+    const double cpuAfterCapture = windowed ? ThreadCpuSeconds() : 0.0;
 
     // 5. deferred destroys, then the frame counts.
     ProcessDestroys();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnEndFrame(*this);
     Time::EndFrame();
+    frameCosts_.game.Add(ThreadCpuSeconds() - cpuStart - (cpuAfterCapture - cpuBeforeDraw));
+    if (drawnThisFrame_) {
+        frameCosts_.draw.Add(cpuAfterDraw - cpuBeforeDraw);
+        ++frameCosts_.drawnFrames;
+    }
 }
 
 // ---- destroys ----

@@ -8,6 +8,7 @@
 //   4. drawing (window only), then screen captures asked for in this frame;
 //   5. deferred destroys; the frame number goes up by one.
 #include "platform/core/Component.h"
+#include "platform/core/FrameCosts.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneSystem.h"
@@ -82,6 +83,14 @@ public:
 
     // ---- the frame ----
     void RunFrame(float unscaledFrameTime);
+    // The cost of every frame run so far, game work and drawing apart.
+    const FrameCosts& frameCosts() const { return frameCosts_; }
+    void ResetFrameCosts() { frameCosts_.Clear(); }
+    // Called by the drawing system when it has drawn this frame, with the draw calls it made.
+    void NoteDrawn(int drawCalls) {
+        drawnThisFrame_ = true;
+        frameCosts_.drawCalls += drawCalls;
+    }
 
     // ---- systems ----
     template <class T> T& System();
@@ -183,6 +192,8 @@ private:
     std::vector<Node*> markStack_; // Destroy's walk down the subtree
     std::vector<Component*> destroyComponents_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+    FrameCosts frameCosts_;
+    bool drawnThisFrame_ = false;
     int suspended_ = 0;
     int exceptionCount_ = 0;
     bool tearingDown_ = false;

@@ -78,9 +78,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 }
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    if (!ObjectsMayMeet(a, b)) return false;
-    // Two sleepers keep their last manifold: a body asleep in a zone keeps overlapping it.
-    return a->isActive() || b->isActive();
+    // Two sleepers keep their last manifold: a body asleep in a zone keeps overlapping it. Most
+    // pairs of a settled yard are such, so that is asked first.
+    if (!a->isActive() && !b->isActive()) return false;
+    return ObjectsMayMeet(a, b);
 }
 
 bool FilteringDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
@@ -95,6 +96,14 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size()))
         return body->children[childIndex];
     return body->children.size() == 1 ? body->children.front() : nullptr;
+}
+
+bool Dormant(const btCollisionObject* o) {
+    return o && !o->isActive() && o->getUserIndex2() == kAsleepBefore;
+}
+
+void MarkStepStart(btCollisionObject& o, bool awake) {
+    o.setUserIndex2(awake ? kAwakeBefore : kAsleepBefore);
 }
 
 bool PairReports(const ColliderRecord& a, const ColliderRecord& b) {
@@ -183,6 +192,11 @@ void BulletWorld::Add(Rigidbody& body) {
 void BulletWorld::Remove(Rigidbody& body) {
     BodyRecord* b = body.record_;
     if (!b) return;
+    // Its pairs are looked for again, and end unless found: the Bullet body goes with the record.
+    for (ContactPair& p : previous_) {
+        if (p.objectA == b->rb.get()) p.objectA = nullptr;
+        if (p.objectB == b->rb.get()) p.objectB = nullptr;
+    }
     body.velocity_ = b->riding ? Vector3::zero() : FromBt(b->rb->getLinearVelocity());
     body.angularVelocity_ = b->riding ? Vector3::zero() : FromBt(b->rb->getAngularVelocity());
     if (b->inWorld) world_.removeRigidBody(b->rb.get());
@@ -218,6 +232,8 @@ void BulletWorld::Forget(ColliderRecord& c) {
 
 void BulletWorld::DetachObject(ColliderRecord& c) {
     if (!c.objectInWorld) return;
+    // Out of the world its old pairs cannot stand as they were.
+    MarkStepStart(*c.object, true);
     world_.removeCollisionObject(c.object.get());
     c.objectInWorld = false;
 }

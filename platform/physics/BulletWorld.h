@@ -68,6 +68,9 @@ struct ShapeParams {
 
 // Tags stored in btCollisionObject::getUserIndex() so a Bullet object leads back to its record.
 enum ObjectKind : int { kNoObject = 0, kColliderObject = 1, kBodyObject = 2 };
+// getUserIndex2(): whether the object was awake when the step began, kept on the object itself
+// so the contact scan asks no record.
+enum StepStart : int { kAwakeBefore = 0, kAsleepBefore = 1 };
 
 struct BodyRecord;
 
@@ -112,6 +115,8 @@ struct BodyRecord {
     Vector3 velocityBefore; // at the start of the step, for contact reports
     bool awakeBefore = false;
     std::uint64_t seenStamp = 0; // the node's change stamp at the last sync
+    Vector3 gravity;             // as last given to Bullet, once gravityApplied
+    bool gravityApplied = false;
     // The one solid collider stands at the centre of mass, square: Bullet gets its shape as it
     // is, not wrapped in a compound.
     bool bareShape = false;
@@ -120,11 +125,16 @@ struct BodyRecord {
 struct ContactPair {
     ColliderRecord* a = nullptr; // a->order < b->order
     ColliderRecord* b = nullptr;
+    // The Bullet objects the pair was found on (null once one has gone).
+    const btCollisionObject* objectA = nullptr;
+    const btCollisionObject* objectB = nullptr;
     bool trigger = false;
     Vector3 point;
     Vector3 normal; // from b toward a
+    // The colliders' registration orders, kept here so that ordering pairs reads no record.
+    std::uint64_t orderA = 0, orderB = 0;
     bool operator<(const ContactPair& o) const {
-        return a->order != o.a->order ? a->order < o.a->order : b->order < o.b->order;
+        return orderA != o.orderA ? orderA < o.orderA : orderB < o.orderB;
     }
     bool SameColliders(const ContactPair& o) const { return a == o.a && b == o.b; }
 };
@@ -196,7 +206,10 @@ private:
     Pose ChildPose(const ColliderRecord& c, const BodyRecord& body) const;
     // contacts
     void ScanManifold(const btPersistentManifold& manifold);
-    void AddPair(ColliderRecord* c0, ColliderRecord* c1, const btManifoldPoint& pt);
+    void AddPair(ColliderRecord* c0, ColliderRecord* c1, const btCollisionObject* o0,
+                 const btCollisionObject* o1, const btManifoldPoint& pt);
+    // A pair of the last step whose colliders both slept through this one.
+    bool StillDormant(const ContactPair& pair) const;
     void MakeEvents(const ContactPair& pair, ContactKind kind);
     void PushEvent(ContactKind kind, ColliderRecord& self, ColliderRecord& other, Vector3 point,
                    Vector3 normal);
@@ -224,12 +237,17 @@ private:
 
     std::vector<ContactPair> previous_;
     std::vector<ContactPair> current_;
+    std::vector<ContactPair> scanned_; // this step's pairs found on manifolds Bullet refreshed
     std::vector<ContactEvent> events_;
     std::vector<Ref<Component>> targets_;
 };
 
 // The scene's pair rules, shared by Bullet's filter, the contact scan and the queries.
 ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);
+// Asleep through the whole of the last step: Bullet left its manifolds as they were.
+bool Dormant(const btCollisionObject* object);
+// Notes on the object whether it is awake as a step begins.
+void MarkStepStart(btCollisionObject& object, bool awake);
 bool PairReports(const ColliderRecord& a, const ColliderRecord& b);
 
 } // namespace engine

@@ -20,13 +20,26 @@ constexpr float kTouchDistance = 0.005f;
 } // namespace
 
 void BulletWorld::GatherContacts() {
-    current_.clear();
+    // Pairs between things that slept through the step stand as they were: their manifolds are
+    // untouched, so they are not read again, and their pairs (already in order) are merged with
+    // those of the manifolds Bullet did refresh.
+    scanned_.clear();
     const int count = dispatcher_.getNumManifolds();
-    for (int i = 0; i < count; ++i) ScanManifold(*dispatcher_.getManifoldByIndexInternal(i));
-    std::sort(current_.begin(), current_.end());
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const ContactPair& x, const ContactPair& y) { return x.SameColliders(y); }),
-                   current_.end());
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
+        if (Dormant(m.getBody0()) && Dormant(m.getBody1())) continue;
+        ScanManifold(m);
+    }
+    std::sort(scanned_.begin(), scanned_.end());
+    current_.clear();
+    auto kept = previous_.begin();
+    for (const ContactPair& pair : scanned_) {
+        for (; kept != previous_.end() && *kept < pair; ++kept)
+            if (StillDormant(*kept)) current_.push_back(*kept);
+        current_.push_back(pair);
+    }
+    for (; kept != previous_.end(); ++kept)
+        if (StillDormant(*kept)) current_.push_back(*kept);
 
     events_.clear();
     // Ended overlaps first, so leaving one zone and entering the next in one step ends in the next.
@@ -58,19 +71,21 @@ void BulletWorld::ScanManifold(const btPersistentManifold& manifold) {
     if (points == 0) return;
     const btCollisionObject* o0 = manifold.getBody0();
     const btCollisionObject* o1 = manifold.getBody1();
-    // A manifold mostly holds several points of one pair; the pair is wanted once.
-    const ColliderRecord* last0 = nullptr;
-    const ColliderRecord* last1 = nullptr;
+    // A manifold mostly holds several points of one pair; the pair is wanted once, at its first
+    // point that counts.
+    const std::size_t first = scanned_.size();
     for (int k = 0; k < points; ++k) {
         const btManifoldPoint& pt = manifold.getContactPoint(k);
         ColliderRecord* c0 = ColliderOf(o0, pt.m_index0);
         ColliderRecord* c1 = ColliderOf(o1, pt.m_index1);
-        if (!c0 || !c1 || (c0 == last0 && c1 == last1) || !PairReports(*c0, *c1)) continue;
+        if (!c0 || !c1 || !PairReports(*c0, *c1)) continue;
         const bool trigger = c0->trigger || c1->trigger;
         if (pt.getDistance() >= (trigger ? 0.0f : kTouchDistance)) continue;
-        AddPair(c0, c1, pt);
-        last0 = c0;
-        last1 = c1;
+        if (std::any_of(
+                scanned_.begin() + static_cast<std::ptrdiff_t>(first), scanned_.end(),
+                [&](const ContactPair& p) { return (p.a == c0 && p.b == c1) || (p.a == c1 && p.b == c0); }))
+            continue;
+        AddPair(c0, c1, o0, o1, pt);
         // A static solid moved onto a sleeping body wakes it.
         if (!trigger && (c0->moved || c1->moved)) {
             if (c0->owner) c0->owner->rb->activate(true);
@@ -79,7 +94,8 @@ void BulletWorld::ScanManifold(const btPersistentManifold& manifold) {
     }
 }
 
-void BulletWorld::AddPair(ColliderRecord* c0, ColliderRecord* c1, const btManifoldPoint& pt) {
+void BulletWorld::AddPair(ColliderRecord* c0, ColliderRecord* c1, const btCollisionObject* o0,
+                          const btCollisionObject* o1, const btManifoldPoint& pt) {
     ContactPair pair;
     pair.trigger = c0->trigger || c1->trigger;
     pair.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
@@ -87,12 +103,21 @@ void BulletWorld::AddPair(ColliderRecord* c0, ColliderRecord* c1, const btManifo
     Vector3 normal = FromBt(pt.m_normalWorldOnB);
     if (c0->order > c1->order) {
         std::swap(c0, c1);
+        std::swap(o0, o1);
         normal = -normal;
     }
     pair.a = c0;
     pair.b = c1;
+    pair.objectA = o0;
+    pair.objectB = o1;
+    pair.orderA = c0->order;
+    pair.orderB = c1->order;
     pair.normal = normal;
-    current_.push_back(pair);
+    scanned_.push_back(pair);
+}
+
+bool BulletWorld::StillDormant(const ContactPair& pair) const {
+    return Dormant(pair.objectA) && Dormant(pair.objectB);
 }
 
 void BulletWorld::MakeEvents(const ContactPair& pair, ContactKind kind) {

@@ -107,13 +107,16 @@ void BulletWorld::Sync() {
                      c->seenVersion != c->collider->version_;
         if (c->touched) UpdateCollider(*c, structure);
     }
-    for (auto& b : bodies_) SyncBody(*b);
+    for (auto& b : bodies_) {
+        SyncBody(*b);
+        b->seenStamp = b->body->node().changeStamp();
+    }
     for (auto& c : colliders_) {
         if (c->objectInWorld) PlaceObject(*c);
+        if (!c->touched) continue;
         c->seenStamp = c->collider->node().changeStamp();
         c->seenVersion = c->collider->version_;
     }
-    for (auto& b : bodies_) b->seenStamp = b->body->node().changeStamp();
     retired_.clear();
     structureDirty_ = false;
     seenHierarchy_ = scene_.hierarchyVersion();
@@ -203,8 +206,10 @@ void BulletWorld::SyncBody(BodyRecord& b) {
     }
     UpdateChildPoses(b, moved);
     ApplyGravity(b);
-    b.velocityBefore = b.riding ? Vector3::zero() : FromBt(b.rb->getLinearVelocity());
     b.awakeBefore = b.rb->isActive();
+    // A sleeper stands still, as Rigidbody::velocity() reports it.
+    b.velocityBefore = b.riding || !b.awakeBefore ? Vector3::zero() : FromBt(b.rb->getLinearVelocity());
+    MarkStepStart(*b.rb, b.awakeBefore);
 }
 
 void BulletWorld::FollowNode(BodyRecord& b, const Pose& node) {
@@ -280,10 +285,13 @@ void BulletWorld::ApplyMass(BodyRecord& b) {
 }
 
 void BulletWorld::ApplyGravity(BodyRecord& b) {
-    const btVector3 wanted =
-        b.body->useGravity() && !b.kinematic ? ToBt(Physics::gravity()) : btVector3(0, 0, 0);
-    if (b.rb->getGravity() == wanted) return;
-    b.rb->setGravity(wanted);
+    const Vector3 wanted = b.body->useGravity() && !b.kinematic ? Physics::gravity() : Vector3::zero();
+    // The record remembers what Bullet was given, so a sleeper's body is not read for it.
+    if (b.gravityApplied && SameBits(&wanted, &b.gravity, sizeof(Vector3))) return;
+    b.gravity = wanted;
+    b.gravityApplied = true;
+    if (b.rb->getGravity() == ToBt(wanted)) return;
+    b.rb->setGravity(ToBt(wanted));
     if (!b.kinematic) b.rb->activate(true);
 }
 
@@ -349,6 +357,7 @@ void BulletWorld::PlaceObject(ColliderRecord& c) {
     const bool awake = c.moved || (c.owner && c.owner->rb->isActive());
     const int state = awake ? ACTIVE_TAG : ISLAND_SLEEPING;
     if (c.object->getActivationState() != state) c.object->forceActivationState(state);
+    MarkStepStart(*c.object, awake);
 }
 
 void BulletWorld::Step(float step) {

@@ -6,35 +6,52 @@ namespace engine::render {
 
 namespace {
 
+// What every pass shares, one uniform buffer per pass (std140), and the one per-draw choice.
+const char* const kPassBlock = R"(
+layout(std140) uniform Pass {
+    mat4 uViewProjection;
+    vec4 uSunDirection;
+    vec4 uSunColor;
+    vec4 uAmbientSky;
+    vec4 uAmbientGround;
+    vec4 uCameraPosition;
+    vec4 uFogColor;
+    vec4 uFogRange; // x: start, y: end
+    vec4 uTime;     // x: scaled seconds
+};
+uniform int uMode;
+)";
+
 const char* const kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform int uMode;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+// Per instance: where it stands, how its normals turn, its material's colour and its flash.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aTint;
+layout(location = 11) in vec4 aGlow; // rgb: the flash colour, a: the flash rate
 out vec3 vLight;
 out vec4 vColor;
 out vec3 vWorld;
 out vec2 vLocal;
+out vec4 vTint;
+out vec4 vGlow;
 // Lit per vertex: the faces are flat, so a triangle's corners share one normal and the light
 // across it is the same as it would be per pixel, for a fraction of the work on a software GL.
 vec3 Light(vec3 n) {
     // Wrapped light: faces turned from the sun fall off softly instead of going flat dark.
-    float sun = clamp((dot(n, uSunDirection) + 0.3) / 1.3, 0.0, 1.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    return ambient + uSunColor * sun;
+    float sun = clamp((dot(n, uSunDirection.xyz) + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
+    return ambient + uSunColor.rgb * sun;
 }
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vLight = uMode == 1 || uMode == 3 ? vec3(1.0) : Light(normalize(uNormalMatrix * aNormal));
+    vLight = uMode == 1 || uMode == 3 ? vec3(1.0) : Light(normalize(aNormalMatrix * aNormal));
     vColor = aColor;
+    vTint = aTint;
+    vGlow = aGlow;
     // Blob shadows come batched in world space and carry their own footprint in the normal.
     vLocal = uMode == 3 ? aNormal.xz : aPosition.xz;
     gl_Position = uViewProjection * world;
@@ -46,32 +63,26 @@ in vec3 vLight;
 in vec4 vColor;
 in vec3 vWorld;
 in vec2 vLocal;
-uniform int uMode;
-uniform vec4 uColor;
-uniform vec4 uLightColor;
-uniform float uSpeed;
-uniform float uTime;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+in vec4 vTint;
+in vec4 vGlow;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
     if (uMode == 3) {
         float r = length(vLocal);
-        float a = vColor.a * uColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+        float a = vColor.a * vTint.a * (1.0 - smoothstep(0.45, 1.0, r));
         fragColor = vec4(0.0, 0.0, 0.0, a);
         return;
     }
-    vec4 base = vColor * uColor;
+    vec4 base = vColor * vTint;
     if (uMode == 2) {
-        float pulse = 0.5 - 0.5 * cos(uTime * uSpeed);
-        base.rgb = mix(base.rgb, uLightColor.rgb, pulse);
+        float pulse = 0.5 - 0.5 * cos(uTime.x * vGlow.a);
+        base.rgb = mix(base.rgb, vGlow.rgb, pulse);
     }
     vec3 rgb = base.rgb * vLight;
     if (uFogRange.y > uFogRange.x) {
-        float f = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f * 0.7);
+        float f = clamp((distance(vWorld, uCameraPosition.xyz) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor.rgb, f * 0.7);
     }
     fragColor = vec4(rgb, base.a);
 }
@@ -131,31 +142,24 @@ GLuint BuildProgram(const std::string& vertexSource, const std::string& fragment
 }
 
 std::string GlShader::VertexSource(bool gles) {
-    return ShaderHeader(gles, false) + kVertexBody;
+    return ShaderHeader(gles, false) + kPassBlock + kVertexBody;
 }
 std::string GlShader::FragmentSource(bool gles) {
-    return ShaderHeader(gles, true) + kFragmentBody;
+    return ShaderHeader(gles, true) + kPassBlock + kFragmentBody;
 }
 
 GlShader::GlShader(bool gles) {
     program_ = BuildProgram(VertexSource(gles), FragmentSource(gles), error_);
     if (!program_) return;
-    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    viewProjection = at("uViewProjection");
-    model = at("uModel");
-    normalMatrix = at("uNormalMatrix");
-    mode = at("uMode");
-    color = at("uColor");
-    lightColor = at("uLightColor");
-    speed = at("uSpeed");
-    time = at("uTime");
-    sunDirection = at("uSunDirection");
-    sunColor = at("uSunColor");
-    ambientSky = at("uAmbientSky");
-    ambientGround = at("uAmbientGround");
-    cameraPosition = at("uCameraPosition");
-    fogColor = at("uFogColor");
-    fogRange = at("uFogRange");
+    mode = glGetUniformLocation(program_, "uMode");
+    const GLuint block = glGetUniformBlockIndex(program_, "Pass");
+    if (block == GL_INVALID_INDEX) {
+        error_ = "the shader has no Pass block";
+        glDeleteProgram(program_);
+        program_ = 0;
+        return;
+    }
+    glUniformBlockBinding(program_, block, kPassBinding);
 }
 
 GlShader::~GlShader() {

@@ -9,6 +9,27 @@ namespace engine::render {
 // Fragment modes, chosen per draw with the uMode uniform.
 enum class DrawMode : int { Lit = 0, Unlit = 1, Flash = 2, Blob = 3 };
 
+// The shader's Pass block as std140 lays it out.
+struct PassBlock {
+    float viewProjection[16];
+    float sunDirection[4];
+    float sunColor[4];
+    float ambientSky[4];
+    float ambientGround[4];
+    float cameraPosition[4];
+    float fogColor[4];
+    float fogRange[4];
+    float time[4];
+};
+
+// One instance as the vertex shader reads it (locations 3 to 11).
+struct InstanceData {
+    float model[16];
+    float normalMatrix[9];
+    float tint[4];
+    float glow[4]; // rgb: flash colour, a: flash rate
+};
+
 // The version line (and precision for GLSL ES) every program of the renderer starts with.
 std::string ShaderHeader(bool gles, bool fragment);
 // Compiles both stages and links them; 0 with `error` saying why on failure.
@@ -26,10 +47,10 @@ public:
     const std::string& error() const { return error_; }
     GLuint program() const { return program_; }
 
-    // Uniform locations, looked up once.
-    GLint viewProjection = -1, model = -1, normalMatrix = -1, mode = -1, color = -1, lightColor = -1,
-          speed = -1, time = -1, sunDirection = -1, sunColor = -1, ambientSky = -1, ambientGround = -1,
-          cameraPosition = -1, fogColor = -1, fogRange = -1;
+    // The one uniform set per draw; the rest comes from the pass's block (PassBlock) bound at
+    // kPassBinding and from each instance's attributes (InstanceData).
+    GLint mode = -1;
+    static constexpr GLuint kPassBinding = 0;
 
     // The sources with the header for the given flavour (also used by the tests).
     static std::string VertexSource(bool gles);

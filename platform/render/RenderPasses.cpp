@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -68,6 +69,97 @@ GpuVertex StreamVertex(Vector3 p, Color c) {
     return {{p.x, p.y, p.z}, {0, 1, 0}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
 }
 
+// A plane of the view volume, a·p + d >= 0 inside.
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+// The six planes of what `vp` shows (Gribb and Hartmann's extraction from the matrix's rows).
+void FrustumPlanes(const glm::mat4& vp, Plane (&out)[6]) {
+    const glm::vec4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+    const glm::vec4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+    const glm::vec4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+    const glm::vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    const glm::vec4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
+                                 row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) out[i] = {glm::vec3(planes[i]), planes[i].w};
+}
+
+// Whether any of the box can lie inside every plane.
+bool BoxInside(const Plane (&planes)[6], const Bounds& box) {
+    const glm::vec3 c = box.center.glm(), e = box.extents.glm();
+    for (const Plane& p : planes) {
+        const float reach = e.x * std::fabs(p.n.x) + e.y * std::fabs(p.n.y) + e.z * std::fabs(p.n.z);
+        if (glm::dot(p.n, c) + p.d + reach < 0.0f) return false;
+    }
+    return true;
+}
+
+void CopyColor(float (&out)[4], Color c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+void Vec4(float (&out)[4], float x, float y, float z, float w = 0.0f) {
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+InstanceData InstanceOf(const glm::mat4& model, Color tint, Color glow, float rate) {
+    InstanceData d{};
+    std::memcpy(d.model, glm::value_ptr(model), sizeof d.model);
+    const glm::mat3 normals = NormalMatrix(model);
+    std::memcpy(d.normalMatrix, glm::value_ptr(normals), sizeof d.normalMatrix);
+    CopyColor(d.tint, tint);
+    Vec4(d.glow, glow.r, glow.g, glow.b, rate);
+    return d;
+}
+
+// The instance attributes of the bound VAO, read from the instance buffer from instance `first`.
+void PointInstances(GLuint buffer, int first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const auto base = static_cast<std::size_t>(first) * sizeof(InstanceData);
+    auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint col = 0; col < 4; ++col) {
+        glEnableVertexAttribArray(3 + col);
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(InstanceData, model) + col * 4 * sizeof(float)));
+        glVertexAttribDivisor(3 + col, 1);
+    }
+    for (GLuint col = 0; col < 3; ++col) {
+        glEnableVertexAttribArray(7 + col);
+        glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(InstanceData, normalMatrix) + col * 3 * sizeof(float)));
+        glVertexAttribDivisor(7 + col, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
+    glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, glow)));
+    glVertexAttribDivisor(11, 1);
+}
+
+// The stream's one instance: no transform, the given colour. Constant attributes, as the stream's
+// VAO has no instance arrays.
+void ConstantInstance(Color color) {
+    glVertexAttrib4f(3, 1, 0, 0, 0);
+    glVertexAttrib4f(4, 0, 1, 0, 0);
+    glVertexAttrib4f(5, 0, 0, 1, 0);
+    glVertexAttrib4f(6, 0, 0, 0, 1);
+    glVertexAttrib3f(7, 1, 0, 0);
+    glVertexAttrib3f(8, 0, 1, 0);
+    glVertexAttrib3f(9, 0, 0, 1);
+    glVertexAttrib4f(10, color.r, color.g, color.b, color.a);
+    glVertexAttrib4f(11, 1, 1, 1, 0);
+}
+
 } // namespace
 
 RenderPasses::RenderPasses(bool gles) : shader_(gles), ball_(Shapes::Sphere(1.0f, 6, 10)) {
@@ -77,14 +169,24 @@ RenderPasses::RenderPasses(bool gles) : shader_(gles), ball_(Shapes::Sphere(1.0f
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     SetUpVertexLayout();
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &passUbo_);
+    // Asked once, here: the frame loop reads nothing back from GL.
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    const GLintptr align = alignment > 0 ? alignment : 256;
+    passStride_ = (static_cast<GLintptr>(sizeof(PassBlock)) + align - 1) / align * align;
+    passes_.resize(static_cast<std::size_t>(passStride_) * 2 / sizeof(PassBlock) + 1);
 }
 
 RenderPasses::~RenderPasses() {
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &passUbo_);
 }
 
-void RenderPasses::Collect(const Scene& scene) {
+void RenderPasses::Collect(const Scene& scene, const Camera* camera, int screenWidth, int screenHeight) {
     opaque_.clear();
     seeThrough_.clear();
     canvas_.clear();
@@ -105,57 +207,155 @@ void RenderPasses::Collect(const Scene& scene) {
     // been queued makes a software rasteriser flush the frame so far.
     for (const auto* list : {&opaque_, &seeThrough_, &canvas_})
         for (const DrawItem& item : *list) meshes_.Get(*item.renderer->filter()->mesh(), frame);
+    if (DebugDraw::visible() && !DebugDraw::spheres().empty()) meshes_.Get(ball_, frame);
     for (const LineRenderer* l : LineRenderer::all())
         if (&l->scene() == &scene && l->positionCount() > 1) lines_.push_back(l);
     // A handful of lines: an insertion sort keeps equal layers in order and allocates nothing.
     for (std::size_t i = 1; i < lines_.size(); ++i)
         for (std::size_t j = i; j > 0 && lines_[j - 1]->sortingLayerID() > lines_[j]->sortingLayerID(); --j)
             std::swap(lines_[j - 1], lines_[j]);
+
+    instances_.clear();
+    opaqueBatches_.clear();
+    seeThroughBatches_.clear();
+    canvasBatches_.clear();
+    culled = 0;
+    if (camera) {
+        const glm::mat4 vp = camera->projectionMatrix() * camera->viewMatrix();
+        // Shadows fall from everything near enough, seen or not: a blob reaches past its object.
+        casters_.assign(opaque_.begin(), opaque_.end());
+        Cull(vp);
+        SortNearFirst(*camera);
+        Group(opaque_, opaqueBatches_);
+        Batch(seeThrough_, seeThroughBatches_);
+        FillPass(passes_[0], vp, camera->node().position(), true, camera->backgroundColor());
+    } else {
+        casters_.clear();
+    }
+    Batch(canvas_, canvasBatches_);
+    const Vector3 canvasEye{static_cast<float>(screenWidth) * 0.5f, static_cast<float>(screenHeight) * 0.5f,
+                            -Canvas::kScreenDepth};
+    PassBlock& canvasBlock =
+        *reinterpret_cast<PassBlock*>(reinterpret_cast<char*>(passes_.data()) + passStride_);
+    FillPass(canvasBlock, Canvas::ScreenProjection(screenWidth, screenHeight), canvasEye, false,
+             Color::black());
+
+    // One upload of each: the buffers are replaced whole, so the driver never waits on last
+    // frame's draws.
+    const auto instanceBytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instanceBytes > instanceBytes_) instanceBytes_ = instanceBytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, instanceBytes_, nullptr, GL_STREAM_DRAW);
+    if (instanceBytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, instanceBytes, instances_.data());
+    glBindBuffer(GL_UNIFORM_BUFFER, passUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, passStride_ * 2, passes_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
-void RenderPasses::BeginPass(const glm::mat4& viewProjection, Vector3 eye, bool fog, Color fogColor) {
+void RenderPasses::Cull(const glm::mat4& viewProjection) {
+    Plane planes[6];
+    FrustumPlanes(viewProjection, planes);
+    for (auto* list : {&opaque_, &seeThrough_}) {
+        const auto seen = std::remove_if(list->begin(), list->end(), [&](const DrawItem& item) {
+            return !BoxInside(planes, WorldBounds(item.renderer->filter()->mesh()->bounds(), item.model));
+        });
+        culled += static_cast<int>(list->end() - seen);
+        list->erase(seen, list->end());
+    }
+}
+
+void RenderPasses::FillPass(PassBlock& block, const glm::mat4& viewProjection, Vector3 eye, bool fog,
+                            Color fogColor) const {
     const SceneLight& light = RenderSettings::light;
-    glUseProgram(shader_.program());
-    glUniformMatrix4fv(shader_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    std::memcpy(block.viewProjection, glm::value_ptr(viewProjection), sizeof block.viewProjection);
     const Vector3 toSun = (-light.direction).normalized();
-    glUniform3f(shader_.sunDirection, toSun.x, toSun.y, toSun.z);
-    glUniform3f(shader_.sunColor, light.color.r, light.color.g, light.color.b);
-    glUniform3f(shader_.ambientSky, light.ambientSky.r, light.ambientSky.g, light.ambientSky.b);
-    glUniform3f(shader_.ambientGround, light.ambientGround.r, light.ambientGround.g, light.ambientGround.b);
-    glUniform3f(shader_.cameraPosition, eye.x, eye.y, eye.z);
-    glUniform3f(shader_.fogColor, fogColor.r, fogColor.g, fogColor.b);
-    glUniform2f(shader_.fogRange, fog ? light.fogStart : 0.0f, fog ? light.fogEnd : 0.0f);
-    glUniform1f(shader_.time, Time::time());
+    Vec4(block.sunDirection, toSun.x, toSun.y, toSun.z);
+    Vec4(block.sunColor, light.color.r, light.color.g, light.color.b);
+    Vec4(block.ambientSky, light.ambientSky.r, light.ambientSky.g, light.ambientSky.b);
+    Vec4(block.ambientGround, light.ambientGround.r, light.ambientGround.g, light.ambientGround.b);
+    Vec4(block.cameraPosition, eye.x, eye.y, eye.z);
+    Vec4(block.fogColor, fogColor.r, fogColor.g, fogColor.b);
+    Vec4(block.fogRange, fog ? light.fogStart : 0.0f, fog ? light.fogEnd : 0.0f, 0.0f);
+    Vec4(block.time, Time::time(), 0.0f, 0.0f);
+}
+
+// Runs of one mesh drawn one way become one batch, in the items' own order, so see-through and
+// canvas objects blend as they did one by one.
+void RenderPasses::Batch(std::vector<DrawItem>& items, std::vector<DrawBatch>& out) {
+    for (const DrawItem& item : items) {
+        const DrawBatch key = KeyOf(item);
+        instances_.push_back(InstanceOfItem(item));
+        DrawBatch* last = out.empty() ? nullptr : &out.back();
+        if (last && last->mesh == key.mesh && last->mode == key.mode && last->mirrored == key.mirrored) {
+            ++last->count;
+            continue;
+        }
+        out.push_back({key.mesh, key.mode, key.mirrored, static_cast<int>(instances_.size()) - 1, 1});
+    }
+}
+
+// Opaque objects need no order among themselves but the depth test's: every object of one
+// mesh drawn one way joins one batch, the batches in the order of their nearest member and each
+// batch's instances near first, so what is near still turns away most of what lies behind it.
+void RenderPasses::Group(std::vector<DrawItem>& items, std::vector<DrawBatch>& out) {
+    groupOf_.clear();
+    for (const DrawItem& item : items) {
+        const DrawBatch key = KeyOf(item);
+        std::size_t b = 0;
+        while (b < out.size() &&
+               !(out[b].mesh == key.mesh && out[b].mode == key.mode && out[b].mirrored == key.mirrored))
+            ++b;
+        if (b == out.size()) out.push_back(key);
+        ++out[b].count;
+        groupOf_.push_back(static_cast<int>(b));
+    }
+    const auto base = static_cast<int>(instances_.size());
+    int next = base;
+    for (DrawBatch& b : out) {
+        b.first = next;
+        next += b.count;
+        b.count = 0;
+    }
+    instances_.resize(static_cast<std::size_t>(next));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        DrawBatch& b = out[static_cast<std::size_t>(groupOf_[i])];
+        instances_[static_cast<std::size_t>(b.first + b.count++)] = InstanceOfItem(items[i]);
+    }
+}
+
+DrawBatch RenderPasses::KeyOf(const DrawItem& item) {
+    const Material* m = item.renderer->sharedMaterial();
+    DrawBatch key;
+    key.mesh = &meshes_.Get(*item.renderer->filter()->mesh(), frame);
+    key.mode = m ? ModeOf(m->shader()) : kLit;
+    // A mirroring scale turns the winding round; so must the culling.
+    key.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+    return key;
+}
+
+InstanceData RenderPasses::InstanceOfItem(const DrawItem& item) {
+    const Material* m = item.renderer->sharedMaterial();
+    return m ? InstanceOf(item.model, m->color(), m->lightColor(), m->speed())
+             : InstanceOf(item.model, Color::white(), Color::white(), 0.0f);
+}
+
+void RenderPasses::UsePass(Pass pass) {
+    glUseProgram(shader_.program());
+    glBindBufferRange(GL_UNIFORM_BUFFER, GlShader::kPassBinding, passUbo_,
+                      pass == kWorldPass ? 0 : passStride_, static_cast<GLsizeiptr>(sizeof(PassBlock)));
     DefaultState();
 }
 
-void RenderPasses::DrawMesh(const Mesh& mesh, const glm::mat4& model, int mode, Color color, Color light,
-                            float speed) {
-    const GpuMesh& gpu = meshes_.Get(mesh, frame);
-    const glm::mat3 normals = NormalMatrix(model);
-    glUniformMatrix4fv(shader_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(shader_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-    glUniform1i(shader_.mode, mode);
-    glUniform4f(shader_.color, color.r, color.g, color.b, color.a);
-    glUniform4f(shader_.lightColor, light.r, light.g, light.b, light.a);
-    glUniform1f(shader_.speed, speed);
-    // A mirroring scale turns the winding round; so must the culling.
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    if (mirrored) glFrontFace(GL_CCW);
-    glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    if (mirrored) glFrontFace(GL_CW);
-    ++meshDraws;
-}
-
-void RenderPasses::DrawItems(const std::vector<DrawItem>& items) {
-    for (const DrawItem& item : items) {
-        const Material* m = item.renderer->sharedMaterial();
-        const Mesh& mesh = *item.renderer->filter()->mesh();
-        if (m)
-            DrawMesh(mesh, item.model, ModeOf(m->shader()), m->color(), m->lightColor(), m->speed());
-        else
-            DrawMesh(mesh, item.model, kLit, Color::white(), Color::white(), 0.0f);
+void RenderPasses::DrawBatches(const std::vector<DrawBatch>& batches) {
+    int mode = -1;
+    for (const DrawBatch& b : batches) {
+        if (b.mode != mode) glUniform1i(shader_.mode, mode = b.mode);
+        if (b.mirrored) glFrontFace(GL_CCW);
+        glBindVertexArray(b.mesh->vao);
+        PointInstances(instanceVbo_, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        if (b.mirrored) glFrontFace(GL_CW);
+        ++meshDraws;
     }
 }
 
@@ -198,7 +398,7 @@ void RenderPasses::DrawShadows() {
     const SceneLight& light = RenderSettings::light;
     if (light.shadowStrength <= 0.0f) return;
     stream_.clear();
-    for (const DrawItem& item : opaque_)
+    for (const DrawItem& item : casters_)
         if (item.renderer->castShadows() && AddShadow(item)) ++shadows;
     BlendState(false);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -209,13 +409,9 @@ void RenderPasses::DrawShadows() {
 
 void RenderPasses::StreamDraw(GLenum primitive, int mode, Color color) {
     if (stream_.empty()) return;
-    const glm::mat4 identity(1.0f);
-    glUniformMatrix4fv(shader_.model, 1, GL_FALSE, glm::value_ptr(identity));
-    const glm::mat3 normals(1.0f);
-    glUniformMatrix3fv(shader_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
     glUniform1i(shader_.mode, mode);
-    glUniform4f(shader_.color, color.r, color.g, color.b, color.a);
     glBindVertexArray(streamVao_);
+    ConstantInstance(color);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     const auto bytes = static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex));
     glBufferData(GL_ARRAY_BUFFER, bytes, stream_.data(), GL_STREAM_DRAW);
@@ -247,9 +443,23 @@ void RenderPasses::DrawLines(const Camera& camera) {
 
 void RenderPasses::DrawMarkers() {
     if (!DebugDraw::visible()) return;
-    for (const DebugDraw::Sphere& s : DebugDraw::spheres()) {
-        const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), s.center.glm()), glm::vec3(s.radius));
-        DrawMesh(ball_, m, kLit, s.color, Color::white(), 0.0f);
+    // A developer's view only: the balls go up with the stream, one draw each.
+    if (!DebugDraw::spheres().empty()) {
+        const GpuMesh& ball = meshes_.Get(ball_, frame);
+        glUniform1i(shader_.mode, kLit);
+        glBindVertexArray(ball.vao);
+        for (const DebugDraw::Sphere& s : DebugDraw::spheres()) {
+            const glm::mat4 m =
+                glm::scale(glm::translate(glm::mat4(1.0f), s.center.glm()), glm::vec3(s.radius));
+            const InstanceData d = InstanceOf(m, s.color, Color::white(), 0.0f);
+            for (GLuint a = 0; a < 4; ++a) glVertexAttrib4fv(3 + a, d.model + 4 * a);
+            for (GLuint a = 0; a < 3; ++a) glVertexAttrib3fv(7 + a, d.normalMatrix + 3 * a);
+            glVertexAttrib4fv(10, d.tint);
+            glVertexAttrib4fv(11, d.glow);
+            for (GLuint a = 3; a <= 11; ++a) glDisableVertexAttribArray(a);
+            glDrawElements(GL_TRIANGLES, ball.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++meshDraws;
+        }
     }
     stream_.clear();
     for (const DebugDraw::Line& l : DebugDraw::lines()) {
@@ -275,26 +485,23 @@ void RenderPasses::SortNearFirst(const Camera& camera) {
 }
 
 void RenderPasses::DrawWorld(const Camera& camera) {
-    const glm::mat4 vp = camera.projectionMatrix() * camera.viewMatrix();
-    BeginPass(vp, camera.node().position(), true, camera.backgroundColor());
-    SortNearFirst(camera);
-    DrawItems(opaque_);
+    UsePass(kWorldPass);
+    DrawBatches(opaqueBatches_);
     DrawShadows();
     BlendState(false);
-    DrawItems(seeThrough_);
+    DrawBatches(seeThroughBatches_);
     DefaultState();
     DrawLines(camera);
     DrawMarkers();
 }
 
-void RenderPasses::DrawCanvasObjects(int screenWidth, int screenHeight) {
-    if (canvas_.empty()) return;
+void RenderPasses::DrawCanvasObjects() {
+    if (canvasBatches_.empty()) return;
     glClear(GL_DEPTH_BUFFER_BIT);
-    const Vector3 eye{screenWidth * 0.5f, screenHeight * 0.5f, -Canvas::kScreenDepth};
-    BeginPass(Canvas::ScreenProjection(screenWidth, screenHeight), eye, false, Color::black());
+    UsePass(kCanvasPass);
     BlendState(true);
     const int before = meshDraws;
-    DrawItems(canvas_);
+    DrawBatches(canvasBatches_);
     canvasDraws += meshDraws - before;
     DefaultState();
 }

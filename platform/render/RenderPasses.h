@@ -1,6 +1,12 @@
 #pragma once
 // The renderer's GPU state and its passes over one frame (internal to platform/render).
+//
+// Everything a frame draws is gathered first and sent in one go: the instances of every mesh
+// (where it stands, its material's colour and flash) into one instance buffer, what each pass
+// shares (camera, sun, fog, time) into one uniform buffer. Then each run of objects that share
+// a mesh and a way of drawing is one instanced draw. Nothing is read back from GL while drawing.
 #include "platform/graphics/Mesh.h"
+#include "platform/math/Color.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GpuMeshCache.h"
 
@@ -22,6 +28,15 @@ struct DrawItem {
     float reach = 0.0f; // from the eye to the far side of its bounds: the opaque drawing order
 };
 
+// Consecutive instances of one mesh drawn the same way: one draw call.
+struct DrawBatch {
+    const GpuMesh* mesh = nullptr;
+    int mode = 0;
+    bool mirrored = false;
+    int first = 0; // in the frame's instance buffer
+    int count = 0;
+};
+
 class RenderPasses {
 public:
     explicit RenderPasses(bool gles);
@@ -33,34 +48,52 @@ public:
     const std::string& error() const { return shader_.error(); }
     GpuMeshCache& meshes() { return meshes_; }
 
-    // Sorts the scene's renderers into world, see-through and canvas lists for this frame.
-    void Collect(const Scene& scene);
+    // Sorts the scene's renderers into world, see-through and canvas lists for this frame, leaves
+    // out what the camera cannot see, batches them and sends the frame's instances and pass
+    // blocks to the GPU. `camera` may be null (no world drawn).
+    void Collect(const Scene& scene, const Camera* camera, int screenWidth, int screenHeight);
     // Everything seen through the camera, into the current viewport.
     void DrawWorld(const Camera& camera);
     // The objects under screen canvases, over what is drawn already.
-    void DrawCanvasObjects(int screenWidth, int screenHeight);
+    void DrawCanvasObjects();
 
     int meshDraws = 0, shadows = 0, canvasDraws = 0;
+    // Objects left out because the camera could not see them, in the last frame.
+    int culled = 0;
     std::int64_t frame = 0;
 
 private:
-    void BeginPass(const glm::mat4& viewProjection, Vector3 eye, bool fog, Color fogColor);
-    void DrawItems(const std::vector<DrawItem>& items);
-    void DrawMesh(const Mesh& mesh, const glm::mat4& model, int mode, Color color, Color light, float speed);
+    enum Pass { kWorldPass = 0, kCanvasPass = 1 };
+    void UsePass(Pass pass);
+    void FillPass(PassBlock& block, const glm::mat4& viewProjection, Vector3 eye, bool fog,
+                  Color fogColor) const;
+    void Cull(const glm::mat4& viewProjection);
+    void Batch(std::vector<DrawItem>& items, std::vector<DrawBatch>& out);
+    void Group(std::vector<DrawItem>& items, std::vector<DrawBatch>& out);
+    DrawBatch KeyOf(const DrawItem& item);
+    static InstanceData InstanceOfItem(const DrawItem& item);
+    void DrawBatches(const std::vector<DrawBatch>& batches);
     // Adds one blob to the stream; false when the object casts none.
     bool AddShadow(const DrawItem& item);
     void DrawShadows();
     void DrawLines(const Camera& camera);
     void DrawMarkers();
-    // Draws what has been put in the stream, in world space.
+    // Draws what has been put in the stream, in world space, as one untransformed instance.
     void StreamDraw(GLenum primitive, int mode, Color color);
 
     GlShader shader_;
     GpuMeshCache meshes_;
     Mesh ball_;
     GLuint streamVao_ = 0, streamVbo_ = 0;
+    GLuint instanceVbo_ = 0, passUbo_ = 0;
+    GLintptr passStride_ = 256; // the second pass block's offset, aligned as the driver asks
     std::vector<GpuVertex> stream_;
-    std::vector<DrawItem> opaque_, seeThrough_, canvas_;
+    std::vector<DrawItem> opaque_, seeThrough_, canvas_, casters_;
+    std::vector<DrawBatch> opaqueBatches_, seeThroughBatches_, canvasBatches_;
+    std::vector<InstanceData> instances_;
+    std::vector<int> groupOf_; // each opaque item's batch, while grouping
+    std::vector<PassBlock> passes_;
+    GLsizeiptr instanceBytes_ = 0;
     void SortNearFirst(const Camera& camera);
     std::vector<const LineRenderer*> lines_;
 };

@@ -29,11 +29,10 @@ struct MsaaTarget {
         if (depth) glDeleteRenderbuffers(1, &depth);
         *this = MsaaTarget();
     }
-    bool Make(int w, int h, int wantedSamples) {
+    // `most`: the driver's GL_MAX_SAMPLES, asked once when the GPU objects were made.
+    bool Make(int w, int h, int wantedSamples, int most) {
         Release();
-        GLint most = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &most);
-        samples = std::min(wantedSamples, static_cast<int>(most));
+        samples = std::min(wantedSamples, most);
         if (samples < 2) return false;
         width = w;
         height = h;
@@ -61,6 +60,7 @@ struct Renderer::Gpu {
     RenderPasses passes;
     MsaaTarget msaa;
     bool software = false;
+    int maxSamples = 0;
     bool msaaFailed = false; // the driver would not make one: drawn without from then on
     bool drawnMultisampled = false;
 };
@@ -89,7 +89,7 @@ bool Renderer::BindTarget(int width, int height) {
 #endif
     if (!wanted || g.msaaFailed) return false;
     if (!g.msaa.framebuffer || g.msaa.width != width || g.msaa.height != height) {
-        if (!g.msaa.Make(width, height, kSamples)) {
+        if (!g.msaa.Make(width, height, kSamples, g.maxSamples)) {
             g.msaaFailed = true;
             return false;
         }
@@ -115,6 +115,9 @@ bool Renderer::EnsureGpu() {
     if (gpuFailed_ || !SDL_GL_GetCurrentContext()) return false;
     gpu_ = std::make_unique<Gpu>(!epoxy_is_desktop_gl());
     gpu_->software = SoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    gpu_->maxSamples = static_cast<int>(most);
     if (!gpu_->passes.valid()) {
         Log::Error("renderer: the shader does not build: " + gpu_->passes.error());
         gpu_.reset();
@@ -143,14 +146,15 @@ void Renderer::OnDraw(Scene& scene) {
     RenderPasses& passes = gpu_->passes;
     passes.frame = Time::frameCount();
     passes.meshDraws = passes.shadows = passes.canvasDraws = 0;
-    passes.Collect(scene);
+    passes.Collect(scene, camera, Screen::width(), Screen::height());
     if (camera) passes.DrawWorld(*camera);
     UiRenderer::Draw(scene, width, height);
-    passes.DrawCanvasObjects(Screen::width(), Screen::height());
+    passes.DrawCanvasObjects();
     glBindVertexArray(0);
     if (multisampled) ResolveTarget(width, height);
     if (passes.frame % 120 == 0) passes.meshes().Sweep(passes.frame);
-    stats_ = {passes.meshDraws, passes.shadows, passes.canvasDraws, passes.meshes().uploads()};
+    stats_ = {passes.meshDraws, passes.shadows, passes.canvasDraws, passes.meshes().uploads(), passes.culled};
+    scene.NoteDrawn(passes.meshDraws + UiRenderer::lastDrawCalls());
 }
 
 void Renderer::OnCapture(Scene&) {

@@ -50,6 +50,7 @@ public:
         int shadows = 0;
         int canvasDraws = 0;
         std::int64_t uploads = 0; // since the renderer started
+        int culled = 0;           // objects out of the camera's sight, not drawn
     };
     const FrameStats& lastFrame() const { return stats_; }
 

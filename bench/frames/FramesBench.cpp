@@ -1,0 +1,146 @@
+// The thread CPU time of the game's frames under the autopilot, headless (p50, p99 and the worst
+// frame, in ms): ten minutes of the first yard; a yard with sixteen times its cars played with a
+// 370-piece loader, measured while the cargo is full; the first and the last ten minutes of an hour.
+// Each run plays once, seeded; the time is the scene's own per-frame clock, as the run report gives.
+#include "content/Game.h"
+#include "content/LevelFile.h"
+#include "foundation/DataManager.h"
+#include "platform/core/Core.h"
+#include "platform/store/Settings.h"
+#include "vehicle/LoadCarManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesPerMinute = 3600;
+
+void Report(benchmark::State& state, const engine::FrameCosts& costs, const char* prefix = "") {
+    const std::string p(prefix);
+    state.counters[p + "p50 ms"] = costs.game.PercentileMs(0.50);
+    state.counters[p + "p99 ms"] = costs.game.PercentileMs(0.99);
+    state.counters[p + "max ms"] = costs.game.maxMs();
+    state.counters[p + "mean ms"] = costs.game.meanMs();
+}
+
+content::LevelSet FirstYard() {
+    const content::LevelLoad& load = content::DefaultLevels();
+    if (!load.ok() || load.levels.empty()) return {};
+    return {load.levels.front()};
+}
+
+// The first yard with its near ground widened and lengthened and its cars copied over it, side by
+// side and row behind row, until there are sixteen times as many. Copies of the cars beyond the
+// water are left out: they would land on the machines.
+content::LevelSet CrowdedYard() {
+    const content::LevelSet first = FirstYard();
+    if (first.empty()) return {};
+    auto yard = std::make_shared<content::LevelData>(*first.front());
+    int cars = 0;
+    for (std::size_t g = 0; g < yard->cars.size(); ++g) {
+        content::LevelCarGroup& group = yard->cars[g];
+        group.spots = content::CarSpots(group, static_cast<int>(g));
+        group.count = static_cast<int>(group.spots.size());
+        cars += group.count;
+    }
+    const int wanted = cars * 16;
+    const float columns[] = {0, -44, 44, 88};
+    const float rows[] = {0, -70, -140, -210, -280};
+    for (float dz : rows)
+        for (float dx : columns) {
+            if (dx == 0 && dz == 0) continue;
+            for (content::LevelCarGroup& group : yard->cars) {
+                const std::size_t original = static_cast<std::size_t>(group.count);
+                for (std::size_t i = 0; i < original && cars < wanted; ++i) {
+                    const content::LevelCarGroup::Spot s = group.spots[i];
+                    if (s.at.y >= 44) continue;
+                    group.spots.push_back({{s.at.x + dx, s.at.y + dz}, s.yaw});
+                    ++cars;
+                }
+            }
+        }
+    for (content::LevelCarGroup& group : yard->cars) group.count = static_cast<int>(group.spots.size());
+    for (content::LevelArea& ground : yard->grounds)
+        if (ground.name == "Ground") {
+            // From the water's edge back past the last row, and across every column.
+            ground.center = {22, -125};
+            ground.size = {180, 340};
+        }
+    return {yard};
+}
+
+struct Game {
+    engine::Scene scene;
+    explicit Game(const content::LevelSet& levels, std::uint64_t seed) {
+        engine::Random::InitState(seed);
+        content::BuildGame(scene, content::GameOptions{.autoplay = true}, levels);
+    }
+    void Play(int frames) {
+        for (int i = 0; i < frames; ++i) scene.RunFrame(kFrame);
+    }
+};
+
+void BM_FirstYardTenMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Settings::UseMemory();
+        Game game(FirstYard(), static_cast<std::uint64_t>(state.range(0)));
+        game.scene.ResetFrameCosts();
+        game.Play(10 * kFramesPerMinute);
+        Report(state, game.scene.frameCosts());
+    }
+}
+BENCHMARK(BM_FirstYardTenMinutes)->ArgName("seed")->Arg(7)->Arg(11)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The autopilot fills a 370-piece cargo in the crowded yard (up to forty minutes of play, not
+// timed); then two minutes of frames with the cargo full or nearly full are measured.
+void BM_CrowdedYardFullLoader(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Settings::UseMemory();
+        Game game(CrowdedYard(), static_cast<std::uint64_t>(state.range(0)));
+        DataManager::gameData->loadCarCount = 370;
+        int fill = 0;
+        while (LoadCarManager::carCount < 370 && fill < 40 * kFramesPerMinute) {
+            game.Play(60);
+            fill += 60;
+        }
+        game.scene.ResetFrameCosts();
+        game.Play(2 * kFramesPerMinute);
+        Report(state, game.scene.frameCosts());
+        state.counters["cars"] = 0;
+        for (const auto& group : CrowdedYard().front()->cars)
+            state.counters["cars"] += static_cast<double>(group.spots.size());
+        state.counters["aboard"] = LoadCarManager::carCount;
+        state.counters["fill minutes"] = fill / static_cast<double>(kFramesPerMinute);
+    }
+}
+BENCHMARK(BM_CrowdedYardFullLoader)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An hour of play: its first and last ten minutes, and how much faster than real time it ran.
+void BM_Hour(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Settings::UseMemory();
+        Game game(FirstYard(), static_cast<std::uint64_t>(state.range(0)));
+        const auto start = std::chrono::steady_clock::now();
+        game.scene.ResetFrameCosts();
+        game.Play(10 * kFramesPerMinute);
+        Report(state, game.scene.frameCosts(), "first ");
+        game.Play(40 * kFramesPerMinute);
+        game.scene.ResetFrameCosts();
+        game.Play(10 * kFramesPerMinute);
+        Report(state, game.scene.frameCosts(), "last ");
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["x real time"] = 3600.0 / wall;
+        state.counters["last/first mean"] =
+            state.counters["last mean ms"].value / std::max(state.counters["first mean ms"].value, 1e-9);
+        state.counters["last/first p99"] =
+            state.counters["last p99 ms"].value / std::max(state.counters["first p99 ms"].value, 1e-9);
+    }
+}
+BENCHMARK(BM_Hour)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
