@@ -3,6 +3,7 @@
 #include "content/Game.h"
 #include "content/LevelFile.h"
 
+#include "economy/SellShop.h"
 #include "foundation/DataManager.h"
 #include "foundation/LevelManager.h"
 #include "platform/core/Core.h"
@@ -49,4 +50,33 @@ TEST(Yards, TheAutopilotWinsEveryYardFromAFreshRecord) {
             EXPECT_EQ(record.Bridge->at(b.zone), 0) << b.zone << " was never paid off";
         }
     EXPECT_GT(record.weight, DataManager::minWeight) << "it never bought an upgrade";
+}
+
+// A yard without a part factory and a sell point pays through the recycler alone: its parts come as
+// coins, and the autopilot, led by the guide, still crosses the bridge and wins it.
+TEST(Yards, AYardWithoutThePartFactoryAndTheSellPointIsWonThroughTheRecycler) {
+    const content::LevelSet& levels = content::DefaultLevels().levels;
+    ASSERT_FALSE(levels.empty()) << content::DefaultLevels().error;
+    auto yard = std::make_shared<content::LevelData>(*levels.front());
+    std::erase_if(yard->machines, [](const content::LevelMachine& m) {
+        return m.kind == content::MachineKind::PartFactory || m.kind == content::MachineKind::SellPoint;
+    });
+    ASSERT_EQ(yard->machines.size(), levels.front()->machines.size() - 2);
+    engine::Settings::UseMemory();
+    const int errorsBefore = engine::Log::errorCount();
+    engine::Scene scene;
+    engine::Random::InitState(7);
+    content::BuildGame(scene, {.autoplay = true}, {yard});
+    EXPECT_EQ(scene.FindObjectOfType<SellShop>(), nullptr);
+
+    engine::HeadlessOptions options;
+    options.seconds = 1200.0;
+    options.afterFrame = [&] { return LevelManager::leveNo() < 2; };
+    engine::RunHeadless(scene, options);
+    std::printf("the yard without them won after %.0f s\n", engine::Time::time());
+    ASSERT_GE(LevelManager::leveNo(), 2) << "stuck at " << engine::Time::time() << " s";
+    EXPECT_EQ(engine::Log::errorCount() - errorsBefore + scene.exceptionCount(), 0);
+    const GameData& record = *DataManager::gameData;
+    for (const content::LevelBridge& b : yard->bridges) EXPECT_EQ(record.Bridge->at(b.zone), 0) << b.zone;
+    EXPECT_EQ(record.part, 0) << "no part is paid where none can be sold";
 }
