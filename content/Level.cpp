@@ -238,7 +238,7 @@ void AddFinish(Node& level, const LevelArea& a, Node& cars) {
     zone->AddComponent<LevelGoal>()->cars = &cars;
 }
 
-void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
+void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data, const HudNodes& hud) {
     const LevelData& l = *data;
     engine::Scene& scene = level.scene();
     for (std::size_t i = 0; i < l.grounds.size(); ++i) {
@@ -249,7 +249,7 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
     AddPad(level, "StartPad", {0, 0, 0}, {kStartPad, kStartPad}, palette::asphalt);
     for (const LevelArea& r : l.roads)
         AddPad(level, "Road", At(r.center), r.size, palette::asphalt.Shade(1.12f));
-    AddMachinery(level, l);
+    AddMachinery(level, l, hud);
     for (const LevelFence& f : l.fences) {
         std::vector<Vector3> points;
         for (Vector2 p : f.points) points.push_back(At(p));
@@ -282,12 +282,12 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
 
 } // namespace
 
-std::vector<engine::Template> LevelTemplates(const LevelSet& set) {
+std::vector<engine::Template> LevelTemplates(const LevelSet& set, const HudNodes& hud) {
     std::vector<engine::Template> levels;
     for (const auto& data : set)
-        levels.emplace_back(data->name, [data](Node& root) {
+        levels.emplace_back(data->name, [data, hud](Node& root) {
             // Laid out where it will come to rest, then lowered.
-            BuildLevel(root, data);
+            BuildLevel(root, data, hud);
             root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
         });
     return levels;

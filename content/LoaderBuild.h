@@ -1,5 +1,6 @@
 #pragma once
 // The loader: its body, bed and cargo slots, wheel sets, colliders and driving components.
+#include "content/Hud.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Vector.h"
@@ -18,7 +19,8 @@ struct LoaderNodes {
     engine::Node* wheels = nullptr;
 };
 
-// The loader standing at `position`, steered by `joystick`.
-LoaderNodes BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick);
+// The loader standing at `position`, steered by `joystick`; the recycler's payouts fly to `hud`.
+LoaderNodes BuildLoader(engine::Scene& scene, engine::Vector3 position, engine::Joystick* joystick,
+                        const HudNodes& hud);
 
 } // namespace content
