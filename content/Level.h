@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 
+#include <memory>
 #include <vector>
 
 namespace content {
@@ -15,6 +16,8 @@ namespace content {
 // to glide up into it. What the machines pay flies to the icons of `hud`; a level built without
 // one (a benchmark's) pays into nothing.
 std::vector<engine::Template> LevelTemplates(const LevelSet& levels, const HudNodes& hud = {});
+// The same for one yard.
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> level, const HudNodes& hud = {});
 // A copy of the first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 
