@@ -42,7 +42,7 @@ constexpr Vector2 kTopCentre{0.5f, 1.0f};
 
 engine::Image& Backdrop(Node& n, float radius, engine::Color color) {
     auto* image = n.AddComponent<engine::Image>();
-    image->setSprite(engine::Sprites::RoundedRect(radius));
+    image->setSprite(engine::Sprites::RoundedRect(static_cast<int>(radius)));
     image->setColor(color);
     return *image;
 }
@@ -119,7 +119,7 @@ void AddYardList(Node& uiRoot) {
 // Under the level label: the offer to go on where the player got to.
 void AddContinueOffer(Node& uiRoot) {
     Node* panel = uiRoot.scene().CreateNode("ContinueOffer", &uiRoot);
-    PlaceUi(*panel, kTopCentre, {0, -310}, {640, 100});
+    PlaceUi(*panel, kTopCentre, {0, -390}, {640, 100});
     AddButton(*panel, "Go", {-50, 0}, {520, 96}, "Continue", 44, palette::progress);
     AddButton(*panel, "Close", {280, 0}, {84, 84}, "x", 44, palette::panel);
     panel->AddComponent<ContinueOffer>();
@@ -148,8 +148,9 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
 
     AddLevelLabel(uiRoot, firstLevel);
     AddLevelComplete(uiRoot);
-    AddYardList(uiRoot);
+    // The list, once opened, lies over the offer.
     AddContinueOffer(uiRoot);
+    AddYardList(uiRoot);
 
     auto* keeper = scene.CreateNode("[LevelSwap]")->AddComponent<LevelSwapKeeper>();
     keeper->manager = manager;

@@ -54,6 +54,11 @@ void YardList::Start() {
 }
 
 void YardList::LShow() {
+    // The list says all the offer said; the offer goes.
+    if (UIManager::instance)
+        if (const auto found = UIManager::instance->UIDic.find(ContinueOffer::TypeName);
+            found != UIManager::instance->UIDic.end())
+            if (BaseUI* offer = found->second.get(); offer && offer->ShowIng) offer->Hide();
     // Opened on the page with the furthest yard.
     page_ = -1;
     BaseUI::LShow();

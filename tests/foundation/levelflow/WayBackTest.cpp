@@ -100,8 +100,10 @@ TEST_F(WayBack, TheListShowsTheYardsWonWithTheirBestsAndBringsTheChosenOneIn) {
 TEST_F(WayBack, ALongListPagesFromTheFurthestYardBack) {
     Start(14);
     Frames(70);
+    ASSERT_TRUE(Ui("ContinueOffer")->activeSelf());
     Click(*Ui("YardsBtn"));
     Frames(1);
+    EXPECT_FALSE(Ui("ContinueOffer")->activeSelf()) << "the list takes the offer's place";
     engine::Node* list = Ui("YardList");
     auto* yards = list->GetComponent<YardList>();
     // Fifteen entries on pages of six: the last page first.
