@@ -6,6 +6,8 @@
 #include "ui/CoinEffectMgr.h"
 #include "ui/UpgradePanel.h"
 
+#include <functional>
+
 namespace content {
 
 // What the other builders are handed of the panels.
@@ -16,7 +18,8 @@ struct PanelNodes {
     engine::Ref<UpgradePanel> upgrades;
 };
 
-// The upgrade panel (counting on the counters of `hud`), settings button, effects.
-PanelNodes BuildPanels(engine::Node& uiRoot, const HudNodes& hud);
+// The upgrade panel (counting on the counters of `hud`), settings button, effects. `saveRecord`,
+// when set, adds the record switch to the settings fold-out.
+PanelNodes BuildPanels(engine::Node& uiRoot, const HudNodes& hud, std::function<void()> saveRecord = {});
 
 } // namespace content

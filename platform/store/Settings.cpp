@@ -304,6 +304,9 @@ void Settings::OpenFile(const std::filesystem::path& path) {
     if (s.file->heldElsewhere()) {
         s.failing = s.unwritable = true;
         s.problem = s.file->readOnlyReason();
+        // Said here once for the whole run; the writes it refuses are the same spell.
+        s.lastFailure = Clock::now();
+        s.lastUnwritable = s.saidFailure = true;
         Log::Error("settings store " + path.string() + " is in use (" + s.problem +
                    "); this game plays on its progress without saving anything");
         return;
@@ -317,6 +320,8 @@ void Settings::OpenFile(const std::filesystem::path& path) {
         s.failing = s.unwritable = true;
         s.problem = s.file->readOnlyReason();
         s.nextRetry = Clock::now() + failureRetry;
+        s.lastFailure = Clock::now();
+        s.lastUnwritable = s.saidFailure = true;
         Log::Error("settings store " + path.string() + " can be read but not written (" + s.problem +
                    "); progress is loaded, kept in memory and saving is retried");
     } else if (s.anyPending()) {

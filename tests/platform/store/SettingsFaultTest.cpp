@@ -123,6 +123,9 @@ TEST_F(SettingsFaults, AFullDiskAtStartLoadsTheStoreAndTouchesNothing) {
     Settings::SetString("CarData", "more");
     EXPECT_EQ(Settings::pendingWrites(), 1u);
     EXPECT_FALSE(Settings::Flush(20ms));
+    std::this_thread::sleep_for(1050ms);
+    Settings::RetryPending();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the retries belong to the spell said at the start";
     EXPECT_TRUE(Strays().empty());
     EXPECT_TRUE(test::ReadFile(Store()) == bytesBefore);
 

@@ -73,6 +73,7 @@ TEST_F(SettingsRecovery, ASecondGameOnTheStorePlaysOnItsProgressAndNeverWritesIt
     std::this_thread::sleep_for(1100ms);
     Settings::RetryPending();
     EXPECT_EQ(Settings::pendingWrites(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once, at the start";
     Settings::Close();
     EXPECT_EQ(StoredOutside("CarData"), "progress");
     EXPECT_EQ(StoredOutside("leveNo"), "3");
