@@ -1,4 +1,5 @@
 #include "content/LoaderBuild.h"
+#include "content/UpgradeLook.h"
 
 #include "content/Layers.h"
 #include "content/MachineBuild.h"
@@ -135,6 +136,7 @@ LoaderNodes BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick
     AddBox(*bumper, {3.0f + 2 * skin, 1.2f, 5.65f + 2 * skin}, {0, 0.8f, 0.575f}, true, layers::Bumper);
     player->AddComponent<CarUserControl>();
     EquipLoader(*player, hud);
+    AddUpgradeLook(*player);
     return {.body = player, .wheels = wheelHolder};
 }
 

@@ -193,6 +193,8 @@ void EquipSellPoint(Node&, Node& zone, const LevelMachine&, const LevelData&, co
     Point(zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone.AddComponent<SellShop>();
     shop->UIPos = hud.coinsIcon;
+    // A part has been through two machines: it sells for enough to make the trip round them pay.
+    shop->coinsPerPart = 5;
 }
 
 // The pad is all there is: the loader on it opens the upgrade panel.
