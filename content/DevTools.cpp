@@ -4,28 +4,17 @@
 #include "content/WorldParts.h"
 #include "devtools/ContextMemuDemo.h"
 #include "devtools/DrawLine.h"
+#include "devtools/MarkerSwitch.h"
 #include "devtools/ScreenShot.h"
 #include "devtools/TestBezier.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/graphics/DebugDraw.h"
 #include "platform/graphics/MeshBuilder.h"
-#include "platform/input/Input.h"
 
 #include <memory>
 
 using engine::Node;
 using engine::Vector3;
-
-// F3 shows and hides the debug markers (lines, spheres) while the game runs.
-class MarkerSwitch : public engine::Component {
-    ENGINE_COMPONENT(MarkerSwitch)
-public:
-    void Update() override {
-        if (engine::Input::GetKeyDown(engine::KeyCode::F3))
-            engine::DebugDraw::setVisible(!engine::DebugDraw::visible());
-    }
-};
 
 namespace content {
 namespace {

@@ -196,15 +196,17 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
         // The burst stays for the game's own celebrations; only its Space key is a developer's.
         if (CoinEffectMgr* burst = screen.panels.coinBurst.get(); burst && !options.dev)
             burst->setEnabled(false);
-        Node* player = BuildLoader(scene, {0, 0.05f, 0}, joystick);
+        const LoaderNodes loader = BuildLoader(scene, {0, 0.05f, 0}, joystick, screen.hud);
+        Node* player = loader.body;
+        if (UpgradePanel* upgrades = screen.panels.upgrades.get()) upgrades->wheel = loader.wheels;
         BuildCamera(scene, player);
         AddVoidCatcher(scene, player->position());
         if (options.dev) AddDevTools(scene);
-        std::vector<engine::Template> templates = LevelTemplates(levels);
+        std::vector<engine::Template> templates = LevelTemplates(levels, screen.hud);
         const auto first = templates.empty() ? nullptr : YardData(levels, options.firstLevel);
         if (first) {
-            level = BuildFirstLevel(scene, LevelTemplate(first));
-            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates), options.firstLevel);
+            level = BuildFirstLevel(scene, LevelTemplate(first, screen.hud));
+            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates), options.firstLevel, screen.hud);
         }
         BuildGuidance(scene, *uiRoot, *player, *registry, screen.hud);
         AddEngineHum(*player);

@@ -240,7 +240,7 @@ void AddFinish(Node& level, const LevelArea& a, Node& cars) {
     zone->AddComponent<LevelGoal>()->cars = &cars;
 }
 
-void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
+void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data, const HudNodes& hud) {
     const LevelData& l = *data;
     engine::Scene& scene = level.scene();
     AddSurroundings(level, l);
@@ -252,7 +252,7 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
     AddPad(level, "StartPad", {0, 0, 0}, {kStartPad, kStartPad}, palette::asphalt);
     for (const LevelArea& r : l.roads)
         AddPad(level, "Road", At(r.center), r.size, palette::asphalt.Shade(1.12f));
-    AddMachinery(level, l);
+    AddMachinery(level, l, hud);
     for (const LevelFence& f : l.fences) {
         std::vector<Vector3> points;
         for (Vector2 p : f.points) points.push_back(At(p));
@@ -285,18 +285,18 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
 
 } // namespace
 
-engine::Template LevelTemplate(std::shared_ptr<const LevelData> data) {
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> data, const HudNodes& hud) {
     const std::string name = data->name;
-    return engine::Template(name, [data = std::move(data)](Node& root) {
+    return engine::Template(name, [data = std::move(data), hud](Node& root) {
         // Laid out where it will come to rest, then lowered.
-        BuildLevel(root, data);
+        BuildLevel(root, data, hud);
         root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
     });
 }
 
-std::vector<engine::Template> LevelTemplates(const LevelSet& set) {
+std::vector<engine::Template> LevelTemplates(const LevelSet& set, const HudNodes& hud) {
     std::vector<engine::Template> levels;
-    for (const auto& data : set) levels.push_back(LevelTemplate(data));
+    for (const auto& data : set) levels.push_back(LevelTemplate(data, hud));
     return levels;
 }
 

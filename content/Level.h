@@ -1,5 +1,6 @@
 #pragma once
 // The yards as the scene plays them, each built from its level file.
+#include "content/Hud.h"
 #include "content/LevelData.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -12,9 +13,11 @@ namespace content {
 
 // The levels in play order, each a template built from its level file: ground, pads, machinery,
 // fences, water and bridges, ferries, spawn targets, its LevelInit. A copy starts below its place,
-// to glide up into it.
-std::vector<engine::Template> LevelTemplates(const LevelSet& levels);
-engine::Template LevelTemplate(std::shared_ptr<const LevelData> level);
+// to glide up into it. What the machines pay flies to the icons of `hud`; a level built without
+// one (a benchmark's) pays into nothing.
+std::vector<engine::Template> LevelTemplates(const LevelSet& levels, const HudNodes& hud = {});
+// The same for one yard.
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> level, const HudNodes& hud = {});
 // A copy of the first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 

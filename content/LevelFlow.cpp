@@ -141,16 +141,16 @@ void AddContinueOffer(Node& uiRoot) {
 } // namespace
 
 void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engine::Template> levels,
-                    int firstLevel) {
+                    int firstLevel, const HudNodes& hud) {
     engine::Scene& scene = registry.scene();
     auto* manager = scene.CreateNode("LevelManager", &registry)->AddComponent<LevelManager>();
     manager->firstLevel = firstLevel;
     // After the files' yards, yards made from their number, without end. Should one ever fail the
     // loader's checks (the tests make sure none does), the last file's yard is played again.
     const engine::Template fallback = levels.back();
-    manager->madeLevel = [fallback](int number) {
+    manager->madeLevel = [fallback, hud](int number) {
         const MadeYard made = MakeYard(number);
-        if (made.load.ok()) return LevelTemplate(made.load.levels.front());
+        if (made.load.ok()) return LevelTemplate(made.load.levels.front(), hud);
         engine::Log::Error("yard " + std::to_string(number) + " could not be made: " + made.load.error);
         return fallback;
     };

@@ -1,6 +1,7 @@
 #pragma once
 // The level flow in the scene: the manager, the level label, the level-complete panel, the loader's
 // keeping while levels swap and the celebration of a level won.
+#include "content/Hud.h"
 #include "platform/core/Node.h"
 #include "platform/core/Template.h"
 
@@ -10,8 +11,8 @@ namespace content {
 
 // The level flow's manager and panels, the yard list and the offer to continue; `registry` is the
 // manager registry's node. Levels after `levels` are made from their number; every run counts
-// from `firstLevel`.
+// from `firstLevel`, their machines paying out to `hud` like the files' yards.
 void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level,
-                    std::vector<engine::Template> levels, int firstLevel);
+                    std::vector<engine::Template> levels, int firstLevel, const HudNodes& hud);
 
 } // namespace content

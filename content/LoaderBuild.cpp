@@ -84,7 +84,8 @@ void AddWheelSet(Node& holder, int set, Node& player) {
 
 } // namespace
 
-Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joystick) {
+LoaderNodes BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joystick,
+                        const HudNodes& hud) {
     Node* player = scene.CreateNode(NameManager::Player);
     player->setTag(NameManager::Player);
     player->setPosition(position);
@@ -134,9 +135,9 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     const float skin = limit->skin;
     AddBox(*bumper, {3.0f + 2 * skin, 1.2f, 5.65f + 2 * skin}, {0, 0.8f, 0.575f}, true, layers::Bumper);
     player->AddComponent<CarUserControl>();
-    EquipLoader(*player);
+    EquipLoader(*player, hud);
     AddUpgradeLook(*player);
-    return player;
+    return {.body = player, .wheels = wheelHolder};
 }
 
 } // namespace content

@@ -8,12 +8,12 @@
 #include "content/WorldParts.h"
 
 #include "economy/PartFactory.h"
+#include "economy/RecycleBin.h"
 #include "economy/RecycleCar.h"
 #include "economy/RecycleFactory.h"
 #include "economy/SellShop.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Errors.h"
-#include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -29,26 +29,6 @@ using engine::Node;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-
-namespace {
-
-// The recycler's bin: cars that have dropped into the recycler are switched off, and one of them
-// is destroyed every fifth frame. Cars still flying in stay; destroying them would cut their
-// flight (and the save at its end) short.
-class RecycleBin : public engine::Component {
-    ENGINE_COMPONENT(RecycleBin)
-protected:
-    void Update() override {
-        if (engine::Time::frameCount() % 5 != 0) return;
-        for (Node* child : node().children()) {
-            if (child->activeSelf() || child->destroyPending()) continue;
-            scene().Destroy(child);
-            return;
-        }
-    }
-};
-
-} // namespace
 
 namespace content {
 namespace {
@@ -155,13 +135,8 @@ Node* Root(const engine::Scene& scene, std::string_view name) {
     return nullptr;
 }
 
-Node* HudIcon(const engine::Scene& scene, const char* path) {
-    Node* ui = Root(scene, "[UIManager]");
-    return ui ? ui->Find(path) : nullptr;
-}
-
 // The recycler's mouth, its bin and where its payouts appear; the loader's unloading points at them.
-void EquipRecycler(Node& level, Node& zone, const LevelMachine& m, const LevelData& yard) {
+void EquipRecycler(Node& level, Node& zone, const LevelMachine& m, const LevelData& yard, const HudNodes&) {
     engine::Scene& scene = level.scene();
     Node* mouth = Point(level, "RecyclePos", BuildingAt(m) + Vector3{0, 5.2f, 0});
     Node* payout = Point(level, "PayoutStart", PadAt(m) + Vector3{0, 1.0f, 0});
@@ -180,7 +155,7 @@ void EquipRecycler(Node& level, Node& zone, const LevelMachine& m, const LevelDa
     recycler->start = payout;
 }
 
-void EquipIronFactory(Node& level, Node& zone, const LevelMachine& m, const LevelData&) {
+void EquipIronFactory(Node& level, Node& zone, const LevelMachine& m, const LevelData&, const HudNodes& hud) {
     level.scene().CreateNode("Iron", &zone); // child 0: the pieces made
     // Out of the door, along the wall, up onto the stack between the wall and the pad.
     const Vector3 columns[] = {Turned(m, {1.0f, 0.25f, 3.0f}), Turned(m, {1.7f, 0.25f, 3.0f}),
@@ -188,7 +163,7 @@ void EquipIronFactory(Node& level, Node& zone, const LevelMachine& m, const Leve
     const Board board = AddBoard(level, "IronBoard", m.board, palette::iron);
 
     auto* factory = zone.AddComponent<RecycleFactory>();
-    factory->UIPos = HudIcon(level.scene(), "HUD/Iron/IronIcon");
+    factory->UIPos = hud.ironIcon;
     factory->target = AddStack(level, "IronStack", columns);
     factory->onePos = Point(level, "IronOne", Turned(m, {-1.0f, 0.6f, 1.7f}));
     factory->twoPos = Point(level, "IronTwo", Turned(m, {-1.0f, 0.6f, 3.0f}));
@@ -199,13 +174,13 @@ void EquipIronFactory(Node& level, Node& zone, const LevelMachine& m, const Leve
 }
 
 // One zone for both: the loader hands its iron in and collects the finished parts.
-void EquipPartFactory(Node& level, Node& zone, const LevelMachine& m, const LevelData&) {
+void EquipPartFactory(Node& level, Node& zone, const LevelMachine& m, const LevelData&, const HudNodes& hud) {
     level.scene().CreateNode("Parts", &zone); // child 0: the parts made
     const Vector3 columns[] = {Turned(m, {1.4f, 0.15f, 3.2f}), Turned(m, {-1.4f, 0.15f, 3.2f})};
     const Board board = AddBoard(level, "PartBoard", m.board, palette::part);
 
     auto* factory = zone.AddComponent<PartFactory>();
-    factory->UIPos = HudIcon(level.scene(), "HUD/Parts/PartsIcon");
+    factory->UIPos = hud.partsIcon;
     factory->start = Point(level, "PartStart", Turned(m, {0.0f, 0.8f, 1.7f}));
     factory->target = AddStack(level, "PartStack", columns);
     factory->onePos = Point(level, "PartOne", Turned(m, {0.0f, 0.8f, 2.8f}));
@@ -214,16 +189,16 @@ void EquipPartFactory(Node& level, Node& zone, const LevelMachine& m, const Leve
     factory->fillImage = board.fill;
 }
 
-void EquipSellPoint(Node& level, Node& zone, const LevelMachine&, const LevelData&) {
+void EquipSellPoint(Node&, Node& zone, const LevelMachine&, const LevelData&, const HudNodes& hud) {
     Point(zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone.AddComponent<SellShop>();
-    shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
+    shop->UIPos = hud.coinsIcon;
     // A part has been through two machines: it sells for enough to make the trip round them pay.
     shop->coinsPerPart = 5;
 }
 
 // The pad is all there is: the loader on it opens the upgrade panel.
-void EquipUpgradePad(Node&, Node&, const LevelMachine&, const LevelData&) {}
+void EquipUpgradePad(Node&, Node&, const LevelMachine&, const LevelData&, const HudNodes&) {}
 
 const MachineKindRow kKinds[] = {
     {MachineKind::Recycler, "recycler", &RecyclerMesh, false, "Recycler", "RecyclePad", palette::asphalt,
@@ -241,7 +216,7 @@ const MachineKindRow kKinds[] = {
 
 // A machine as its kind builds it: the building, the pad with its icon, the zone the guide leads
 // to, and the kind's working parts.
-void AddMachine(Node& level, const LevelMachine& m, const LevelData& yard) {
+void AddMachine(Node& level, const LevelMachine& m, const LevelData& yard, const HudNodes& hud) {
     const MachineKindRow& kind = KindRow(m.kind);
     if (kind.model) AddBuilding(level, kind.buildingName, kind.model(), BuildingAt(m), m.yaw);
     Node* pad = AddPad(level, kind.padName, PadAt(m), m.pad.size, kind.padColor);
@@ -249,7 +224,7 @@ void AddMachine(Node& level, const LevelMachine& m, const LevelData& yard) {
         AddZone(level, kind.zoneName, kind.tag ? *kind.tag : std::string("Untagged"), PadAt(m), m.pad.size);
     MarkPad(*zone, *pad, kind.icon);
     zone->AddComponent<GuideSite>()->goal = kind.guideSite;
-    kind.equip(level, *zone, m, yard);
+    kind.equip(level, *zone, m, yard, hud);
 }
 
 } // namespace
@@ -276,16 +251,16 @@ std::string MachineKindNames() {
     return all;
 }
 
-void AddMachinery(Node& level, const LevelData& layout) {
+void AddMachinery(Node& level, const LevelData& layout, const HudNodes& hud) {
     for (const MachineKindRow& kind : kKinds)
-        if (const LevelMachine* m = layout.Machine(kind.kind)) AddMachine(level, *m, layout);
+        if (const LevelMachine* m = layout.Machine(kind.kind)) AddMachine(level, *m, layout, hud);
 }
 
-void EquipLoader(Node& player) {
+void EquipLoader(Node& player, const HudNodes& hud) {
     // The level's machinery points the recycler at its mouth and bin when the level is built.
     auto* recycler = player.AddComponent<RecycleCar>();
-    recycler->UICoinPos = HudIcon(player.scene(), "HUD/Coins/CoinsIcon");
-    recycler->UIPartPos = HudIcon(player.scene(), "HUD/Parts/PartsIcon");
+    recycler->UICoinPos = hud.coinsIcon;
+    recycler->UIPartPos = hud.partsIcon;
 }
 
 } // namespace content

@@ -5,6 +5,7 @@
 // level file's reader and checks, the walk map, the level builder and (through the sites the
 // builder marks) the guide and the autopilot all read this table.
 #include "content/Guidance.h"
+#include "content/Hud.h"
 #include "content/LevelData.h"
 #include "content/Models.h"
 #include "platform/core/Node.h"
@@ -34,9 +35,10 @@ struct MachineKindRow {
     const std::string* tag;
     // The goal that leads the player to its zone.
     Goal guideSite;
-    // Puts the machine's working parts on its zone, with the yard at hand (what else it holds).
-    void (*equip)(engine::Node& level, engine::Node& zone, const LevelMachine& machine,
-                  const LevelData& yard);
+    // Puts the machine's working parts on its zone, with the yard at hand (what else it holds) and
+    // the HUD its payouts fly to.
+    void (*equip)(engine::Node& level, engine::Node& zone, const LevelMachine& machine, const LevelData& yard,
+                  const HudNodes& hud);
 };
 
 // Every kind, in the order a yard's machines are built.

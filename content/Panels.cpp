@@ -33,18 +33,6 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Vector2 kBottomCentre{0.5f, 0.0f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
 
-// The loader is built after the panels, so the panel learns where its wheels are once the whole
-// scene stands.
-class UpgradeWheelLink : public engine::Component {
-    ENGINE_COMPONENT(UpgradeWheelLink)
-public:
-    void Start() override {
-        Node* player = scene().Find(NameManager::Player);
-        Node* wheels = player ? player->Find("Wheels") : nullptr;
-        if (auto* panel = GetComponent<UpgradePanel>(); panel && wheels) panel->wheel = wheels;
-    }
-};
-
 Node* UiNode(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
     Node* n = parent.scene().CreateNode(name, &parent);
     PlaceUi(*n, anchor, position, size);
@@ -87,7 +75,7 @@ void AddRow(Node& panel, const char* name, const char* caption, float y, std::in
               palette::coin);
 }
 
-void BuildUpgradePanel(Node& uiRoot, const HudNodes& hud) {
+UpgradePanel* BuildUpgradePanel(Node& uiRoot, const HudNodes& hud) {
     // The lower third of the screen at most: the loader and the road ahead stay in view above it.
     constexpr Vector2 size{1000, 580};
     Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 24 + size.y / 2}, {0, 0});
@@ -112,7 +100,7 @@ void BuildUpgradePanel(Node& uiRoot, const HudNodes& hud) {
     upgrade->IronCount = hud.iron;
     upgrade->PartCount = hud.parts;
     upgrade->target = shown;
-    panel->AddComponent<UpgradeWheelLink>();
+    return upgrade;
 }
 
 // A round switch over its backdrop; the backdrop folds with it.
@@ -175,9 +163,9 @@ CoinEffectMgr* BuildCoinBurst(Node& uiRoot, const HudNodes& hud) {
 } // namespace
 
 PanelNodes BuildPanels(Node& uiRoot, const HudNodes& hud, std::function<void()> saveRecord) {
-    BuildUpgradePanel(uiRoot, hud);
+    UpgradePanel* upgrades = BuildUpgradePanel(uiRoot, hud);
     BuildSettingButton(uiRoot, std::move(saveRecord));
-    return {.coinBurst = BuildCoinBurst(uiRoot, hud)};
+    return {.coinBurst = BuildCoinBurst(uiRoot, hud), .upgrades = upgrades};
 }
 
 } // namespace content

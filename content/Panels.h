@@ -4,6 +4,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "ui/CoinEffectMgr.h"
+#include "ui/UpgradePanel.h"
 
 #include <functional>
 
@@ -13,6 +14,8 @@ namespace content {
 struct PanelNodes {
     // The burst of coins onto the HUD's coin counter.
     engine::Ref<CoinEffectMgr> coinBurst;
+    // Told where the loader's wheels are once the loader is built.
+    engine::Ref<UpgradePanel> upgrades;
 };
 
 // The upgrade panel (counting on the counters of `hud`), settings button, effects. `saveRecord`,

@@ -3,33 +3,7 @@
 #include "content/Layers.h"
 #include "content/WorldParts.h"
 
-#include "foundation/NameManager.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-
-namespace {
-
-// Whatever falls off the world ends here: a piece is switched off (its pool keeps it), the
-// loader is put back where it started, standing still.
-class VoidCatcher : public engine::Component {
-    ENGINE_COMPONENT(VoidCatcher)
-public:
-    engine::Vector3 start;
-
-    void OnTriggerEnter(engine::Collider& other) override {
-        engine::Rigidbody* body = other.attachedRigidbody();
-        engine::Node& fallen = body ? body->node() : other.node();
-        if (fallen.CompareTag(NameManager::Player)) {
-            fallen.setPosition(start);
-            fallen.setRotation(engine::Quaternion::identity());
-            if (body) body->setVelocity(engine::Vector3::zero());
-            return;
-        }
-        fallen.SetActive(false);
-    }
-};
-
-} // namespace
+#include "vehicle/VoidCatcher.h"
 
 namespace content {
 

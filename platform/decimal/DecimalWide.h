@@ -24,7 +24,9 @@ inline constexpr std::array<U128, Decimal::maxScale + 1> pow10Table = [] {
 }();
 
 // 10^k for a scale difference k in 0..maxScale.
-inline constexpr U128 Pow10(int k) { return pow10Table[static_cast<std::size_t>(k)]; }
+inline constexpr U128 Pow10(int k) {
+    return pow10Table[static_cast<std::size_t>(k)];
+}
 
 struct Wide {
     std::array<std::uint32_t, 8> limb{}; // least significant first

@@ -164,8 +164,9 @@ SpritePtr RoundedRect(int radius) {
     return Cached<int>(cache, r, [r] {
         const int size = 2 * r + 4;
         const float half = static_cast<float>(size) * 0.5f;
-        auto pixels =
-            Rasterize(size, size, [=](float x, float y) { return Box(x, y, half, half, half, half, static_cast<float>(r)); });
+        auto pixels = Rasterize(size, size, [=](float x, float y) {
+            return Box(x, y, half, half, half, half, static_cast<float>(r));
+        });
         const float b = static_cast<float>(r + 1);
         return Sprite::Create("RoundedRect" + std::to_string(r), size, size, std::move(pixels), {b, b, b, b});
     });

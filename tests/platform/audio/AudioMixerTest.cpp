@@ -13,8 +13,9 @@ namespace {
 constexpr int kRate = 44100;
 
 AudioClipPtr Constant(float level, float seconds, int rate = kRate) {
-    return AudioClip::Create("level", std::vector<float>(static_cast<std::size_t>(seconds * static_cast<float>(rate)), level),
-                             rate);
+    return AudioClip::Create(
+        "level", std::vector<float>(static_cast<std::size_t>(seconds * static_cast<float>(rate)), level),
+        rate);
 }
 
 // 0 rising to 1 over the clip: a restart jumps back to 0 unless it is faded.

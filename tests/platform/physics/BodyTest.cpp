@@ -167,7 +167,8 @@ std::uint64_t RunPile() {
     ground->AddComponent<BoxCollider>(BoxCollider::Def{.size = {40, 1, 40}});
     for (int i = 0; i < 24; ++i) {
         engine::Node* box = scene.CreateNode("box");
-        box->setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f, 1.0f + static_cast<float>(i) * 0.6f, static_cast<float>(i % 3) * 0.5f - 0.5f});
+        box->setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f, 1.0f + static_cast<float>(i) * 0.6f,
+                          static_cast<float>(i % 3) * 0.5f - 0.5f});
         box->setEulerAngles({static_cast<float>(i) * 7.0f, static_cast<float>(i) * 13.0f, 0});
         box->AddComponent<Rigidbody>(Rigidbody::Def{.mass = 1.0f + static_cast<float>(i % 3)});
         if (i % 2)
