@@ -44,6 +44,11 @@ constexpr float kGoalSlack = 1.5f;
 constexpr float kRefloodDistance = 3.0f;
 constexpr float kRefloodSeconds = 1.0f;
 constexpr float kOpenRefloodSeconds = 4.0f;
+// A flood is spread over about this many frames (and at least this many cells a frame), so no
+// frame searches the whole yard; meanwhile the last finished flood answers. Only a level's first
+// flood is made at once, in the frame the level comes.
+constexpr int kFloodFrames = 8;
+constexpr int kLeastFloodCells = 1024;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
 // corners less closely, and the loader's wall guard reaches farther than its body.
 constexpr float kBerth = 0.8f;
@@ -158,7 +163,7 @@ void GoalGuide::FindSites(Node& level) {
         sites_.bridges.emplace_back(site);
     // The level's map is copied once per level: flooding it twice each second must not disturb
     // whoever else plans on it.
-    ways_.nowFlooded = ways_.openFlooded = false;
+    ways_.nowFlooded = ways_.openFlooded = ways_.openStale = false;
     sites_.map = level.GetComponent<LevelMap>();
     if (LevelMap* plan = sites_.map.get()) {
         ways_.now = plan->map();
@@ -184,28 +189,49 @@ void GoalGuide::Flood(Vector3 from) {
     const float dt = engine::Time::deltaTime();
     ways_.sinceFlood += dt;
     ways_.sinceOpenFlood += dt;
-    if (changed || !ways_.nowFlooded || ways_.sinceFlood >= kRefloodSeconds ||
-        dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance) {
-        // Off the map (riding a raft across the water) the last way stands.
-        if (ways_.now.Flood(here, passage)) {
-            ways_.nowFlooded = true;
+    ways_.passage = passage;
+    if (changed) ways_.openStale = true;
+    const int budget = std::max(kLeastFloodCells, static_cast<int>(ways_.now.size()) / kFloodFrames);
+    // Off the map (riding a raft across the water) no flood begins, and the last way stands.
+    if (!ways_.nowFlooded) {
+        if (!ways_.now.Flood(here, passage)) return;
+        ways_.nowFlooded = true;
+        ways_.floodedAt = here;
+        ways_.sinceFlood = 0.0f;
+    } else if (changed ||
+               (!ways_.now.flooding() && (ways_.sinceFlood >= kRefloodSeconds ||
+                                          dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance))) {
+        if (ways_.now.BeginFlood(here, passage)) {
             ways_.floodedAt = here;
             ways_.sinceFlood = 0.0f;
         }
+    }
+    if (ways_.now.flooding()) {
+        ways_.now.ContinueFlood(budget);
+        return;
     }
     // With every bridge open already, the two agree.
     const std::uint32_t all = plan->bridges.size() >= 32 ? ~0u : (1u << plan->bridges.size()) - 1u;
     if ((passage.openBridges & all) == all) {
         ways_.openFlooded = false;
-    } else if (changed || !ways_.openFlooded || ways_.sinceOpenFlood >= kOpenRefloodSeconds) {
-        WalkMap::Passage open = passage;
-        open.openBridges = ~0u;
+        return;
+    }
+    // The way with every bridge open waits for the other to finish: one flood works in a frame.
+    WalkMap::Passage open = passage;
+    open.openBridges = ~0u;
+    if (!ways_.openFlooded) {
         if (ways_.open.Flood(here, open)) {
             ways_.openFlooded = true;
+            ways_.openStale = false;
+            ways_.sinceOpenFlood = 0.0f;
+        }
+    } else if (ways_.openStale || (!ways_.open.flooding() && ways_.sinceOpenFlood >= kOpenRefloodSeconds)) {
+        if (ways_.open.BeginFlood(here, open)) {
+            ways_.openStale = false;
             ways_.sinceOpenFlood = 0.0f;
         }
     }
-    ways_.passage = passage;
+    if (ways_.open.flooding()) ways_.open.ContinueFlood(budget);
 }
 
 GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive) const {
