@@ -105,10 +105,15 @@ void BuildBuffers(Gpu& gpu) {
     glBindVertexArray(0);
 }
 
+std::unique_ptr<Gpu>& GpuOfContext() {
+    static std::unique_ptr<Gpu> gpu;
+    return gpu;
+}
+
 // The GPU objects of the current context; a new context (a reopened window) starts afresh.
 Gpu* CurrentGpu() {
     static void* context = nullptr;
-    static std::unique_ptr<Gpu> gpu;
+    std::unique_ptr<Gpu>& gpu = GpuOfContext();
     void* now = SDL_GL_GetCurrentContext();
     if (!now) return nullptr;
     if (now != context || !gpu) {
@@ -182,23 +187,33 @@ void Bind(Gpu& gpu, const TextureData& data) {
     glBindTexture(GL_TEXTURE_2D, t.name);
 }
 
-struct SavedState {
-    GLboolean depthTest, blend, cull, depthMask;
-    SavedState() {
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        blend = glIsEnabled(GL_BLEND);
-        cull = glIsEnabled(GL_CULL_FACE);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    }
-    ~SavedState() {
-        depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-        glDepthMask(depthMask);
-        glBindVertexArray(0);
-        glUseProgram(0);
+// The switches the UI turns, as the UI last set them. Asking GL what they are would make the CPU
+// wait for the GPU to catch up (a WebGL page spends most of its frame there), so the UI never
+// asks: it starts each draw from the state the world passes leave and hands that state back.
+struct Switches {
+    int depthTest = -1; // not yet set in this draw
+    void DepthTest(bool on) {
+        if (depthTest == (on ? 1 : 0)) return;
+        on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        depthTest = on ? 1 : 0;
     }
 };
+
+void EnterUiState() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+}
+
+void LeaveUiState(Switches& switches) {
+    switches.DepthTest(true);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
 
 UiDrawList& List() {
     static UiDrawList list;
@@ -207,9 +222,10 @@ UiDrawList& List() {
 
 int drawCalls = 0;
 
-void DrawPass(Gpu& gpu, const UiDrawList& list, const UiPass& pass, const glm::mat4& viewProjection) {
+void DrawPass(Gpu& gpu, Switches& switches, const UiDrawList& list, const UiPass& pass,
+              const glm::mat4& viewProjection) {
     // World labels hide behind what stands in front of them but never write depth themselves.
-    pass.screenSpace ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+    switches.DepthTest(!pass.screenSpace);
     glUniformMatrix4fv(gpu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     for (std::uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
         const UiBatch& batch = list.batches()[b];
@@ -222,6 +238,10 @@ void DrawPass(Gpu& gpu, const UiDrawList& list, const UiPass& pass, const glm::m
 }
 
 } // namespace
+
+void UiRenderer::ForgetGpu() {
+    GpuOfContext().reset();
+}
 
 int UiRenderer::lastDrawCalls() {
     return drawCalls;
@@ -237,12 +257,9 @@ void UiRenderer::Draw(engine::Scene& scene, int framebufferWidth, int framebuffe
     Camera* camera = Camera::main();
     if (camera && &camera->scene() != &scene) camera = nullptr;
 
-    SavedState saved;
+    Switches switches;
     glViewport(0, 0, framebufferWidth, framebufferHeight);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    EnterUiState();
     glUseProgram(gpu->program);
     glUniform1i(gpu->texture, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -256,10 +273,11 @@ void UiRenderer::Draw(engine::Scene& scene, int framebufferWidth, int framebuffe
     const glm::mat4 screen = Canvas::ScreenProjection(Screen::width(), Screen::height());
     for (const UiPass& pass : list.passes()) {
         if (pass.screenSpace)
-            DrawPass(*gpu, list, pass, screen);
+            DrawPass(*gpu, switches, list, pass, screen);
         else if (camera)
-            DrawPass(*gpu, list, pass, camera->projectionMatrix() * camera->viewMatrix());
+            DrawPass(*gpu, switches, list, pass, camera->projectionMatrix() * camera->viewMatrix());
     }
+    LeaveUiState(switches);
 }
 
 } // namespace engine::render

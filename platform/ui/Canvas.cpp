@@ -27,8 +27,10 @@ void Canvas::setRenderMode(RenderMode mode) {
 
 float Canvas::scaleFactor() const {
     if (!isScreenSpace()) return 1.0f;
-    const float logW = std::log2(Screen::width() / kReferenceWidth);
-    const float logH = std::log2(Screen::height() / kReferenceHeight);
+    const Screen::Area area = Screen::safeArea();
+    const float logW = std::log2(static_cast<float>(area.width) / kReferenceWidth);
+    const float logH = std::log2(static_cast<float>(area.height) / kReferenceHeight);
+    if (screenMatch_ == ScreenMatch::Expand) return std::exp2(std::min(logW, logH));
     const float m = std::clamp(match_, 0.0f, 1.0f);
     return std::exp2(logW + (logH - logW) * m);
 }
@@ -43,11 +45,13 @@ void Canvas::FitToScreen() {
     RectTransform& rt = rectTransform();
     rt.SetAnchors({0, 0}, {0, 0});
     rt.setPivot({0.5f, 0.5f});
-    const Vector2 size{Screen::width() / s, Screen::height() / s};
+    const Screen::Area area = Screen::safeArea();
+    const Vector2 size{static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
     const bool resized = !(rt.sizeDelta() == size);
     rt.setSizeDelta(size);
     Node& n = node();
-    n.setPosition({Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f});
+    n.setPosition({static_cast<float>(area.x) + static_cast<float>(area.width) * 0.5f,
+                   static_cast<float>(area.y) + static_cast<float>(area.height) * 0.5f, 0.0f});
     n.setRotation(Quaternion::identity());
     n.setLocalScale({s, s, s});
     // A new shape of screen: what is anchored to an edge or corner goes with it.

@@ -1,8 +1,9 @@
 #pragma once
 // The root of a piece of UI. A screen canvas's world units are screen pixels from the bottom-left
-// corner; its own node is placed and scaled every frame so that one canvas unit is one pixel of
-// the 1080x1920 reference screen, scaled to the real screen. A world canvas is placed by its node
-// like any other object and drawn in the 3D world.
+// corner; its own node is placed and scaled every frame over the screen's safe area (clear of a
+// phone's notch and home bar) so that one canvas unit is one pixel of the 1080x1920 reference
+// screen, scaled to that area. A world canvas is placed by its node like any other object and
+// drawn in the 3D world.
 #include "platform/core/Component.h"
 
 #include <glm/mat4x4.hpp>
@@ -27,14 +28,21 @@ public:
     // Screen canvases draw in this order, higher on top; equal orders keep creation order.
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
-    // 0 scales with the screen's width, 1 with its height; in between, a blend of both.
+    // How the reference screen is scaled to the safe area. Expand (the default): by the tighter
+    // of width and height, so all of the reference screen fits on every shape, a tall phone
+    // gaining room above and below, a squat tablet at the sides. MatchWidthOrHeight: by a blend
+    // of both, weighted by matchWidthOrHeight (0 the width, 1 the height), which cuts off the
+    // sides of a screen narrower than the reference.
+    enum class ScreenMatch { Expand, MatchWidthOrHeight };
+    ScreenMatch screenMatch() const { return screenMatch_; }
+    void setScreenMatch(ScreenMatch mode) { screenMatch_ = mode; }
     float matchWidthOrHeight() const { return match_; }
     void setMatchWidthOrHeight(float match) { match_ = match; }
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;
     RectTransform& rectTransform() const;
-    // Puts a screen canvas's node over the whole screen at the current screen size.
+    // Puts a screen canvas's node over the safe area at the current screen size.
     void FitToScreen();
 
     // The screen canvas a node lies under, or nullptr (also when the outermost canvas above it is
@@ -57,6 +65,7 @@ public:
 private:
     RenderMode renderMode_ = RenderMode::ScreenSpace;
     int sortingOrder_ = 0;
+    ScreenMatch screenMatch_ = ScreenMatch::Expand;
     float match_ = 0.5f;
     long long serial_ = 0;
     static inline std::vector<Canvas*> enabled_;

@@ -5,7 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { serve } from './serve.mjs';
+import { serve, siteHandler } from './serve.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 export const root = join(here, '..', '..');
@@ -28,9 +28,32 @@ const FLAGS = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swi
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
                '--disable-quic', '--disable-default-apps', '--disable-extensions', '--mute-audio'];
 
-export async function startSite(siteDir = join(root, 'build-web', 'site')) {
-  const server = await serve({ root: siteDir, port: 0 });
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
+// The site on a loopback port. `use(handler)` puts another answer in its place at the same
+// address (another build of the site, a captive portal, a network that never answers);
+// `bytesSent()` counts every byte the server has written, headers included; `log` gets a line a
+// request ("GET /scrapyard.wasm 200 br").
+export async function startSite(siteDir = join(root, 'build-web', 'site'), { log = () => {} } = {}) {
+  let handler = siteHandler({ root: siteDir, log });
+  const server = await serve({ port: 0, handler: (request, response) => handler(request, response) });
+  let written = 0;
+  const open = new Set();
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      written += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    use: (h) => { handler = h; },
+    site: (dir) => siteHandler({ root: dir, log }),
+    bytesSent: () => [...open].reduce((n, s) => n + s.bytesWritten, written),
+    close: () => new Promise((ok) => {
+      server.close(ok);
+      for (const socket of open) socket.destroy();
+    }),
+  };
 }
 
 // Service workers are off unless asked for, so every test sees what the server sends.

@@ -9,6 +9,7 @@
 #include "tests/support/TestScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 
@@ -24,6 +25,7 @@ protected:
     }
     void TearDown() override {
         Screen::SetSize(1080, 1920);
+        Screen::SetSafeInsets({});
         TestScene::TearDown();
     }
     RectTransform* Element(const char* name, engine::Node* parent, Vector2 anchorMin, Vector2 anchorMax,
@@ -94,14 +96,14 @@ TEST_F(UiTest, WorldRectangleFollowsAnchorsPivotAndScreenScale) {
          {100, 50},
          {10, 20},
          {5, 10, 50, 25}},
-        {"wide screen scales by the blend of width and height",
+        {"wide screen scales by its height, the tighter side",
          {2160, 1920},
          {0, 0},
          {0, 0},
          {0, 0},
          {100, 100},
          {0, 0},
-         {0, 0, 141.421356f, 141.421356f}},
+         {0, 0, 100, 100}},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +155,66 @@ TEST_F(UiTest, ElementsStayAtTheirAnchorsWhenTheScreenChangesShape) {
         EXPECT_NEAR(inner->worldRect().x, top->worldRect().x + 10 * s, 0.05f);
         EXPECT_EQ(top->anchoredPosition(), Vector2(0, -100));
     }
+}
+
+// Phones from 9:21 to tablets at 3:4, with and without a notch and a home bar: whatever the game
+// lays out on the reference screen, edge to edge, is on the screen and clear of what covers it.
+TEST_F(UiTest, EveryPortraitShapeShowsTheWholeReferenceScreenInsideTheSafeArea) {
+    struct Shape {
+        const char* what;
+        int width, height;
+        Screen::Insets insets;
+    };
+    const Shape shapes[] = {
+        {"9:21", 1080, 2520, {}},
+        {"9:21 with a notch and a home bar", 1080, 2520, {0, 140, 0, 100}},
+        {"19.5:9 at 3x", 1170, 2532, {0, 141, 0, 102}},
+        {"9:16 small", 360, 640, {}},
+        {"3:4 tablet", 1536, 2048, {}},
+        {"3:4 with rounded corners at the sides", 1536, 2048, {40, 20, 40, 20}},
+    };
+    canvas->FitToScreen();
+    // The HUD's outermost pills at the top, and a button in each bottom corner.
+    RectTransform* left =
+        Element("Left", nullptr, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {300, 92}, {-360, -100});
+    RectTransform* right =
+        Element("Right", nullptr, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {300, 92}, {360, -100});
+    RectTransform* lowLeft = Element("LowLeft", nullptr, {0, 0}, {0, 0}, {0, 0}, {120, 120}, {0, 0});
+    RectTransform* lowRight = Element("LowRight", nullptr, {1, 0}, {1, 0}, {1, 0}, {120, 120}, {0, 0});
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        Screen::SetSize(shape.width, shape.height);
+        Screen::SetSafeInsets(shape.insets);
+        canvas->FitToScreen();
+        const Rect safe(static_cast<float>(shape.insets.left), static_cast<float>(shape.insets.bottom),
+                        static_cast<float>(shape.width - shape.insets.left - shape.insets.right),
+                        static_cast<float>(shape.height - shape.insets.top - shape.insets.bottom));
+        const Vector2 canvasSize = canvas->rectTransform().size();
+        EXPECT_GE(canvasSize.x, Canvas::kReferenceWidth - 0.01f);
+        EXPECT_GE(canvasSize.y, Canvas::kReferenceHeight - 0.01f);
+        // One side of the reference screen always spans the safe area: nothing is drawn smaller
+        // than it has to be.
+        EXPECT_TRUE(std::abs(canvasSize.x - Canvas::kReferenceWidth) < 0.01f ||
+                    std::abs(canvasSize.y - Canvas::kReferenceHeight) < 0.01f);
+        for (RectTransform* e : {left, right, lowLeft, lowRight}) {
+            const Rect r = e->worldRect();
+            EXPECT_GE(r.x, safe.x - 0.05f) << e->node().name();
+            EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.05f) << e->node().name();
+            EXPECT_GE(r.y, safe.y - 0.05f) << e->node().name();
+            EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.05f) << e->node().name();
+        }
+        EXPECT_NEAR(lowRight->worldRect().max().x, safe.max().x, 0.05f);
+        EXPECT_NEAR(left->worldRect().center().y, safe.max().y - 100 * canvas->scaleFactor(), 0.05f);
+    }
+    // Insets that would leave nothing are ignored rather than folding the UI to a point.
+    Screen::SetSize(720, 1280);
+    Screen::SetSafeInsets({400, 0, 400, 0});
+    EXPECT_EQ(Screen::safeArea().width, 720);
+    // The blend of width and height is still there for a canvas that asks for it.
+    Screen::SetSafeInsets({});
+    Screen::SetSize(2160, 1920);
+    canvas->setScreenMatch(Canvas::ScreenMatch::MatchWidthOrHeight);
+    EXPECT_NEAR(canvas->scaleFactor(), 1.41421356f, 1e-5f);
 }
 
 TEST_F(UiTest, ScreenCanvasOfFindsTheOutermostScreenCanvas) {
