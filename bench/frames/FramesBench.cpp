@@ -1,6 +1,7 @@
 // The thread CPU time of the game's frames under the autopilot, headless (p50, p99 and the worst
 // frame, in ms): ten minutes of the first yard; a yard with sixteen times its cars played with a
-// 370-piece cargo, from full; the first and the last ten minutes of an hour.
+// 370-piece cargo, from full; the first and the last ten minutes of an hour; and which frame of
+// ten minutes is the busiest, for profiling it.
 // Each run plays once, seeded; the time is the scene's own per-frame clock, as the run report gives.
 #include "content/Game.h"
 #include "content/LevelFile.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -152,6 +155,36 @@ void BM_CrowdedYardFullLoader(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CrowdedYardFullLoader)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The busiest frame of ten minutes of the first yard: which it is, what it cost, and when it ran
+// on the monotonic clock (seconds), so a profile recorded with that clock (perf record -k mono)
+// can be cut down to it.
+void BM_BusiestFrameOfTenMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Settings::UseMemory();
+        Game game(FirstYard(), static_cast<std::uint64_t>(state.range(0)));
+        double worst = -1.0, worstStart = 0.0, worstEnd = 0.0;
+        int worstFrame = -1;
+        for (int i = 0; i < 10 * kFramesPerMinute; ++i) {
+            timespec t0{}, t1{};
+            clock_gettime(CLOCK_MONOTONIC, &t0);
+            const double cpu = engine::ThreadCpuSeconds();
+            game.scene.RunFrame(kFrame);
+            const double spent = engine::ThreadCpuSeconds() - cpu;
+            clock_gettime(CLOCK_MONOTONIC, &t1);
+            if (spent <= worst) continue;
+            worst = spent;
+            worstFrame = i;
+            worstStart = static_cast<double>(t0.tv_sec) + static_cast<double>(t0.tv_nsec) * 1e-9;
+            worstEnd = static_cast<double>(t1.tv_sec) + static_cast<double>(t1.tv_nsec) * 1e-9;
+        }
+        state.counters["frame"] = worstFrame;
+        state.counters["cpu ms"] = worst * 1000.0;
+        std::printf("busiest frame %d: %.3f ms CPU, monotonic %.6f to %.6f\n", worstFrame, worst * 1000.0,
+                    worstStart, worstEnd);
+    }
+}
+BENCHMARK(BM_BusiestFrameOfTenMinutes)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
 
 // An hour of play: its first and last ten minutes, and how much faster than real time it ran.
 void BM_Hour(benchmark::State& state) {
