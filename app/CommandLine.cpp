@@ -33,6 +33,7 @@ std::string UsageText() {
     return "usage: scrapyard [options]\n"
            "       scrapyard settings list|get KEY|set KEY TEXT|set-int KEY N|delete KEY|reset [--data-dir "
            "DIR]\n"
+           "       scrapyard levels write DIR [--count N]\n"
            "options:\n"
            "  --headless         run without a window, as fast as the CPU allows\n"
            "  --seconds S        stop after S game seconds (headless: 60 unless --frames is given)\n"
@@ -48,7 +49,8 @@ std::string UsageText() {
            "  --msaa auto|on|off smooth edges (auto: on with a GPU, off on software GL)\n"
            "  --dev              developer tools: pause, screenshots, markers, key demos\n"
            "  --levels DIR       play the level files in DIR instead of the game's own\n"
-           "  --overview         the camera looks over the whole first yard (for pictures of it)\n"
+           "  --overview         the camera looks over the whole yard (for pictures of it)\n"
+           "  --level N          begin the run at yard N instead of yard 1 (to try or picture it)\n"
            "  --help             show this text\n";
 }
 
@@ -57,6 +59,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "settings") {
         cl.settingsCommand = true;
         cl.settingsArgs.assign(args.begin() + 1, args.end());
+        return cl;
+    }
+    if (!args.empty() && args[0] == "levels") {
+        cl.levelsCommand = true;
+        cl.levelsArgs.assign(args.begin() + 1, args.end());
         return cl;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -114,6 +121,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.reportFile)) return cl;
         } else if (a == "--levels") {
             if (!value(cl.levelsDir)) return cl;
+        } else if (a == "--level") {
+            if (!value(v)) return cl;
+            std::uint64_t n = 0;
+            if (!ParseNumber(v, n) || n < 1 || n > 100000)
+                cl.error = "--level needs a yard number from 1 to 100000, got \"" + Excerpt(v) + "\"";
+            else
+                cl.firstLevel = static_cast<int>(n);
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return cl;
         } else if (a == "--msaa") {

@@ -23,12 +23,17 @@ struct CommandLine {
     std::string msaa = "auto";
     // A folder of level files to play instead of the game's own.
     std::string levelsDir;
-    // The camera looks over the whole first yard instead of following the loader.
+    // The camera looks over the whole yard instead of following the loader.
     bool overview = false;
+    // The yard the run begins at.
+    int firstLevel = 1;
     bool demo = false;
     // Set when the first word is "settings": the rest goes to the settings command.
     bool settingsCommand = false;
     std::vector<std::string> settingsArgs;
+    // Set when the first word is "levels": the rest goes to the levels command.
+    bool levelsCommand = false;
+    std::vector<std::string> levelsArgs;
 
     bool help = false;
     std::string error; // non-empty: the options were bad

@@ -3,6 +3,7 @@
 #include "app/RunReport.h"
 #include "content/Game.h"
 #include "content/LevelFile.h"
+#include "content/MadeYards.h"
 #include "foundation/DataManager.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
@@ -82,8 +83,11 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
         const content::GameHandles game = content::BuildGame(
-            scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev}, levels.levels);
-        if (cl.overview) content::LookOverYard(scene, *levels.levels.front());
+            scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev, .firstLevel = cl.firstLevel},
+            levels.levels);
+        if (cl.overview)
+            if (const auto yard = content::YardData(levels.levels, cl.firstLevel))
+                content::LookOverYard(scene, *yard);
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));

@@ -1,6 +1,7 @@
 // scrapyard: the game in a window, headless for tests and bots, and the settings command.
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
+#include "app/LevelsCommand.h"
 #include "app/SettingsCommand.h"
 
 #include <cstdlib>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.settingsCommand) return RunSettingsCommand(cl.settingsArgs, std::cout, std::cerr);
+    if (cl.levelsCommand) return RunLevelsCommand(cl.levelsArgs, std::cout, std::cerr);
 
 #if SCRAPYARD_HAS_WINDOW
     using engine::render::Antialiasing;

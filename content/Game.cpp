@@ -9,6 +9,7 @@
 #include "content/LevelFile.h"
 #include "content/LevelFlow.h"
 #include "content/LoaderBuild.h"
+#include "content/MadeYards.h"
 #include "content/Palette.h"
 #include "content/Panels.h"
 #include "content/SaveNoticeBuild.h"
@@ -200,9 +201,10 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
         AddVoidCatcher(scene, player->position());
         if (options.dev) AddDevTools(scene);
         std::vector<engine::Template> templates = LevelTemplates(levels);
-        if (!templates.empty()) {
-            level = BuildFirstLevel(scene, templates.front());
-            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates));
+        const auto first = templates.empty() ? nullptr : YardData(levels, options.firstLevel);
+        if (first) {
+            level = BuildFirstLevel(scene, LevelTemplate(first));
+            BuildLevelFlow(*registry, *uiRoot, *level, std::move(templates), options.firstLevel);
         }
         BuildGuidance(scene, *uiRoot, *player, *registry, screen.hud);
         AddEngineHum(*player);

@@ -13,6 +13,8 @@ struct GameOptions {
     // Builds the developer tools (pause, screenshots, markers, subtree commands) and the key demos
     // (the curve flight on A, the coin burst on Space); a player's game has none of them.
     bool dev = false;
+    // The yard the run begins at: 1 for a player; for pictures and tries of a later yard.
+    int firstLevel = 1;
 };
 
 struct GameHandles {

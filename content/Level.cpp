@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Node;
@@ -282,14 +283,18 @@ void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
 
 } // namespace
 
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> data) {
+    const std::string name = data->name;
+    return engine::Template(name, [data = std::move(data)](Node& root) {
+        // Laid out where it will come to rest, then lowered.
+        BuildLevel(root, data);
+        root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
+    });
+}
+
 std::vector<engine::Template> LevelTemplates(const LevelSet& set) {
     std::vector<engine::Template> levels;
-    for (const auto& data : set)
-        levels.emplace_back(data->name, [data](Node& root) {
-            // Laid out where it will come to rest, then lowered.
-            BuildLevel(root, data);
-            root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
-        });
+    for (const auto& data : set) levels.push_back(LevelTemplate(data));
     return levels;
 }
 

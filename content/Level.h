@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 
+#include <memory>
 #include <vector>
 
 namespace content {
@@ -13,6 +14,7 @@ namespace content {
 // fences, water and bridges, ferries, spawn targets, its LevelInit. A copy starts below its place,
 // to glide up into it.
 std::vector<engine::Template> LevelTemplates(const LevelSet& levels);
+engine::Template LevelTemplate(std::shared_ptr<const LevelData> level);
 // A copy of the first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 

@@ -17,7 +17,13 @@ struct LevelArea {
     engine::Vector2 size;
 };
 
+// The kinds of machine a yard may hold; content/Machines.h describes each (what a level file calls
+// it, how it is built, where the guide leads to it).
+enum class MachineKind { Recycler, IronFactory, PartFactory, SellPoint, UpgradePad };
+
 struct LevelMachine {
+    MachineKind kind = MachineKind::Recycler;
+    // Where its building stands (kinds with a building).
     engine::Vector2 building;
     // The building's turn about the vertical: 90 faces its door toward +X.
     float yaw = 0;
@@ -79,14 +85,21 @@ struct LevelData {
     std::vector<LevelArea> grounds;
     std::vector<LevelArea> waters;
     std::vector<LevelArea> roads;
-    LevelMachine recycler, ironFactory, partFactory, sellPoint;
-    LevelArea upgradePad;
+    // At most one machine of each kind; any kind may be left out.
+    std::vector<LevelMachine> machines;
     std::vector<LevelCarGroup> cars;
     std::vector<LevelBridge> bridges;
     std::vector<LevelFerry> ferries;
     std::vector<LevelFence> fences;
     std::vector<LevelArea> cameraZones;
     LevelArea finish;
+
+    // The yard's machine of `kind`, or nullptr when it has none.
+    const LevelMachine* Machine(MachineKind kind) const {
+        for (const LevelMachine& m : machines)
+            if (m.kind == kind) return &m;
+        return nullptr;
+    }
 };
 
 // The yards in play order.

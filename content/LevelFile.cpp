@@ -1,5 +1,6 @@
 #include "content/LevelFile.h"
 
+#include "content/Machines.h"
 #include "content/Models.h"
 #include "foundation/WalkMap.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -44,6 +46,9 @@ public:
 
     // `v` is an object holding only the listed members ("note" is always allowed).
     bool Object(const Value& v, const std::string& path, std::initializer_list<std::string_view> known) {
+        return Object(v, path, std::span<const std::string_view>(known.begin(), known.size()));
+    }
+    bool Object(const Value& v, const std::string& path, std::span<const std::string_view> known) {
         if (!v.IsObject()) return Fail(path, "should be an object");
         for (const auto& m : v.GetObject()) {
             const std::string_view name(m.name.GetString(), m.name.GetStringLength());
@@ -181,18 +186,71 @@ std::string KnownKinds() {
     return all;
 }
 
-bool ReadMachine(Reader& r, const Value& root, std::string_view name, LevelMachine& m, bool board) {
-    const std::string path(name);
-    const Value* v = r.Member(root, "", name, true);
-    if (!v) return false;
-    if (board ? !r.Object(*v, path, {"building", "yaw", "pad", "board"})
-              : !r.Object(*v, path, {"building", "yaw", "pad"}))
+// The members of a machine of `kind` at `path`, besides "kind": its building and turn when it has
+// one, its pad, and its stock board when it has one.
+bool ReadMachineMembers(Reader& r, const Value& v, const std::string& path, const MachineKindRow& kind,
+                        LevelMachine& m, bool withKind) {
+    m.kind = kind.kind;
+    std::string_view known[5];
+    std::size_t n = 0;
+    known[n++] = "pad";
+    if (withKind) known[n++] = "kind";
+    if (kind.model) known[n++] = "building", known[n++] = "yaw";
+    if (kind.board) known[n++] = "board";
+    if (!r.Object(v, path, std::span<const std::string_view>(known, n))) return false;
+    if (kind.model &&
+        (!r.Pair(v, path, "building", m.building) || !r.Number(v, path, "yaw", -360, 360, m.yaw, false)))
         return false;
-    if (!r.Pair(*v, path, "building", m.building) || !r.Number(*v, path, "yaw", -360, 360, m.yaw, false))
-        return false;
-    const Value* pad = r.Member(*v, path, "pad", true);
+    const Value* pad = r.Member(v, path, "pad", true);
     if (!pad || !r.Area(*pad, path + ".pad", m.pad, false)) return false;
-    return !board || r.Triple(*v, path, "board", m.board, true);
+    return !kind.board || r.Triple(v, path, "board", m.board, true);
+}
+
+// {"kind": name, ...the kind's members}
+bool ReadMachine(Reader& r, const Value& v, const std::string& path, LevelMachine& m) {
+    if (!v.IsObject()) return r.Fail(path, "should be an object");
+    std::string name;
+    if (!r.Text(v, path, "kind", name)) return false;
+    const MachineKindRow* kind = FindMachineKind(name);
+    if (!kind)
+        return r.Fail(path + ".kind", "unknown kind \"" + name + "\" (known: " + MachineKindNames() + ")");
+    return ReadMachineMembers(r, v, path, *kind, m, true);
+}
+
+// The machines of a level file: the "machines" list, or, in a file of the earlier form, one
+// member a machine named after its kind (the upgrade pad's member being its pad itself). `paths`
+// gets the member each machine was read from, for the checks' messages.
+bool ReadMachines(Reader& r, const Value& doc, LevelData& l, std::vector<std::string>& paths) {
+    const Value* list = r.Member(doc, "", "machines", false);
+    for (const MachineKindRow& kind : MachineKinds()) {
+        const Value* old = r.Member(doc, "", kind.name, false);
+        if (!old) continue;
+        if (list)
+            return r.Fail(kind.name, "the machines are listed in \"machines\": give this one there as "
+                                     "{\"kind\": \"" +
+                                         std::string(kind.name) + "\", ...}");
+        LevelMachine m;
+        if (kind.model ? !ReadMachineMembers(r, *old, kind.name, kind, m, false)
+                       : !r.Area(*old, kind.name, m.pad, false))
+            return false;
+        m.kind = kind.kind;
+        l.machines.push_back(m);
+        paths.emplace_back(kind.name);
+    }
+    if (!list) return true;
+    if (!r.List(
+            doc, "", "machines", l.machines, false, 16,
+            [&](const Value& v, const std::string& at, LevelMachine& m) { return ReadMachine(r, v, at, m); }))
+        return false;
+    for (std::size_t i = 0; i < l.machines.size(); ++i) {
+        paths.push_back("machines[" + std::to_string(i) + "]");
+        for (std::size_t j = 0; j < i; ++j)
+            if (l.machines[i].kind == l.machines[j].kind)
+                return r.Fail(paths[i] + ".kind",
+                              "a second " + std::string(KindRow(l.machines[i].kind).name) + " (machines[" +
+                                  std::to_string(j) + "] is one already)");
+    }
+    return true;
 }
 
 bool ReadCars(Reader& r, const Value& v, const std::string& path, LevelCarGroup& g) {
@@ -287,14 +345,17 @@ struct Zone {
     Vector2 center, size;
 };
 
-std::vector<Zone> Zones(const LevelData& l) {
-    std::vector<Zone> zones = {{"the start pad", {0, 0}, {kStartPad, kStartPad}},
-                               {"recycler.pad", l.recycler.pad.center, l.recycler.pad.size},
-                               {"ironFactory.pad", l.ironFactory.pad.center, l.ironFactory.pad.size},
-                               {"partFactory.pad", l.partFactory.pad.center, l.partFactory.pad.size},
-                               {"sellPoint.pad", l.sellPoint.pad.center, l.sellPoint.pad.size},
-                               {"upgradePad", l.upgradePad.center, l.upgradePad.size},
-                               {"finish", l.finish.center, l.finish.size}};
+// Where a machine's pad is named in messages: the upgrade pad of an earlier-form file is its member.
+std::string PadPath(const LevelMachine& m, const std::string& path) {
+    return path == KindRow(m.kind).name && !KindRow(m.kind).model ? path : path + ".pad";
+}
+
+std::vector<Zone> Zones(const LevelData& l, const std::vector<std::string>& machinePaths) {
+    std::vector<Zone> zones = {{"the start pad", {0, 0}, {kStartPad, kStartPad}}};
+    for (std::size_t i = 0; i < l.machines.size(); ++i)
+        zones.push_back(
+            {PadPath(l.machines[i], machinePaths[i]), l.machines[i].pad.center, l.machines[i].pad.size});
+    zones.push_back({"finish", l.finish.center, l.finish.size});
     for (std::size_t i = 0; i < l.bridges.size(); ++i) {
         const LevelBridge& b = l.bridges[i];
         zones.push_back({"bridges[" + std::to_string(i) + "] zone",
@@ -326,11 +387,11 @@ struct Goal {
     Vector2 at;
 };
 
-std::vector<Goal> Goals(const LevelData& l) {
-    std::vector<Goal> goals = {
-        {"recycler.pad", l.recycler.pad.center},       {"ironFactory.pad", l.ironFactory.pad.center},
-        {"partFactory.pad", l.partFactory.pad.center}, {"sellPoint.pad", l.sellPoint.pad.center},
-        {"upgradePad", l.upgradePad.center},           {"finish", l.finish.center}};
+std::vector<Goal> Goals(const LevelData& l, const std::vector<std::string>& machinePaths) {
+    std::vector<Goal> goals;
+    for (std::size_t i = 0; i < l.machines.size(); ++i)
+        goals.push_back({PadPath(l.machines[i], machinePaths[i]), l.machines[i].pad.center});
+    goals.push_back({"finish", l.finish.center});
     for (std::size_t i = 0; i < l.bridges.size(); ++i)
         goals.push_back({"bridges[" + std::to_string(i) + "] zone",
                          {l.bridges[i].x, l.bridges[i].nearZ - kZoneDepth * 0.5f}});
@@ -345,11 +406,11 @@ std::vector<Goal> Goals(const LevelData& l) {
 
 // Every goal is reached from the start with every bridge open; when one is not, the fence whose
 // removal would let the loader through is named.
-bool CheckRoute(const LevelData& l, Reader& r) {
+bool CheckRoute(const LevelData& l, const std::vector<std::string>& machinePaths, Reader& r) {
     WalkMap map;
     FillWalkMap(l, map);
     map.Flood({0, 0}, {});
-    for (const Goal& goal : Goals(l)) {
+    for (const Goal& goal : Goals(l, machinePaths)) {
         if (map.Reached(goal.at, 1.5f)) continue;
         for (std::size_t f = 0; f < l.fences.size(); ++f) {
             WalkMap without;
@@ -366,8 +427,14 @@ bool CheckRoute(const LevelData& l, Reader& r) {
     return true;
 }
 
-bool CheckLevel(const LevelData& l, Reader& r) {
-    const std::vector<Zone> zones = Zones(l);
+bool CheckLevel(const LevelData& l, const std::vector<std::string>& machinePaths, Reader& r) {
+    // Only the recycler earns: a yard without one can be crossed only where crossing is free.
+    if (!l.Machine(MachineKind::Recycler))
+        for (std::size_t i = 0; i < l.bridges.size(); ++i)
+            if (l.bridges[i].price > 0)
+                return r.Fail("bridges[" + std::to_string(i) + "].price",
+                              "a yard without a recycler earns nothing, so its bridges must be free");
+    const std::vector<Zone> zones = Zones(l, machinePaths);
     for (std::size_t i = 0; i < zones.size(); ++i)
         for (std::size_t j = i + 1; j < zones.size(); ++j)
             if (Overlap(zones[i], zones[j])) return r.Fail(zones[j].what, "overlaps " + zones[i].what);
@@ -384,7 +451,7 @@ bool CheckLevel(const LevelData& l, Reader& r) {
                l.bridges, [](const LevelBridge& b) { return b.zone; }, "bridges") &&
            unique(
                l.ferries, [](const LevelFerry& f) { return f.name; }, "ferries") &&
-           CheckRoute(l, r);
+           CheckRoute(l, machinePaths, r);
 }
 
 std::string LineAndColumn(const std::string& text, std::size_t offset) {
@@ -410,11 +477,12 @@ std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
     Reader r;
     auto l = std::make_shared<LevelData>();
     l->file = in.file;
+    std::vector<std::string_view> members{"name",    "grounds", "waters", "roads",       "machines", "cars",
+                                          "bridges", "ferries", "fences", "cameraZones", "finish"};
+    for (const MachineKindRow& kind : MachineKinds()) members.emplace_back(kind.name);
+    std::vector<std::string> machinePaths;
     const bool good =
-        r.Object(doc, "",
-                 {"name", "grounds", "waters", "roads", "recycler", "ironFactory", "partFactory", "sellPoint",
-                  "upgradePad", "cars", "bridges", "ferries", "fences", "cameraZones", "finish"}) &&
-        r.Text(doc, "", "name", l->name) &&
+        r.Object(doc, "", members) && r.Text(doc, "", "name", l->name) &&
         r.List(doc, "", "grounds", l->grounds, true, 16,
                [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, true); }) &&
         r.List(
@@ -423,14 +491,7 @@ std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
         r.List(
             doc, "", "roads", l->roads, false, 32,
             [&](const Value& v, const std::string& at, LevelArea& a) { return r.Area(v, at, a, false); }) &&
-        ReadMachine(r, doc, "recycler", l->recycler, false) &&
-        ReadMachine(r, doc, "ironFactory", l->ironFactory, true) &&
-        ReadMachine(r, doc, "partFactory", l->partFactory, true) &&
-        ReadMachine(r, doc, "sellPoint", l->sellPoint, false) &&
-        [&] {
-            const Value* pad = r.Member(doc, "", "upgradePad", true);
-            return pad && r.Area(*pad, "upgradePad", l->upgradePad, false);
-        }() &&
+        ReadMachines(r, doc, *l, machinePaths) &&
         r.List(
             doc, "", "cars", l->cars, true, 32,
             [&](const Value& v, const std::string& at, LevelCarGroup& g) { return ReadCars(r, v, at, g); }) &&
@@ -449,7 +510,7 @@ std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
             const Value* finish = r.Member(doc, "", "finish", true);
             return finish && r.Area(*finish, "finish", l->finish, false);
         }() &&
-        CheckLevel(*l, r);
+        CheckLevel(*l, machinePaths, r);
     if (!good) {
         error = in.file + ": " + r.error;
         return nullptr;
@@ -544,10 +605,9 @@ void FillWalkMap(const LevelData& l, WalkMap& map, int skipFence) {
             const float x = f.x + side * (f.size * 0.5f + 0.5f);
             BlockWall(map, {x, f.nearZ}, {x, f.farZ});
         }
-    BlockBuilding(map, RecyclerMesh(), l.recycler.building, l.recycler.yaw);
-    BlockBuilding(map, IronFactoryMesh(), l.ironFactory.building, l.ironFactory.yaw);
-    BlockBuilding(map, PartFactoryMesh(), l.partFactory.building, l.partFactory.yaw);
-    BlockBuilding(map, SellPointMesh(), l.sellPoint.building, l.sellPoint.yaw);
+    for (const LevelMachine& m : l.machines)
+        if (const MachineKindRow& kind = KindRow(m.kind); kind.model)
+            BlockBuilding(map, kind.model(), m.building, m.yaw);
 }
 
 LevelLoad ParseLevels(const std::vector<LevelText>& texts) {

@@ -8,8 +8,10 @@
 
 namespace content {
 
-// The level flow's manager and panels; `registry` is the manager registry's node.
+// The level flow's manager and panels, the yard list and the offer to continue; `registry` is the
+// manager registry's node. Levels after `levels` are made from their number; every run counts
+// from `firstLevel`.
 void BuildLevelFlow(engine::Node& registry, engine::Node& uiRoot, engine::Node& level,
-                    std::vector<engine::Template> levels);
+                    std::vector<engine::Template> levels, int firstLevel);
 
 } // namespace content

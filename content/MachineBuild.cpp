@@ -3,6 +3,7 @@
 #include "content/ClearOfHud.h"
 #include "content/Guidance.h"
 #include "content/Layers.h"
+#include "content/Machines.h"
 #include "content/Palette.h"
 #include "content/WorldParts.h"
 
@@ -11,12 +12,14 @@
 #include "economy/RecycleFactory.h"
 #include "economy/SellShop.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "ui/GoalGuide.h"
 
 #include <span>
 #include <string>
@@ -157,16 +160,17 @@ Node* HudIcon(const engine::Scene& scene, const char* path) {
     return ui ? ui->Find(path) : nullptr;
 }
 
-void AddRecycler(Node& level, const LevelMachine& m) {
+// The recycler's mouth, its bin and where its payouts appear; the loader's unloading points at them.
+void EquipRecycler(Node& level, Node& zone, const LevelMachine& m, const LevelData& yard) {
     engine::Scene& scene = level.scene();
-    AddBuilding(level, "Recycler", RecyclerMesh(), BuildingAt(m), m.yaw);
-    Node* pad = AddPad(level, "RecyclePad", PadAt(m), m.pad.size, palette::asphalt);
-    MarkPad(*AddZone(level, "RecycleZone", NameManager::Recycle, PadAt(m), m.pad.size), *pad,
-            PadIcon::Recycle);
     Node* mouth = Point(level, "RecyclePos", BuildingAt(m) + Vector3{0, 5.2f, 0});
     Node* payout = Point(level, "PayoutStart", PadAt(m) + Vector3{0, 1.0f, 0});
     Node* bin = scene.CreateNode("RecycleBin", &level);
     bin->AddComponent<RecycleBin>();
+    // What the yard does with the recycler's stock and parts.
+    auto* outlets = zone.AddComponent<RecyclerYard>();
+    outlets->stocksIron = yard.Machine(MachineKind::IronFactory) != nullptr;
+    outlets->sellsParts = yard.Machine(MachineKind::SellPoint) != nullptr;
 
     Node* player = Root(scene, NameManager::Player);
     RecycleCar* recycler = player ? player->GetComponent<RecycleCar>() : nullptr;
@@ -176,18 +180,14 @@ void AddRecycler(Node& level, const LevelMachine& m) {
     recycler->start = payout;
 }
 
-void AddIronFactory(Node& level, const LevelMachine& m) {
-    AddBuilding(level, "IronFactory", IronFactoryMesh(), BuildingAt(m), m.yaw);
-    Node* pad = AddPad(level, "IronPad", PadAt(m), m.pad.size, palette::asphalt);
-    Node* zone = AddZone(level, "IronZone", "Untagged", PadAt(m), m.pad.size);
-    MarkPad(*zone, *pad, PadIcon::Ingot);
-    level.scene().CreateNode("Iron", zone); // child 0: the pieces made
+void EquipIronFactory(Node& level, Node& zone, const LevelMachine& m, const LevelData&) {
+    level.scene().CreateNode("Iron", &zone); // child 0: the pieces made
     // Out of the door, along the wall, up onto the stack between the wall and the pad.
     const Vector3 columns[] = {Turned(m, {1.0f, 0.25f, 3.0f}), Turned(m, {1.7f, 0.25f, 3.0f}),
                                Turned(m, {2.4f, 0.25f, 3.0f})};
     const Board board = AddBoard(level, "IronBoard", m.board, palette::iron);
 
-    auto* factory = zone->AddComponent<RecycleFactory>();
+    auto* factory = zone.AddComponent<RecycleFactory>();
     factory->UIPos = HudIcon(level.scene(), "HUD/Iron/IronIcon");
     factory->target = AddStack(level, "IronStack", columns);
     factory->onePos = Point(level, "IronOne", Turned(m, {-1.0f, 0.6f, 1.7f}));
@@ -198,17 +198,13 @@ void AddIronFactory(Node& level, const LevelMachine& m) {
     factory->fillImage = board.fill;
 }
 
-void AddPartFactory(Node& level, const LevelMachine& m) {
-    AddBuilding(level, "PartFactory", PartFactoryMesh(), BuildingAt(m), m.yaw);
-    Node* pad = AddPad(level, "PartPad", PadAt(m), m.pad.size, palette::asphalt);
-    // One zone for both: the loader hands its iron in and collects the finished parts.
-    Node* zone = AddZone(level, "PartZone", NameManager::Factory, PadAt(m), m.pad.size);
-    MarkPad(*zone, *pad, PadIcon::Gear);
-    level.scene().CreateNode("Parts", zone); // child 0: the parts made
+// One zone for both: the loader hands its iron in and collects the finished parts.
+void EquipPartFactory(Node& level, Node& zone, const LevelMachine& m, const LevelData&) {
+    level.scene().CreateNode("Parts", &zone); // child 0: the parts made
     const Vector3 columns[] = {Turned(m, {1.4f, 0.15f, 3.2f}), Turned(m, {-1.4f, 0.15f, 3.2f})};
     const Board board = AddBoard(level, "PartBoard", m.board, palette::part);
 
-    auto* factory = zone->AddComponent<PartFactory>();
+    auto* factory = zone.AddComponent<PartFactory>();
     factory->UIPos = HudIcon(level.scene(), "HUD/Parts/PartsIcon");
     factory->start = Point(level, "PartStart", Turned(m, {0.0f, 0.8f, 1.7f}));
     factory->target = AddStack(level, "PartStack", columns);
@@ -218,30 +214,69 @@ void AddPartFactory(Node& level, const LevelMachine& m) {
     factory->fillImage = board.fill;
 }
 
-void AddSellPoint(Node& level, const LevelMachine& m) {
-    AddBuilding(level, "SellShop", SellPointMesh(), BuildingAt(m), m.yaw);
-    Node* pad = AddPad(level, "SellPad", PadAt(m), m.pad.size, palette::asphalt);
-    Node* zone = AddZone(level, "SellZone", NameManager::SellShop, PadAt(m), m.pad.size);
-    MarkPad(*zone, *pad, PadIcon::Coin);
-    Point(*zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
-    auto* shop = zone->AddComponent<SellShop>();
+void EquipSellPoint(Node& level, Node& zone, const LevelMachine&, const LevelData&) {
+    Point(zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
+    auto* shop = zone.AddComponent<SellShop>();
     shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
 }
 
-void AddUpgradePoint(Node& level, const LevelArea& area) {
-    const Vector3 at{area.center.x, 0, area.center.y};
-    Node* pad = AddPad(level, "UpgradePad", at, area.size, palette::accent);
-    MarkPad(*AddZone(level, "UpgradeZone", NameManager::Upgrade, at, area.size), *pad, PadIcon::Up);
+// The pad is all there is: the loader on it opens the upgrade panel.
+void EquipUpgradePad(Node&, Node&, const LevelMachine&, const LevelData&) {}
+
+const MachineKindRow kKinds[] = {
+    {MachineKind::Recycler, "recycler", &RecyclerMesh, false, "Recycler", "RecyclePad", palette::asphalt,
+     PadIcon::Recycle, "RecycleZone", &NameManager::Recycle, Goal::Recycler, &EquipRecycler},
+    {MachineKind::IronFactory, "ironFactory", &IronFactoryMesh, true, "IronFactory", "IronPad",
+     palette::asphalt, PadIcon::Ingot, "IronZone", nullptr, Goal::IronFactory, &EquipIronFactory},
+    {MachineKind::PartFactory, "partFactory", &PartFactoryMesh, true, "PartFactory", "PartPad",
+     palette::asphalt, PadIcon::Gear, "PartZone", &NameManager::Factory, Goal::PartFactory,
+     &EquipPartFactory},
+    {MachineKind::SellPoint, "sellPoint", &SellPointMesh, false, "SellShop", "SellPad", palette::asphalt,
+     PadIcon::Coin, "SellZone", &NameManager::SellShop, Goal::SellPoint, &EquipSellPoint},
+    {MachineKind::UpgradePad, "upgradePad", nullptr, false, nullptr, "UpgradePad", palette::accent,
+     PadIcon::Up, "UpgradeZone", &NameManager::Upgrade, Goal::Upgrade, &EquipUpgradePad},
+};
+
+// A machine as its kind builds it: the building, the pad with its icon, the zone the guide leads
+// to, and the kind's working parts.
+void AddMachine(Node& level, const LevelMachine& m, const LevelData& yard) {
+    const MachineKindRow& kind = KindRow(m.kind);
+    if (kind.model) AddBuilding(level, kind.buildingName, kind.model(), BuildingAt(m), m.yaw);
+    Node* pad = AddPad(level, kind.padName, PadAt(m), m.pad.size, kind.padColor);
+    Node* zone =
+        AddZone(level, kind.zoneName, kind.tag ? *kind.tag : std::string("Untagged"), PadAt(m), m.pad.size);
+    MarkPad(*zone, *pad, kind.icon);
+    zone->AddComponent<GuideSite>()->goal = kind.guideSite;
+    kind.equip(level, *zone, m, yard);
 }
 
 } // namespace
 
+std::span<const MachineKindRow> MachineKinds() {
+    return kKinds;
+}
+
+const MachineKindRow& KindRow(MachineKind kind) {
+    for (const MachineKindRow& row : kKinds)
+        if (row.kind == kind) return row;
+    throw engine::MissingKey("machine kind " + std::to_string(static_cast<int>(kind)));
+}
+
+const MachineKindRow* FindMachineKind(std::string_view name) {
+    for (const MachineKindRow& row : kKinds)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+std::string MachineKindNames() {
+    std::string all;
+    for (const MachineKindRow& row : kKinds) all += (all.empty() ? "" : ", ") + std::string(row.name);
+    return all;
+}
+
 void AddMachinery(Node& level, const LevelData& layout) {
-    AddRecycler(level, layout.recycler);
-    AddIronFactory(level, layout.ironFactory);
-    AddPartFactory(level, layout.partFactory);
-    AddSellPoint(level, layout.sellPoint);
-    AddUpgradePoint(level, layout.upgradePad);
+    for (const MachineKindRow& kind : kKinds)
+        if (const LevelMachine* m = layout.Machine(kind.kind)) AddMachine(level, *m, layout);
 }
 
 void EquipLoader(Node& player) {

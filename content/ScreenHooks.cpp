@@ -15,7 +15,10 @@ namespace content {
 
 void ConnectScreen(engine::Node& uiRoot) {
     // The panels are looked up when the hook fires, so the order of building does not matter.
-    LevelManager::onLevelCompleted = [] { UIManager::ShowPanel<LevelComplete>(); };
+    LevelManager::onLevelCompleted = [](const YardResult& result) {
+        UIManager::ShowPanel<LevelComplete>();
+        UIManager::GetPanel<LevelComplete>()->ShowResult(result);
+    };
     LevelManager::onLevelShown = [](int level) {
         if (engine::Text* label = UIManager::GetPanel<LevelUI>()->levelText.get())
             label->setText("Level " + std::to_string(level));

@@ -4,6 +4,7 @@
 #include "economy/IronCollect.h"
 #include "economy/PartFactory.h"
 #include "economy/RecycleFactory.h"
+#include "economy/SellShop.h"
 #include "foundation/DataManager.h"
 #include "foundation/LevelManager.h"
 #include "foundation/WalkMap.h"
@@ -20,16 +21,23 @@ using engine::Vector3;
 std::int64_t CarDelivery::Means() const {
     const GameData* record = DataManager::gameData.get();
     if (!record) return 0;
-    std::int64_t means = std::int64_t{record->money} + std::max(record->iron, 0) + std::max(record->part, 0);
-    if (record->RecycleData) means += std::max(record->RecycleData->CurrentCapacity, 0);
+    std::int64_t means = record->money;
+    // Only what the yard's own machines can still take to the sell point counts: a yard may leave
+    // any of them out.
+    if (!sells_) return means;
+    means += std::max(record->part, 0) + Waiting(factories_[1].get());
+    if (!factories_[1]) return means;
+    means += std::max(record->iron, 0);
     if (record->FactoryData) means += std::max(record->FactoryData->CurrentCapacity, 0);
-    means += Waiting(factories_[0].get()) + Waiting(factories_[1].get());
-    return means;
+    if (!factories_[0]) return means;
+    if (record->RecycleData) means += std::max(record->RecycleData->CurrentCapacity, 0);
+    return means + Waiting(factories_[0].get());
 }
 
 void CarDelivery::Start() {
     if (auto* f = node().GetComponentInChildren<RecycleFactory>(true)) factories_[0] = &f->node();
     if (auto* f = node().GetComponentInChildren<PartFactory>(true)) factories_[1] = &f->node();
+    sells_ = node().GetComponentInChildren<SellShop>(true) != nullptr;
 }
 
 void CarDelivery::Update() {

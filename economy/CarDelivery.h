@@ -33,7 +33,8 @@ public:
 
     // Money and what the player's stock would still turn into: every unit of the recycler's or the
     // part factory's stock, every iron and part held or waiting at the factories ends as a coin at
-    // the sell point. The loader's cargo is not counted: while it carries any, nothing is delivered.
+    // the sell point, as far as the yard has the machines to take it there. The loader's cargo is
+    // not counted: while it carries any, nothing is delivered.
     std::int64_t Means() const;
 
 protected:
@@ -58,6 +59,7 @@ private:
     static engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
 
     engine::Ref<engine::Node> factories_[2];
+    bool sells_ = false;
     float check_ = 0;
     float stuckFor_ = 0;
     int cursor_ = -1;

@@ -53,7 +53,7 @@ void RecycleCar::OnTriggerEnter(engine::Collider& other) {
 
 void RecycleCar::OnTriggerStay(engine::Collider& other) {
     const Node& zone = other.node();
-    if (zone.CompareTag(NameManager::Recycle)) IntakeStep();
+    if (zone.CompareTag(NameManager::Recycle)) IntakeStep(zone.GetComponent<RecyclerYard>());
     if (zone.CompareTag(NameManager::Factory)) IronTransferStep();
 }
 
@@ -67,17 +67,19 @@ void RecycleCar::ShowUpgradePanel(bool show) {
     if (onUpgradePad) onUpgradePad(show);
 }
 
-void RecycleCar::IntakeStep() {
+void RecycleCar::IntakeStep(const RecyclerYard* yard) {
     intervalTime -= engine::Time::fixedDeltaTime();
     if (!(intervalTime < 0.0f)) return;
     intervalTime = kIntakeInterval;
     Node* car = HighestCar();
     if (!car) return;
+    const bool stocks = !yard || yard->stocksIron;
+    const bool sells = !yard || yard->sellsParts;
     RecycleData& stock = *DataManager::gameData->RecycleData;
-    if (stock.CurrentCapacity >= stock.MaxCapacity) return;
+    if (stocks && stock.CurrentCapacity >= stock.MaxCapacity) return;
     if (--ratio <= 0) {
         ratio = kCarsPerUnit;
-        ++stock.CurrentCapacity;
+        if (stocks) ++stock.CurrentCapacity;
     }
     LoadCarManager::stack.push(car->localPosition());
     car->SetParent(GC.get(), true);
@@ -87,7 +89,10 @@ void RecycleCar::IntakeStep() {
     // A piece without its worth (none should be) simply pays nothing.
     const Attractable* worth = car->GetComponent<Attractable>();
     CreateCoin(worth ? worth->coinCount : 0);
-    CreatePart(worth ? worth->partCount : 0);
+    if (sells)
+        CreatePart(worth ? worth->partCount : 0);
+    else
+        PayPartsAsCoins(worth ? worth->partCount : 0);
     PlayCue(NameManager::SoundWhoosh);
     StartIntakeFlight(*car);
 }
@@ -164,6 +169,13 @@ void RecycleCar::CreatePart(std::int32_t count) {
     static const Payout part{NameManager::PoolPart, CollectType::part,    &RecycleCar::UIPartPos, kPartScale,
                              kPartRotation,         kIntakesPerPartPayout};
     Pay(part, partcount, count);
+}
+
+void RecycleCar::PayPartsAsCoins(std::int32_t count) {
+    // The part payout's own rhythm, in the coin's form.
+    static const Payout coin{NameManager::PoolCoin, CollectType::coin,    &RecycleCar::UICoinPos, kCoinScale,
+                             kCoinRotation,         kIntakesPerPartPayout};
+    Pay(coin, partcount, count);
 }
 
 void RecycleCar::Pay(const Payout& payout, std::int32_t& counter, std::int32_t count) {

@@ -14,6 +14,18 @@
 #include <functional>
 #include <vector>
 
+// On the recycler's zone: what the yard does with what the recycler makes. A yard without an iron
+// factory has nothing to work the stock off, so the recycler keeps none (a full stock would stop
+// it taking cargo for good); a yard without a sell point has nowhere to sell parts, so the
+// recycler pays their worth in coins, one a part, as the sell point would. A zone without it is a
+// yard with both.
+class RecyclerYard : public engine::Component {
+    ENGINE_COMPONENT(RecyclerYard)
+public:
+    bool stocksIron = true;
+    bool sellsParts = true;
+};
+
 class RecycleCar : public engine::Component {
     ENGINE_COMPONENT(RecycleCar)
 public:
@@ -34,6 +46,8 @@ public:
     // One payout attempt each: every 30th (coins) or 35th (parts) call pays `count` items.
     void CreateCoin(std::int32_t count);
     void CreatePart(std::int32_t count);
+    // The part payout of a yard that sells no parts: the same count, as coins.
+    void PayPartsAsCoins(std::int32_t count);
     // Deactivates `trans` after `delaySeconds`.
     static void DelayToInvoke(engine::Node& trans, float delaySeconds);
     // Hooks the scene may call; they do nothing.
@@ -67,7 +81,7 @@ private:
     friend struct RecycleCarAccess;
 
     struct Payout;
-    void IntakeStep();
+    void IntakeStep(const RecyclerYard* yard);
     void IronTransferStep();
     // Every cargo car aboard at once, staggered. Nothing in the game starts it.
     void UloadCar();

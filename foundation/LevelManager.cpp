@@ -1,19 +1,26 @@
 #include "foundation/LevelManager.h"
 
 #include "foundation/BridgeRotate.h"
+#include "foundation/DataManager.h"
 #include "foundation/LevelInit.h"
 #include "foundation/NameManager.h"
+#include "foundation/YardRecord.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/Time.h"
 #include "platform/store/Settings.h"
 #include "platform/tween/Tweens.h"
 
+#include <limits>
 #include <string>
 
 ENGINE_REGISTER_RESET(LevelManager, [] {
     LevelManager::loading = false;
+    LevelManager::wonLevel = false;
+    LevelManager::yardSeconds = 0;
+    LevelManager::yardCoins = 0;
     LevelManager::onLevelCompleted = nullptr;
     LevelManager::onLevelShown = nullptr;
 });
@@ -32,20 +39,55 @@ void LevelManager::setLeveNo(int value) {
 }
 
 void LevelManager::Start() {
-    setLeveNo(1);
+    setLeveNo(firstLevel);
+    yardSeconds = 0;
+    yardCoins = 0;
+}
+
+void LevelManager::Update() {
+    // The clock runs while the yard is there to play, not while the next one is on its way.
+    if (!loading) yardSeconds += engine::Time::deltaTime();
+    const GameData* record = DataManager::gameData.get();
+    if (!record) return;
+    if (moneySeen_ && record->money > lastMoney_) yardCoins += record->money - lastMoney_;
+    lastMoney_ = record->money;
+    moneySeen_ = true;
+}
+
+int LevelManager::levelCount() const {
+    return madeLevel ? std::numeric_limits<int>::max() : static_cast<int>(levels.size());
+}
+
+engine::Template LevelManager::LevelTemplate(int number) const {
+    if (number >= 1 && number <= static_cast<int>(levels.size()))
+        return levels[static_cast<std::size_t>(number - 1)];
+    if (number >= 1 && madeLevel) return madeLevel(number);
+    throw engine::MissingKey("level " + std::to_string(number));
 }
 
 void LevelManager::LevelCompleted() {
     if (loading) return;
     loading = true;
-    if (onLevelCompleted) onLevelCompleted();
+    wonLevel = true;
+    const int won = leveNo();
+    const YardResult result = YardRecord::Win(won, {yardSeconds, yardCoins});
+    if (onLevelCompleted) onLevelCompleted(result);
     // Level numbers stay far below the limit: each one is a level the player has won.
-    setLeveNo(leveNo() + 1);
+    setLeveNo(won + 1);
+}
+
+bool LevelManager::PlayLevel(int number) {
+    if (loading || number < 1 || number > levelCount()) return false;
+    loading = true;
+    wonLevel = false;
+    setLeveNo(number);
+    LoadLevel();
+    return true;
 }
 
 void LevelManager::LoadLevel() {
     int n = leveNo();
-    const int count = static_cast<int>(levels.size());
+    const int count = levelCount();
     if (n > count) {
         n = count;
         setLeveNo(n);
@@ -73,9 +115,7 @@ void LevelManager::LoadLevel() {
 }
 
 void LevelManager::BringIn() {
-    const int n = leveNo();
-    if (n < 1 || n > static_cast<int>(levels.size())) throw engine::MissingKey("level " + std::to_string(n));
-    engine::Node* level = scene().Instantiate(levels[static_cast<std::size_t>(n - 1)], levelParent.get());
+    engine::Node* level = scene().Instantiate(LevelTemplate(leveNo()), levelParent.get());
     currentLevel = level;
     engine::Tweens::MoveY(*level, 0.0f, showTime)->OnComplete([this] { Arrived(); })->SetLink(this);
     auto* init = level->GetComponent<LevelInit>();
@@ -85,6 +125,8 @@ void LevelManager::BringIn() {
 
 void LevelManager::Arrived() {
     loading = false;
+    yardSeconds = 0;
+    yardCoins = 0;
     BridgeRotate* bridge = BridgeRotate::Instance();
     if (!bridge) throw engine::MissingObject("BridgeRotate");
     bridge->TurnDown();

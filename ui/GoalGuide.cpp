@@ -1,8 +1,6 @@
 #include "ui/GoalGuide.h"
 
 #include "economy/IronCollect.h"
-#include "economy/PartFactory.h"
-#include "economy/RecycleFactory.h"
 #include "foundation/DataManager.h"
 #include "foundation/LevelInit.h"
 #include "foundation/LevelManager.h"
@@ -107,16 +105,17 @@ const char* GoalName(Goal goal) {
 
 Goal ChooseGoal(const GuideView& v) {
     const bool full = v.capacity > 0 && v.cargo >= v.capacity;
-    if (v.cargo > 0 && !v.recyclerFull && (v.emptying || full)) return Goal::Recycler;
+    const bool canUnload = v.recyclerInYard && !v.recyclerFull;
+    if (v.cargo > 0 && canUnload && (v.emptying || full)) return Goal::Recycler;
     // A full recycler waits for the iron factory to make room; a full cargo can take nothing on.
-    if (full && v.ironWaiting > 0) return Goal::IronFactory;
+    if (full && v.recyclerInYard && v.ironWaiting > 0) return Goal::IronFactory;
     // With every car crushed the level is won at the finish; what waits at the machines keeps.
     if (v.carsReachable + v.carsBeyondBridge == 0) return Goal::Finish;
     if (v.upgradeAffordable) return Goal::Upgrade;
     const bool carsHere = v.carsReachable > 0;
     // What the last cars left lying is worth picking up before the trip to the recycler.
     if (!carsHere && v.fragmentsReachable > 0 && !full) return Goal::Fragment;
-    if (!carsHere && v.cargo > 0 && !v.recyclerFull) return Goal::Recycler;
+    if (!carsHere && v.cargo > 0 && canUnload) return Goal::Recycler;
     if (!carsHere && v.bridgePayable && v.carsBeyondBridge > 0) return Goal::Bridge;
     switch (v.heading) {
     case Goal::Car:
@@ -153,12 +152,9 @@ void GoalGuide::FindSites(Node& level) {
     sites_ = {};
     sites_.level = &level;
     sites_.cars = level.GetComponent<LevelInit>();
-    sites_.recycler = Tagged(level, NameManager::Recycle);
-    sites_.sellPoint = Tagged(level, NameManager::SellShop);
-    sites_.upgrade = Tagged(level, NameManager::Upgrade);
+    for (GuideSite* site : level.GetComponentsInChildren<GuideSite>(true))
+        sites_.of[static_cast<int>(site->goal)] = &site->node();
     sites_.finish = Tagged(level, NameManager::Completed);
-    if (auto* f = level.GetComponentInChildren<PartFactory>(true)) sites_.partFactory = &f->node();
-    if (auto* f = level.GetComponentInChildren<RecycleFactory>(true)) sites_.ironFactory = &f->node();
     for (CreateBridge* site : level.GetComponentsInChildren<CreateBridge>(true))
         sites_.bridges.emplace_back(site);
     // The level's map is copied once per level: flooding it twice each second must not disturb
@@ -300,8 +296,11 @@ void GoalGuide::Look(Vector3 from) {
     }
     if (const GameData* record = DataManager::gameData.get(); record && record->RecycleData)
         v.recyclerFull = record->RecycleData->CurrentCapacity >= record->RecycleData->MaxCapacity;
-    v.ironWaiting = Waiting(sites_.ironFactory.get());
-    v.partsWaiting = Waiting(sites_.partFactory.get());
+    v.ironWaiting = Waiting(Site(Goal::IronFactory));
+    v.partsWaiting = Waiting(Site(Goal::PartFactory));
+    v.recyclerInYard = Site(Goal::Recycler) != nullptr;
+    if (!Site(Goal::PartFactory)) v.iron = 0;
+    if (!Site(Goal::SellPoint)) v.parts = 0;
     view_ = v;
     CountCars(from);
     if (view_.carsReachable == 0) CountFragments(from);
@@ -316,7 +315,8 @@ void GoalGuide::Look(Vector3 from) {
     const bool strands = view_.carsBeyondBridge > 0 &&
                          bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
                          static_cast<std::int64_t>(record->money) - cheapest < bridgeLeft;
-    view_.upgradeAffordable = cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
+    view_.upgradeAffordable =
+        Site(Goal::Upgrade) && cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
 }
 
 // The nearest car is the shortest drive away; one that no way leads to (pushed off the map) is
@@ -374,8 +374,8 @@ bool GoalGuide::ReachableNow(Vector3 at, float& drive) const {
 
 bool GoalGuide::NearestMachine(Vector3 from, float reach, Vector3& at) const {
     bool found = false;
-    for (const auto* site : {&sites_.recycler, &sites_.ironFactory, &sites_.partFactory, &sites_.sellPoint}) {
-        const Node* n = site->get();
+    for (Goal machine : {Goal::Recycler, Goal::IronFactory, Goal::PartFactory, Goal::SellPoint}) {
+        const Node* n = Site(machine);
         if (!n) continue;
         const float d = Flat(from, n->position());
         if (d < reach) reach = d, at = n->position(), found = true;
@@ -387,19 +387,11 @@ Vector3 GoalGuide::SitePosition(Goal goal) const {
     const Node* site = nullptr;
     switch (goal) {
     case Goal::Recycler:
-        site = sites_.recycler.get();
-        break;
     case Goal::IronFactory:
-        site = sites_.ironFactory.get();
-        break;
     case Goal::PartFactory:
-        site = sites_.partFactory.get();
-        break;
     case Goal::SellPoint:
-        site = sites_.sellPoint.get();
-        break;
     case Goal::Upgrade:
-        site = sites_.upgrade.get();
+        site = Site(goal);
         break;
     case Goal::Finish:
         site = sites_.finish.get();

@@ -38,6 +38,14 @@ enum class Goal {
 // "car", "recycler", ... for logs and reports.
 const char* GoalName(Goal goal);
 
+// On a place the guide leads to, such as a machine's zone: the goal it is. The level's builder
+// marks each machine's zone so; a yard may leave any machine out.
+class GuideSite : public engine::Component {
+    ENGINE_COMPONENT(GuideSite)
+public:
+    Goal goal = Goal::None;
+};
+
 // What the level and the record hold, as the guide weighs it.
 struct GuideView {
     std::int32_t cargo = 0;
@@ -53,7 +61,10 @@ struct GuideView {
     // Finished pieces waiting beside the iron factory and the part factory.
     int ironWaiting = 0;
     int partsWaiting = 0;
-    // The record's iron and parts, ready to hand in or sell.
+    // The yard has a recycler to unload into.
+    bool recyclerInYard = true;
+    // The record's iron and parts, ready to hand in or sell (counted only where the yard has a
+    // part factory or a sell point to take them).
     std::int32_t iron = 0;
     std::int32_t parts = 0;
     bool upgradeAffordable = false;
@@ -121,7 +132,9 @@ public:
 private:
     struct Sites {
         engine::Ref<engine::Node> level;
-        engine::Ref<engine::Node> recycler, ironFactory, partFactory, sellPoint, upgrade, finish;
+        // The marked site of each goal, by the goal's number; the finish by its tag.
+        engine::Ref<engine::Node> of[static_cast<int>(Goal::Finish) + 1];
+        engine::Ref<engine::Node> finish;
         engine::Ref<LevelInit> cars;
         std::vector<engine::Ref<CreateBridge>> bridges;
         engine::Ref<LevelMap> map;
@@ -152,6 +165,7 @@ private:
     void PlaceEdgeArrow();
     void WatchForStandingStill(float nearestCar);
     engine::Vector3 SitePosition(Goal goal) const;
+    const engine::Node* Site(Goal goal) const { return sites_.of[static_cast<int>(goal)].get(); }
 
     Sites sites_;
     Ways ways_;

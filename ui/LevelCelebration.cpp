@@ -12,6 +12,8 @@ void LevelCelebration::Update() {
     }
     if (celebrating_) return;
     celebrating_ = true;
+    // A yard chosen from the yard list is on its way too, but nothing was won.
+    if (!LevelManager::wonLevel) return;
     ++celebrations_;
     PlayCue(NameManager::SoundFanfare, true);
     HapticCue(engine::Vibration::kSuccess);

@@ -1,6 +1,8 @@
 // Reading the game's level files: parsing and checking every one (the route check floods each
-// yard's walk map), and a whole flood of one yard's walk map, from a new start each time.
+// yard's walk map), a whole flood of one yard's walk map, from a new start each time, and making a
+// yard from its number (drawn, written as text and read back through the same checks).
 #include "content/LevelFile.h"
+#include "content/MadeYards.h"
 #include "foundation/WalkMap.h"
 
 #include <benchmark/benchmark.h>
@@ -47,5 +49,12 @@ void BM_FloodAYard(benchmark::State& state) {
     state.SetItemsProcessed(searched);
 }
 BENCHMARK(BM_FloodAYard)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_MakeAYard(benchmark::State& state) {
+    const int number = static_cast<int>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(content::MakeYard(number));
+}
+// A yard of each plan: lanes, switchback, island, two bridges, ring.
+BENCHMARK(BM_MakeAYard)->DenseRange(6, 10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,19 +14,30 @@ const char* const kYard = R"({
   "name": "Small",
   "grounds": [{"center": [0, 10], "size": [44, 52]}, {"name": "Far", "center": [0, 54], "size": [44, 20]}],
   "waters": [{"center": [0, 40], "size": [60, 8]}],
-  "recycler": {"building": [-18, 3], "yaw": 90, "pad": {"center": [-11.5, 3], "size": [7, 7]}},
-  "ironFactory": {"building": [-18.5, -8.5], "yaw": 90, "pad": {"center": [-12, -8.5], "size": [6, 5]},
-                  "board": [-15.4, 4.2, -8.5]},
-  "partFactory": {"building": [18.5, 3], "yaw": -90, "pad": {"center": [12, 3], "size": [6, 6]},
-                  "board": [14.2, 4.2, 3]},
-  "sellPoint": {"building": [18.5, -8.5], "yaw": -90, "pad": {"center": [13, -8.5], "size": [5, 5]}},
-  "upgradePad": {"center": [0, -10.5], "size": [6, 4]},
+  "machines": [
+    {"kind": "recycler", "building": [-18, 3], "yaw": 90, "pad": {"center": [-11.5, 3], "size": [7, 7]}},
+    {"kind": "ironFactory", "building": [-18.5, -8.5], "yaw": 90, "pad": {"center": [-12, -8.5], "size": [6, 5]},
+     "board": [-15.4, 4.2, -8.5]},
+    {"kind": "partFactory", "building": [18.5, 3], "yaw": -90, "pad": {"center": [12, 3], "size": [6, 6]},
+     "board": [14.2, 4.2, 3]},
+    {"kind": "sellPoint", "building": [18.5, -8.5], "yaw": -90, "pad": {"center": [13, -8.5], "size": [5, 5]}},
+    {"kind": "upgradePad", "pad": {"center": [0, -10.5], "size": [6, 4]}}
+  ],
   "cars": [{"kind": "carCom", "count": 4, "coinCount": 5, "partCount": 2,
             "grid": {"center": [0, 20], "size": [20, 4], "columns": 4}}],
   "bridges": [{"zone": "SmallBridge", "price": 30, "x": 0, "near": 36, "far": 44}],
   "fences": [],
   "finish": {"center": [0, 58], "size": [8, 6]}
 })";
+
+// The machines of kYard, as one snippet.
+std::string Machines() {
+    const std::string yard = kYard;
+    const auto from = yard.find("  \"machines\"");
+    const auto to = yard.find("  ],\n", from) + 5;
+    return yard.substr(from, to - from);
+}
+const std::string kMachines = Machines();
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
@@ -76,8 +87,24 @@ TEST(LevelFiles, ABadFileIsRefusedSayingWhereAndWhat) {
          "", "finish: missing member"},
         {R"("count": 4)", R"("count": 500)", "cars[0].count: 500 is out of range"},
         {R"("price": 30)", R"("price": -1)", "bridges[0].price: -1 is out of range"},
-        {R"("size": [6, 4])", R"("size": [6, 0])", "upgradePad.size[1]: 0 is out of range"},
-        {R"("center": [0, -10.5])", R"("center": [0, -5])", "upgradePad: overlaps the start pad"},
+        {R"("size": [6, 4])", R"("size": [6, 0])", "machines[4].pad.size[1]: 0 is out of range"},
+        {R"("center": [0, -10.5])", R"("center": [0, -5])", "machines[4].pad: overlaps the start pad"},
+        {R"("size": [6, 6])", R"("size": [6, -6])", "machines[2].pad.size[1]: -6 is out of range"},
+        {R"("kind": "sellPoint")", R"("kind": "shop")",
+         "machines[3].kind: unknown kind \"shop\" (known: recycler, "},
+        {R"("kind": "sellPoint")", R"("kind": "recycler")",
+         "machines[3].kind: a second recycler (machines[0] is one already)"},
+        {R"("board": [14.2, 4.2, 3])", R"("boards": [14.2, 4.2, 3])", "machines[2].boards: unknown member"},
+        {R"("size": [6, 6]},
+     "board": [14.2, 4.2, 3])",
+         R"("size": [6, 6]})", "machines[2].board: missing member"},
+        {R"({"kind": "upgradePad", "pad")", R"({"kind": "upgradePad", "yaw": 90, "pad")",
+         "machines[4].yaw: unknown member"},
+        {R"("waters")", R"("recycler": {"building": [-18, 3], "pad": {"center": [-11.5, 3], "size": [7, 7]}},
+  "waters")",
+         "recycler: the machines are listed in \"machines\""},
+        {R"({"kind": "recycler", "building": [-18, 3], "yaw": 90, "pad": {"center": [-11.5, 3], "size": [7, 7]}},)",
+         "", "bridges[0].price: a yard without a recycler earns nothing, so its bridges must be free"},
         {R"("fences": [])", R"("fences": [{"name": "Across", "points": [[-22, 14], [0, 14], [22, 14]]}])",
          "fences[0]: fence \"Across\" closes the route to "},
         {R"("finish": {"center": [0, 58])", R"("finish": {"center": [40, 58])", "finish: cannot be reached"},
@@ -95,6 +122,56 @@ TEST(LevelFiles, ABadFileIsRefusedSayingWhereAndWhat) {
             << "wanted: " << c.message << "\ngot: " << load.error;
         EXPECT_EQ(load.error.rfind("yard.json: ", 0), 0u) << load.error;
     }
+}
+
+// A file of the earlier form, one member a machine named after its kind, reads as the same yard;
+// its messages name the member as before.
+TEST(LevelFiles, AFileOfTheEarlierFormReadsAsTheSameYard) {
+    const std::string earlier = Replace(kYard, kMachines, R"(  "recycler": {"building": [-18, 3], "yaw": 90,
+                "pad": {"center": [-11.5, 3], "size": [7, 7]}},
+  "ironFactory": {"building": [-18.5, -8.5], "yaw": 90, "pad": {"center": [-12, -8.5], "size": [6, 5]},
+                  "board": [-15.4, 4.2, -8.5]},
+  "partFactory": {"building": [18.5, 3], "yaw": -90, "pad": {"center": [12, 3], "size": [6, 6]},
+                  "board": [14.2, 4.2, 3]},
+  "sellPoint": {"building": [18.5, -8.5], "yaw": -90, "pad": {"center": [13, -8.5], "size": [5, 5]}},
+  "upgradePad": {"center": [0, -10.5], "size": [6, 4]},
+)");
+    const content::LevelLoad now = Parse(kYard), then = Parse(earlier);
+    ASSERT_TRUE(now.ok()) << now.error;
+    ASSERT_TRUE(then.ok()) << then.error;
+    const auto& a = now.levels[0]->machines;
+    const auto& b = then.levels[0]->machines;
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_EQ(b.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, b[i].kind) << i;
+        EXPECT_EQ(a[i].building, b[i].building) << i;
+        EXPECT_EQ(a[i].yaw, b[i].yaw) << i;
+        EXPECT_EQ(a[i].pad.center, b[i].pad.center) << i;
+        EXPECT_EQ(a[i].pad.size, b[i].pad.size) << i;
+        EXPECT_EQ(a[i].board, b[i].board) << i;
+    }
+    const content::LevelLoad bad = Parse(
+        Replace(earlier, R"("center": [0, -10.5], "size": [6, 4])", R"("center": [0, -5], "size": [6, 4])"));
+    EXPECT_NE(bad.error.find("yard.json: upgradePad: overlaps the start pad"), std::string::npos)
+        << bad.error;
+}
+
+// Any machine may be left out; what is left is built and checked as usual.
+TEST(LevelFiles, AnyMachineMayBeLeftOut) {
+    const content::LevelLoad bare = Parse(Replace(kYard, kMachines, R"(  "machines": [
+    {"kind": "recycler", "building": [-18, 3], "yaw": 90, "pad": {"center": [-11.5, 3], "size": [7, 7]}}
+  ],
+)"));
+    ASSERT_TRUE(bare.ok()) << bare.error;
+    const content::LevelData& l = *bare.levels[0];
+    ASSERT_EQ(l.machines.size(), 1u);
+    EXPECT_NE(l.Machine(content::MachineKind::Recycler), nullptr);
+    EXPECT_EQ(l.Machine(content::MachineKind::SellPoint), nullptr);
+    const content::LevelLoad none =
+        Parse(Replace(Replace(kYard, kMachines, ""), R"("price": 30)", R"("price": 0)"));
+    ASSERT_TRUE(none.ok()) << none.error;
+    EXPECT_TRUE(none.levels[0]->machines.empty());
 }
 
 TEST(LevelFiles, LevelsOfOneSetHaveNamesAndBridgesOfTheirOwn) {

@@ -122,6 +122,16 @@ TEST_F(Recycler, EveryFourthCarAddsStockAndAFullStockLeavesCarsAboard) {
     EXPECT_EQ(Aboard(), 1);
 }
 
+// A yard without an iron factory has nothing to work the stock off: the recycler keeps none, and
+// so a full stock never holds the cargo aboard.
+TEST_F(Recycler, AYardWithoutAnIronFactoryKeepsNoStockAndNeverHoldsTheCargo) {
+    BuildRecycler(6, {}, [&] { mouth->AddComponent<RecyclerYard>()->stocksIron = false; });
+    data().RecycleData->CurrentCapacity = 100;
+    Steps(12);
+    EXPECT_EQ(Aboard(), 0);
+    EXPECT_EQ(data().RecycleData->CurrentCapacity, 100);
+}
+
 TEST_F(Recycler, LeavingTheMouthRestartsTheTimerSoTheFirstStepBackTakesACar) {
     BuildRecycler(3);
     Steps(1);
@@ -167,6 +177,8 @@ TEST_F(Recycler, PayoutsComeOnEveryThirtiethAndThirtyFifthCall) {
         {"Coin", &RecycleCar::CreateCoin, 30, 3, CollectType::coin, kCoinIcon, {2500, 1000, 2500}},
         {"Coin", &RecycleCar::CreateCoin, 30, 0, CollectType::coin, kCoinIcon, {2500, 1000, 2500}},
         {"Part", &RecycleCar::CreatePart, 35, 2, CollectType::part, kPartIcon, {35, 35, 35}},
+        // Where no part can be sold, the part payout comes as coins.
+        {"Coin", &RecycleCar::PayPartsAsCoins, 35, 2, CollectType::coin, kCoinIcon, {2500, 1000, 2500}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pool) + " x" + std::to_string(c.count));

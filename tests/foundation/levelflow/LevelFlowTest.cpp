@@ -4,6 +4,7 @@
 #include "foundation/LevelInit.h"
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
+#include "foundation/YardRecord.h"
 #include "platform/core/Log.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 using engine::Node;
 
@@ -194,4 +197,119 @@ TEST_F(LevelFlow, AnotherWinIsHeardOnlyOnceTheNextLevelHasArrived) {
     Seconds(3.1);
     LevelManager::LevelCompleted();
     EXPECT_EQ(LevelManager::leveNo(), 3);
+}
+
+TEST_F(LevelFlow, LevelsPastTheListAreMadeFromTheirNumber) {
+    Build(3, true);
+    std::vector<int> made;
+    manager->madeLevel = [&](int number) {
+        made.push_back(number);
+        return LevelTemplate(number);
+    };
+    Frames(1);
+    LevelManager::setLeveNo(3);
+    LevelManager::LevelCompleted();
+    Frames(1);
+    next->Click();
+    EXPECT_EQ(LevelManager::leveNo(), 4) << "no longer held at the last of the list";
+    EXPECT_EQ(label->text(), "Level 4");
+    Seconds(6.5);
+    ASSERT_NE(manager->currentLevel.get(), nullptr);
+    EXPECT_EQ(manager->currentLevel->name(), "Level4");
+    EXPECT_EQ(made, std::vector<int>{4});
+    // The list's own levels still come from the list.
+    EXPECT_EQ(manager->LevelTemplate(2).name(), "Level2");
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(LevelFlow, AWinIsKeptWithItsTimeAndCoinsAndRaisesTheFurthestYard) {
+    Build(3, true);
+    Frames(1);
+    Seconds(2.0);
+    LevelManager::yardCoins = 250;
+    LevelManager::LevelCompleted();
+    EXPECT_EQ(YardRecord::Furthest(), 2);
+    const auto won = YardRecord::Won();
+    ASSERT_EQ(won.count(1), 1u);
+    EXPECT_NEAR(won.at(1).seconds, 2.0, 0.1);
+    EXPECT_EQ(won.at(1).coins, 250);
+    // The run's own count is untouched by the record: the next run starts at 1 again.
+    EXPECT_EQ(LevelManager::leveNo(), 2);
+}
+
+TEST_F(LevelFlow, AChosenLevelComesThroughTheSwapAndNotWhileOneIsOnItsWay) {
+    Build(5, true);
+    Frames(1);
+    EXPECT_TRUE(manager->PlayLevel(4));
+    EXPECT_TRUE(LevelManager::loading);
+    EXPECT_EQ(label->text(), "Level 4");
+    EXPECT_FALSE(complete->node().activeSelf()) << "nothing was won";
+    EXPECT_FALSE(manager->PlayLevel(2)) << "one level at a time";
+    EXPECT_FALSE(manager->PlayLevel(6)) << "there is no level 6 without made levels";
+    Seconds(6.5);
+    EXPECT_FALSE(LevelManager::loading);
+    EXPECT_EQ(manager->currentLevel->name(), "Level4");
+    EXPECT_EQ(LevelManager::leveNo(), 4);
+    EXPECT_FALSE(manager->PlayLevel(0));
+}
+
+TEST(YardRecordTest, WinsFoldIntoTheBestsAndSurviveTheirText) {
+    engine::Settings::UseMemory();
+    struct Case {
+        double seconds;
+        std::int64_t coins;
+        bool first, faster, richer;
+        double bestSeconds;
+        std::int64_t bestCoins;
+    };
+    const Case cases[] = {
+        {200, 400, true, false, false, 200, 400}, // the first win is the best
+        {180, 350, false, true, false, 180, 400}, // faster, poorer
+        {190, 500, false, false, true, 180, 500}, // slower, richer
+        {170, 600, false, true, true, 170, 600},  // both
+        {300, 10, false, false, false, 170, 600}, // neither
+    };
+    for (const Case& c : cases) {
+        const YardResult r = YardRecord::Win(3, {c.seconds, c.coins});
+        EXPECT_EQ(r.first, c.first) << c.seconds;
+        EXPECT_EQ(r.fasterThanBefore, c.faster) << c.seconds;
+        EXPECT_EQ(r.richerThanBefore, c.richer) << c.seconds;
+        EXPECT_DOUBLE_EQ(r.best.seconds, c.bestSeconds);
+        EXPECT_EQ(r.best.coins, c.bestCoins);
+    }
+    EXPECT_EQ(YardRecord::Furthest(), 4);
+    YardRecord::Win(1, {95.25, 120});
+    EXPECT_EQ(YardRecord::Furthest(), 4) << "winning an earlier yard does not lower it";
+    const YardRecord::State back = YardRecord::Parse(engine::Settings::GetString(YardRecord::key));
+    EXPECT_EQ(back.furthest, 4);
+    ASSERT_EQ(back.won.size(), 2u);
+    EXPECT_NEAR(back.won.at(1).seconds, 95.25, 0.06);
+    EXPECT_EQ(back.won.at(3).coins, 600);
+    // The game record is not where this lives.
+    EXPECT_FALSE(engine::Settings::HasKey(NameManager::PreCarData));
+}
+
+TEST(YardRecordTest, TextThatCannotBeReadCountsAsNothingReached) {
+    const char* const texts[] = {
+        "",
+        "not json",
+        "[]",
+        "{\"furthest\": \"7\"}",
+        "{\"furthest\": -3}",
+        "{\"won\": [{\"yard\": 0, \"seconds\": 5, \"coins\": 1}]}",
+        "{\"won\": [{\"yard\": 2, \"seconds\": -5, \"coins\": 1}]}",
+        "{\"won\": [{\"yard\": 2, \"seconds\": 5}]}",
+    };
+    for (const char* text : texts) {
+        const YardRecord::State s = YardRecord::Parse(text);
+        EXPECT_EQ(s.furthest, 1) << text;
+        EXPECT_TRUE(s.won.empty()) << text;
+    }
+    // One bad entry costs only itself.
+    const YardRecord::State s = YardRecord::Parse(
+        "{\"furthest\": 3, \"won\": [{\"yard\": 2, \"seconds\": 5, \"coins\": 9}, {\"yard\": \"x\"}]}");
+    EXPECT_EQ(s.furthest, 3);
+    EXPECT_EQ(s.won.size(), 1u);
+    EXPECT_EQ(ClockText(161), "2:41");
+    EXPECT_EQ(ClockText(3725), "1:02:05");
 }

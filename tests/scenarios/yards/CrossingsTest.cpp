@@ -1,7 +1,9 @@
-// Every bridge and every raft landing of the game's yards, driven through at a slant with a
-// scripted stick as a hurried player would: the loader slides along the rails and gets across.
+// Every bridge and every raft landing of the game's yards (the hand-made ones and a made yard of
+// each plan), driven through at a slant with a scripted stick as a hurried player would: the
+// loader slides along the rails and gets across.
 #include "content/Game.h"
 #include "content/LevelFile.h"
+#include "content/MadeYards.h"
 
 #include "foundation/DataManager.h"
 #include "platform/core/Node.h"
@@ -40,10 +42,17 @@ protected:
 
 constexpr float kSlants[] = {-30.0f, 30.0f};
 
+content::LevelSet Yards() {
+    content::LevelSet yards = content::DefaultLevels().levels;
+    // Yards 6 to 10 bring in the five plans one by one.
+    for (int n = 6; n <= 10; ++n) yards.push_back(content::YardData(content::DefaultLevels().levels, n));
+    return yards;
+}
+
 } // namespace
 
 TEST_F(Crossings, EveryBridgeIsCrossedAtASlantBothWays) {
-    for (const auto& level : content::DefaultLevels().levels)
+    for (const auto& level : Yards())
         for (std::size_t i = 0; i < level->bridges.size(); ++i)
             for (float slant : kSlants) {
                 TearDown();
@@ -75,7 +84,7 @@ TEST_F(Crossings, EveryBridgeIsCrossedAtASlantBothWays) {
 }
 
 TEST_F(Crossings, EveryRaftIsBoardedAndLeftAtASlant) {
-    for (const auto& level : content::DefaultLevels().levels)
+    for (const auto& level : Yards())
         for (const content::LevelFerry& f : level->ferries)
             for (float slant : {-25.0f, 25.0f}) {
                 TearDown();
