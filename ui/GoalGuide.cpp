@@ -42,9 +42,8 @@ constexpr float kGoalSlack = 1.5f;
 constexpr float kRefloodDistance = 3.0f;
 constexpr float kRefloodSeconds = 1.0f;
 constexpr float kOpenRefloodSeconds = 4.0f;
-// A flood is spread over about this many frames (and at least this many cells a frame), so no
-// frame searches the whole yard; meanwhile the last finished flood answers. Only a level's first
-// flood is made at once, in the frame the level comes.
+// The way with every bridge open is flooded over about this many frames (and at least this many
+// cells a frame); meanwhile its last finished flood answers.
 constexpr int kFloodFrames = 8;
 constexpr int kLeastFloodCells = 1024;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
@@ -187,24 +186,15 @@ void GoalGuide::Flood(Vector3 from) {
     ways_.sinceOpenFlood += dt;
     ways_.passage = passage;
     if (changed) ways_.openStale = true;
-    const int budget = std::max(kLeastFloodCells, static_cast<int>(ways_.now.size()) / kFloodFrames);
-    // Off the map (riding a raft across the water) no flood begins, and the last way stands.
-    if (!ways_.nowFlooded) {
-        if (!ways_.now.Flood(here, passage)) return;
-        ways_.nowFlooded = true;
-        ways_.floodedAt = here;
-        ways_.sinceFlood = 0.0f;
-    } else if (changed ||
-               (!ways_.now.flooding() && (ways_.sinceFlood >= kRefloodSeconds ||
-                                          dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance))) {
-        if (ways_.now.BeginFlood(here, passage)) {
+    bool flooded = false;
+    if (changed || !ways_.nowFlooded || ways_.sinceFlood >= kRefloodSeconds ||
+        dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance) {
+        // Off the map (riding a raft across the water) the last way stands.
+        if (ways_.now.Flood(here, passage)) {
+            ways_.nowFlooded = flooded = true;
             ways_.floodedAt = here;
             ways_.sinceFlood = 0.0f;
         }
-    }
-    if (ways_.now.flooding()) {
-        ways_.now.ContinueFlood(budget);
-        return;
     }
     // With every bridge open already, the two agree.
     const std::uint32_t all = plan->bridges.size() >= 32 ? ~0u : (1u << plan->bridges.size()) - 1u;
@@ -212,22 +202,27 @@ void GoalGuide::Flood(Vector3 from) {
         ways_.openFlooded = false;
         return;
     }
-    // The way with every bridge open waits for the other to finish: one flood works in a frame.
     WalkMap::Passage open = passage;
     open.openBridges = ~0u;
+    // The way with every bridge open only says what lies beyond a closed one: after the level's
+    // first, its floods are spread over frames, and none goes on in a frame the other flooded.
     if (!ways_.openFlooded) {
         if (ways_.open.Flood(here, open)) {
             ways_.openFlooded = true;
             ways_.openStale = false;
             ways_.sinceOpenFlood = 0.0f;
         }
-    } else if (ways_.openStale || (!ways_.open.flooding() && ways_.sinceOpenFlood >= kOpenRefloodSeconds)) {
+        return;
+    }
+    if (ways_.openStale || (!ways_.open.flooding() && ways_.sinceOpenFlood >= kOpenRefloodSeconds)) {
         if (ways_.open.BeginFlood(here, open)) {
             ways_.openStale = false;
             ways_.sinceOpenFlood = 0.0f;
         }
     }
-    if (ways_.open.flooding()) ways_.open.ContinueFlood(budget);
+    if (ways_.open.flooding() && !flooded)
+        ways_.open.ContinueFlood(
+            std::max(kLeastFloodCells, static_cast<int>(ways_.open.size()) / kFloodFrames));
 }
 
 GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive) const {

@@ -139,8 +139,8 @@ private:
         std::vector<engine::Ref<CreateBridge>> bridges;
         engine::Ref<LevelMap> map;
     };
-    // The level's walk map, flooded from the loader (a few frames at a time, the last finished
-    // flood answering meanwhile): as things stand, and with every bridge open.
+    // The level's walk map, flooded from the loader: as things stand, and with every bridge open
+    // (that one a few frames at a time, its last finished flood answering meanwhile).
     // Copies of the level's own, which the autopilot floods for itself.
     struct Ways {
         WalkMap now, open;
