@@ -77,8 +77,8 @@ std::string Validate(const std::vector<std::string>& words) {
             // `list` prints one tab-separated line per key, which such keys would make ambiguous.
             const std::string& key = words[1];
             if (key.empty()) return "a key cannot be empty";
-            for (const char c : key)
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            for (const char ch : key)
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
                     return "a key cannot hold control characters (tab, line break, ...)";
         }
         if (words[0] == "set-int" && !ParseInt(words[2]))

@@ -31,7 +31,7 @@ if(SCRAPYARD_SANITIZE)
 endif()
 
 function(scrapyard_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
   if(SCRAPYARD_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -42,7 +42,7 @@ constexpr Vector2 kTopCentre{0.5f, 1.0f};
 
 engine::Image& Backdrop(Node& n, float radius, engine::Color color) {
     auto* image = n.AddComponent<engine::Image>();
-    image->setSprite(engine::Sprites::RoundedRect(radius));
+    image->setSprite(engine::Sprites::RoundedRect(static_cast<int>(radius)));
     image->setColor(color);
     return *image;
 }

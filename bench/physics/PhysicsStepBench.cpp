@@ -37,15 +37,17 @@ struct Yard {
         ground->AddComponent<BoxCollider>(BoxCollider::Def{.size = {200, 1, 200}});
         for (int i = 0; i < 300; ++i) {
             Node* box = scene.CreateNode("box");
-            box->setPosition(
-                {(i % 20) * 1.5f - 15.0f, 1.0f + (i / 100) * 1.5f, ((i / 20) % 5) * 1.5f - 3.0f});
-            box->setEulerAngles({0, i * 11.0f, 0});
+            box->setPosition({static_cast<float>(i % 20) * 1.5f - 15.0f,
+                              1.0f + static_cast<float>(i / 100) * 1.5f,
+                              static_cast<float>((i / 20) % 5) * 1.5f - 3.0f});
+            box->setEulerAngles({0, static_cast<float>(i) * 11.0f, 0});
             box->AddComponent<Rigidbody>();
             box->AddComponent<BoxCollider>();
         }
         for (int i = 0; i < 100; ++i) {
             Node* zone = scene.CreateNode("zone");
-            zone->setPosition({(i % 10) * 4.0f - 20.0f, 0.5f, (i / 10) * 4.0f + 10.0f});
+            zone->setPosition(
+                {static_cast<float>(i % 10) * 4.0f - 20.0f, 0.5f, static_cast<float>(i / 10) * 4.0f + 10.0f});
             zone->AddComponent<BoxCollider>(BoxCollider::Def{.size = {3, 1, 3}, .isTrigger = true});
             zone->AddComponent<Counter>();
         }
@@ -84,7 +86,7 @@ struct BareYard {
 
     btBoxShape* Box(btVector3 size) {
         auto box = std::make_unique<btBoxShape>(size * 0.5f);
-        box->setMargin(std::min(0.04f, size.minAxis() * 0.25f));
+        box->setMargin(std::min(0.04f, size[size.minAxis()] * 0.25f));
         btBoxShape* raw = box.get();
         shapes.push_back(std::move(box));
         return raw;

@@ -55,7 +55,7 @@ BENCHMARK(BM_TweenyFloats)->Arg(100)->Arg(10000)->Arg(50000);
 std::vector<engine::Vector3> FifteenPoints() {
     std::vector<engine::Vector3> points;
     for (int k = 1; k <= 15; ++k) {
-        const float t = k / 15.0f;
+        const float t = static_cast<float>(k) / 15.0f;
         points.push_back({4 * t * t, 4 * t * (1 - t) * 2, t * 3});
     }
     return points;

@@ -31,7 +31,7 @@ struct Hud {
             Node* icon = scene.CreateNode("Icon", root);
             auto& rt = EnsureRectTransform(*icon);
             rt.SetAnchors({0, 1}, {0, 1});
-            rt.setAnchoredPosition({180.0f + 360.0f * i, -100});
+            rt.setAnchoredPosition({180.0f + 360.0f * static_cast<float>(i), -100});
             icon->AddComponent<Image>()->setSprite(Sprites::Icon(SpriteIcon::Coin));
             Node* label = scene.CreateNode("Count", icon);
             EnsureRectTransform(*label).setSizeDelta({200, 60});
@@ -44,10 +44,10 @@ struct Hud {
         panel->AddComponent<Image>()->setSprite(Sprites::RoundedRect(30));
         for (int row = 0; row < 3; ++row) {
             Node* r = scene.CreateNode("Row", panel);
-            EnsureRectTransform(*r).setAnchoredPosition({0, 200.0f - 200.0f * row});
+            EnsureRectTransform(*r).setAnchoredPosition({0, 200.0f - 200.0f * static_cast<float>(row)});
             r->AddComponent<Text>()->setText("Speed");
             Node* bar = scene.CreateNode("Process", r);
-            bar->AddComponent<Image>()->setFillAmount(0.25f * row);
+            bar->AddComponent<Image>()->setFillAmount(0.25f * static_cast<float>(row));
             Node* buy = scene.CreateNode("UpgradeBtn", r);
             EnsureRectTransform(*buy).setAnchoredPosition({350, 0});
             buy->AddComponent<Image>()->setSprite(Sprites::RoundedRect(20));

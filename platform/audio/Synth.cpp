@@ -29,21 +29,21 @@ float Shape(Wave wave, double phase, std::uint32_t& noise) {
 
 void AddVoice(std::vector<float>& out, const Voice& v, int rate) {
     const float length = v.envelope.length();
-    const auto first = static_cast<std::size_t>(std::max(0.0f, v.offset) * rate);
-    const auto count = static_cast<std::size_t>(length * rate);
+    const auto first = static_cast<std::size_t>(std::max(0.0f, v.offset) * static_cast<float>(rate));
+    const auto count = static_cast<std::size_t>(length * static_cast<float>(rate));
     if (out.size() < first + count) out.resize(first + count, 0.0f);
     double phase = 0.0;
     std::uint32_t noise = 0x1234567u;
     float low = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / rate;
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
         const float hz = v.startHz == v.endHz
                              ? v.startHz
                              : v.startHz * std::pow(v.endHz / v.startHz, t / std::max(length, 1e-6f));
         float s = Shape(v.wave, phase, noise);
         if (v.wave == Wave::Noise) s = low = low + (s - low) * (1.0f - std::clamp(v.darkness, 0.0f, 0.99f));
         out[first + i] += s * v.amplitude * v.envelope.At(t);
-        phase += hz / rate;
+        phase += static_cast<double>(hz) / rate;
     }
 }
 

@@ -37,7 +37,7 @@ Decimal AddSigned(const Decimal& x, const Decimal& y, bool yNeg) {
     const U128 a = A::Magnitude(hi);
     if (shift <= 9) {
         // Both terms stay below 2^127, so the common case never leaves 128 bits.
-        const U128 b = A::Magnitude(lo) * pow10Table[shift];
+        const U128 b = A::Magnitude(lo) * Pow10(shift);
         U128 result;
         bool negative = hiNeg;
         if (hiNeg == loNeg) {
@@ -63,9 +63,9 @@ int CompareMagnitudes(const Decimal& a, const Decimal& b) {
     if (shift == 0) return x == y ? 0 : (x < y ? -1 : 1);
     if (shift >= -9 && shift <= 9) {
         if (shift > 0)
-            y *= pow10Table[shift];
+            y *= Pow10(shift);
         else
-            x *= pow10Table[-shift];
+            x *= Pow10(-shift);
         return x == y ? 0 : (x < y ? -1 : 1);
     }
     Wide wx = Wide::From(x);
@@ -180,7 +180,7 @@ double Decimal::ToDouble() const {
 }
 
 std::int32_t Decimal::ToInt32() const {
-    const U128 whole = A::Magnitude(*this) / pow10Table[scale_];
+    const U128 whole = A::Magnitude(*this) / Pow10(scale_);
     const U128 limit = IsNegative() ? U128(1) << 31 : (U128(1) << 31) - 1;
     if (whole > limit)
         throw DecimalOverflow("decimal " + ToString() + " is outside the 32-bit integer range");

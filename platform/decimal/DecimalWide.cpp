@@ -6,9 +6,9 @@ Wide Wide::Product(U128 a, U128 b) {
     const Wide x = From(a);
     const Wide y = From(b);
     Wide p;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         std::uint64_t carry = 0;
-        for (int j = 0; j < 4; ++j) {
+        for (std::size_t j = 0; j < 4; ++j) {
             const std::uint64_t t = std::uint64_t(x.limb[i]) * y.limb[j] + p.limb[i + j] + carry;
             p.limb[i + j] = static_cast<std::uint32_t>(t);
             carry = t >> 32;
@@ -26,7 +26,7 @@ bool Wide::IsZero() const {
 
 U128 Wide::Low128() const {
     U128 v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 32) | limb[i];
+    for (std::size_t i = 4; i-- > 0;) v = (v << 32) | limb[i];
     return v;
 }
 
@@ -41,12 +41,12 @@ void Wide::MulSmall(std::uint32_t m) {
 
 void Wide::MulPow10(int k) {
     for (; k >= 9; k -= 9) MulSmall(1000000000u);
-    if (k > 0) MulSmall(static_cast<std::uint32_t>(pow10Table[k]));
+    if (k > 0) MulSmall(static_cast<std::uint32_t>(Pow10(k)));
 }
 
 std::uint32_t Wide::DivSmall(std::uint32_t d) {
     std::uint64_t rem = 0;
-    for (int i = 7; i >= 0; --i) {
+    for (std::size_t i = 8; i-- > 0;) {
         const std::uint64_t cur = (rem << 32) | limb[i];
         limb[i] = static_cast<std::uint32_t>(cur / d);
         rem = cur % d;
@@ -61,7 +61,7 @@ void Wide::AddOne() {
 
 void Wide::Add(const Wide& b) {
     std::uint64_t carry = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         const std::uint64_t t = std::uint64_t(limb[i]) + b.limb[i] + carry;
         limb[i] = static_cast<std::uint32_t>(t);
         carry = t >> 32;
@@ -70,7 +70,7 @@ void Wide::Add(const Wide& b) {
 
 void Wide::Sub(const Wide& b) {
     std::uint64_t borrow = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         const std::uint64_t t = std::uint64_t(limb[i]) - b.limb[i] - borrow;
         limb[i] = static_cast<std::uint32_t>(t);
         borrow = (t >> 32) & 1u;
@@ -78,7 +78,7 @@ void Wide::Sub(const Wide& b) {
 }
 
 int Wide::Compare(const Wide& a, const Wide& b) {
-    for (int i = 7; i >= 0; --i)
+    for (std::size_t i = 8; i-- > 0;)
         if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
     return 0;
 }

@@ -23,12 +23,15 @@ inline constexpr std::array<U128, Decimal::maxScale + 1> pow10Table = [] {
     return table;
 }();
 
+// 10^k for a scale difference k in 0..maxScale.
+inline constexpr U128 Pow10(int k) { return pow10Table[static_cast<std::size_t>(k)]; }
+
 struct Wide {
     std::array<std::uint32_t, 8> limb{}; // least significant first
 
     static Wide From(U128 v) {
         Wide w;
-        for (int i = 0; i < 4; ++i) w.limb[i] = static_cast<std::uint32_t>(v >> (32 * i));
+        for (std::size_t i = 0; i < 4; ++i) w.limb[i] = static_cast<std::uint32_t>(v >> (32 * i));
         return w;
     }
     static Wide Product(U128 a, U128 b);

@@ -64,8 +64,8 @@ private:
 void Hexahedron(FaceWriter& w, const std::array<Vector3, 4>& b, const std::array<Vector3, 4>& t) {
     w.Outward({b[0], b[1], b[2], b[3]});
     w.Outward({t[0], t[1], t[2], t[3]});
-    for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) % 4;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t j = (i + 1) % 4;
         w.Outward({b[i], b[j], t[j], t[i]});
     }
 }

@@ -80,7 +80,7 @@ void Joystick::ProcessInput() {
     const auto* ui = scene().FindSystem<EventSystem>();
     const bool onButton = ui && ui->pressOnButton();
     if (!dragging_ && Input::GetMouseButtonDown(0) && !onButton &&
-        p.y < Screen::height() * activeHeightFraction)
+        p.y < static_cast<float>(Screen::height()) * activeHeightFraction)
         Begin(p);
     if (dragging_) {
         if (Input::GetMouseButton(0))

@@ -152,10 +152,10 @@ Vector3 Quaternion::eulerAngles() const {
         ez = std::atan2(m10, m11);
     }
     auto clean = [](float deg) {
-        float w = Wrap360(deg);
+        float wrapped = Wrap360(deg);
         // Snap values a hair below 360 (float noise of 0) back to 0.
-        if (w > 359.9999f) w = 0.0f;
-        return w;
+        if (wrapped > 359.9999f) wrapped = 0.0f;
+        return wrapped;
     };
     return {clean(ex * Mathf::Rad2Deg), clean(ey * Mathf::Rad2Deg), clean(ez * Mathf::Rad2Deg)};
 }

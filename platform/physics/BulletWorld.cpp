@@ -94,7 +94,7 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (object->getUserIndex() != kBodyObject) return nullptr;
     const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
     if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size()))
-        return body->children[childIndex];
+        return body->children[static_cast<std::size_t>(childIndex)];
     return body->children.size() == 1 ? body->children.front() : nullptr;
 }
 

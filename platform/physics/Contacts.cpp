@@ -46,9 +46,9 @@ void BulletWorld::GatherContacts() {
     std::size_t j = 0;
     for (const ContactPair& old : previous_) {
         while (j < current_.size() && current_[j] < old) ++j;
-        const bool kept =
+        const bool stillOn =
             j < current_.size() && current_[j].SameColliders(old) && current_[j].trigger == old.trigger;
-        if (!kept && old.trigger) MakeEvents(old, ContactKind::TriggerExit);
+        if (!stillOn && old.trigger) MakeEvents(old, ContactKind::TriggerExit);
     }
     j = 0;
     for (const ContactPair& pair : current_) {

@@ -76,7 +76,7 @@ Vector3 TweenPath::PointAt(float fraction) const {
     if (fraction <= 0.0f) return points_[0];
     const float distance = fraction * length();
     const auto upper = std::upper_bound(lengths_.begin(), lengths_.end(), distance);
-    const std::size_t sample = std::min<std::size_t>(upper - lengths_.begin(), lengths_.size() - 1) - 1;
+    const std::size_t sample = std::min<std::size_t>(static_cast<std::size_t>(upper - lengths_.begin()), lengths_.size() - 1) - 1;
     const float span = lengths_[sample + 1] - lengths_[sample];
     const float within = span > 0.0f ? (distance - lengths_[sample]) / span : 0.0f;
     const auto per = static_cast<std::size_t>(samplesPerSegment());

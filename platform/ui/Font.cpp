@@ -61,9 +61,9 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& path) {
     font->impl_->bakeScale = scale;
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    font->ascent_ = ascent * scale;
-    font->descent_ = descent * scale;
-    font->lineGap_ = gap * scale;
+    font->ascent_ = static_cast<float>(ascent) * scale;
+    font->descent_ = static_cast<float>(descent) * scale;
+    font->lineGap_ = static_cast<float>(gap) * scale;
     font->atlas_.width = font->atlas_.height = kAtlasSize;
     font->atlas_.channels = 1;
     font->atlas_.pixels.assign(static_cast<std::size_t>(kAtlasSize * kAtlasSize), 0);
@@ -76,7 +76,7 @@ bool Font::Bake(char32_t codepoint, Glyph& glyph) {
     glyph.index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&info, glyph.index, &advance, &lsb);
-    glyph.advance = advance * scale;
+    glyph.advance = static_cast<float>(advance) * scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* sdf =
         stbtt_GetGlyphSDF(&info, scale, glyph.index, kPadding, 128, kValuePerPixel, &w, &h, &xoff, &yoff);
@@ -94,11 +94,11 @@ bool Font::Bake(char32_t codepoint, Glyph& glyph) {
     for (int row = 0; row < h; ++row)
         std::copy_n(sdf + row * w, w, atlas_.pixels.begin() + (shelfY_ + row) * kAtlasSize + shelfX_);
     stbtt_FreeSDF(sdf, nullptr);
-    const float inv = 1.0f / kAtlasSize;
-    glyph.u0 = shelfX_ * inv;
-    glyph.v0 = shelfY_ * inv;
-    glyph.u1 = (shelfX_ + w) * inv;
-    glyph.v1 = (shelfY_ + h) * inv;
+    const float inv = 1.0f / static_cast<float>(kAtlasSize);
+    glyph.u0 = static_cast<float>(shelfX_) * inv;
+    glyph.v0 = static_cast<float>(shelfY_) * inv;
+    glyph.u1 = static_cast<float>(shelfX_ + w) * inv;
+    glyph.v1 = static_cast<float>(shelfY_ + h) * inv;
     glyph.xoff = static_cast<float>(xoff);
     glyph.yoff = static_cast<float>(yoff);
     glyph.w = static_cast<float>(w);
@@ -118,7 +118,7 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
 }
 
 float Font::Kern(int a, int b) const {
-    return stbtt_GetGlyphKernAdvance(&impl_->info, a, b) * impl_->bakeScale;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, a, b)) * impl_->bakeScale;
 }
 
 void Font::BreakLines(std::string_view text, float scale, float wrapWidth, std::vector<Line>& lines) {

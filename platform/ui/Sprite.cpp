@@ -49,7 +49,7 @@ std::vector<std::uint8_t> Rasterize(int w, int h, const Shape& shape) {
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
             // Shapes are written with y up; texture rows run from the top.
-            const float d = shape(col + 0.5f, h - row - 0.5f);
+            const float d = shape(static_cast<float>(col) + 0.5f, static_cast<float>(h - row) - 0.5f);
             const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
             rgba[static_cast<std::size_t>((row * w + col) * 4 + 3)] =
                 static_cast<std::uint8_t>(a * 255.0f + 0.5f);
@@ -60,7 +60,7 @@ std::vector<std::uint8_t> Rasterize(int w, int h, const Shape& shape) {
 float Gear(float x, float y) {
     float d = Circle(x, y, 64, 64, 38);
     for (int i = 0; i < 8; ++i) {
-        const float a = i * 3.14159265f / 4.0f, c = std::cos(a), s = std::sin(a);
+        const float a = static_cast<float>(i) * 3.14159265f / 4.0f, c = std::cos(a), s = std::sin(a);
         const float lx = (x - 64) * c + (y - 64) * s, ly = -(x - 64) * s + (y - 64) * c;
         d = std::min(d, Box(lx, ly, 44, 0, 12, 10, 3));
     }
@@ -152,9 +152,9 @@ SpritePtr RoundedRect(int radius) {
     const int r = std::clamp(radius, 1, 256);
     return Cached<int>(cache, r, [r] {
         const int size = 2 * r + 4;
-        const float half = size * 0.5f;
+        const float half = static_cast<float>(size) * 0.5f;
         auto pixels =
-            Rasterize(size, size, [=](float x, float y) { return Box(x, y, half, half, half, half, r); });
+            Rasterize(size, size, [=](float x, float y) { return Box(x, y, half, half, half, half, static_cast<float>(r)); });
         const float b = static_cast<float>(r + 1);
         return Sprite::Create("RoundedRect" + std::to_string(r), size, size, std::move(pixels), {b, b, b, b});
     });
@@ -164,7 +164,7 @@ SpritePtr Ring(float thickness) {
     static std::map<int, SpritePtr> cache;
     const int key = static_cast<int>(std::clamp(thickness, 0.02f, 1.0f) * 1000.0f);
     return Cached<int>(cache, key, [key] {
-        const float t = key / 1000.0f * 63.0f;
+        const float t = static_cast<float>(key) / 1000.0f * 63.0f;
         auto pixels = Rasterize(128, 128, [t](float x, float y) {
             return std::fabs(engine::Circle(x, y, 64, 64, 63.0f - t * 0.5f)) - t * 0.5f;
         });

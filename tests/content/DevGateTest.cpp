@@ -50,4 +50,4 @@ TEST_P(DevGate, SpaceAndAChangeNothingInAPlayersGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndDev, DevGate, ::testing::Values(Case{false, 1.0f, 0}, Case{true, 0.0f, 10}),
-                         [](const auto& info) { return info.param.dev ? "Dev" : "Plain"; });
+                         [](const auto& param) { return param.param.dev ? "Dev" : "Plain"; });

@@ -54,7 +54,7 @@ TEST_F(DevMarkerTest, TestPlacesItselfWhereTheMainCameraSeesTheHand) {
 
     Frames(1);
 
-    const Vector3 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f, 10};
+    const Vector3 centre{static_cast<float>(engine::Screen::width()) * 0.5f, static_cast<float>(engine::Screen::height()) * 0.5f, 10};
     EXPECT_LT((scratch->screenPos - centre).magnitude(), 1e-3f);
     EXPECT_LT((scratch->node().position() - centre).magnitude(), 1e-3f);
 }

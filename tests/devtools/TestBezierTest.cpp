@@ -57,7 +57,7 @@ float DistanceToTrack(Vector3 p, Vector3 start, const std::vector<Vector3>& poin
 
 TEST_F(TestBezierTest, AKeyFliesFromTheStartAlongFiveStraightSegmentsToTheEndInThreeSeconds) {
     std::vector<Vector3> track;
-    for (int k = 1; k <= 5; ++k) track.push_back(BezierPath::Bezier2(kStart, kControl, kEnd, k / 5.0f));
+    for (int k = 1; k <= 5; ++k) track.push_back(BezierPath::Bezier2(kStart, kControl, kEnd, static_cast<float>(k) / 5.0f));
 
     engine::Input::PressKey(engine::KeyCode::A);
     Frames(1);

@@ -207,7 +207,7 @@ TEST_F(HelpersTest, WheelVariantFollowsTheBoughtWeight) {
         for (const Case& c : cases) {
             data().weight = engine::Decimal::Parse(c.weight);
             wheels->ShowCL();
-            for (int i = 0; i < 5; ++i) EXPECT_EQ(variants[i]->activeSelf(), i == c.shown) << c.weight;
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(variants[static_cast<std::size_t>(i)]->activeSelf(), i == c.shown) << c.weight;
             EXPECT_EQ(kept->activeSelf(), keptActive) << c.weight;
         }
     }

@@ -20,7 +20,7 @@ protected:
         Node("Made", zone);
         engine::Node* base = Node(std::string(name) + "Stack");
         for (int c = 0; c < 3; ++c)
-            Node("Column" + std::to_string(c), base)->setPosition(at + Vector3{2.0f * c, 0, 6});
+            Node("Column" + std::to_string(c), base)->setPosition(at + Vector3{2.0f * static_cast<float>(c), 0, 6});
         auto* f = zone->AddComponent<F>();
         f->UIPos = icon;
         f->target = base;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kRate = 44100;
 
 AudioClipPtr Constant(float level, float seconds, int rate = kRate) {
-    return AudioClip::Create("level", std::vector<float>(static_cast<std::size_t>(seconds * rate), level),
+    return AudioClip::Create("level", std::vector<float>(static_cast<std::size_t>(seconds * static_cast<float>(rate)), level),
                              rate);
 }
 

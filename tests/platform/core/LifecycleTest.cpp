@@ -12,7 +12,7 @@ std::vector<std::string> calls;
 
 class Recorder : public Component {
     ENGINE_COMPONENT(Recorder)
-    explicit Recorder(std::string id) : id(std::move(id)) {}
+    explicit Recorder(std::string name) : id(std::move(name)) {}
     std::string id;
     std::function<void()> onUpdate;
 

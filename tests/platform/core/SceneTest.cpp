@@ -5,7 +5,7 @@ using namespace engine;
 namespace {
 struct Marker : Component {
     ENGINE_COMPONENT(Marker)
-    explicit Marker(int id = 0) : id(id) {}
+    explicit Marker(int value = 0) : id(value) {}
     int id;
 };
 struct Special : Marker {

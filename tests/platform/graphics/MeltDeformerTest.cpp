@@ -39,7 +39,7 @@ TEST_F(MeltTest, AmountZeroLeavesTheMeshAsItWas) {
     Frames(1);
     ASSERT_NE(filter->mesh(), shared.get());
     ASSERT_EQ(filter->mesh()->vertexCount(), shared->vertexCount());
-    for (int i = 0; i < shared->vertexCount(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(shared->vertexCount()); ++i) {
         ASSERT_EQ(filter->mesh()->vertices()[i], shared->vertices()[i]) << i;
         ASSERT_EQ(filter->mesh()->normals()[i], shared->normals()[i]) << i;
     }

@@ -167,9 +167,9 @@ std::uint64_t RunPile() {
     ground->AddComponent<BoxCollider>(BoxCollider::Def{.size = {40, 1, 40}});
     for (int i = 0; i < 24; ++i) {
         engine::Node* box = scene.CreateNode("box");
-        box->setPosition({(i % 4) * 0.7f - 1.0f, 1.0f + i * 0.6f, (i % 3) * 0.5f - 0.5f});
-        box->setEulerAngles({i * 7.0f, i * 13.0f, 0});
-        box->AddComponent<Rigidbody>(Rigidbody::Def{.mass = 1.0f + (i % 3)});
+        box->setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f, 1.0f + static_cast<float>(i) * 0.6f, static_cast<float>(i % 3) * 0.5f - 0.5f});
+        box->setEulerAngles({static_cast<float>(i) * 7.0f, static_cast<float>(i) * 13.0f, 0});
+        box->AddComponent<Rigidbody>(Rigidbody::Def{.mass = 1.0f + static_cast<float>(i % 3)});
         if (i % 2)
             box->AddComponent<SphereCollider>();
         else
@@ -179,7 +179,7 @@ std::uint64_t RunPile() {
     sweeper->AddComponent<Rigidbody>(Rigidbody::Def{.isKinematic = true});
     sweeper->AddComponent<BoxCollider>(BoxCollider::Def{.size = {0.5f, 1, 6}});
     for (int i = 0; i < 200; ++i) {
-        sweeper->setPosition({-4.0f + i * 0.04f, 0.5f, 0});
+        sweeper->setPosition({-4.0f + static_cast<float>(i) * 0.04f, 0.5f, 0});
         scene.RunFrame(0.02f);
     }
     return HashBodies(scene);

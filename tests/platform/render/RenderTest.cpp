@@ -92,7 +92,7 @@ protected:
     Rgb At(Vector3 screen) const {
         const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
         const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     Rgb Seen(Vector3 world) const { return At(camera->WorldToScreenPoint(world)); }

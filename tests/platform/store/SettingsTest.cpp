@@ -132,8 +132,8 @@ TEST_P(SettingsBackends, ListsEveryKeyWithItsKindInKeyOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Store, SettingsBackends,
                          ::testing::Values(Backend::Memory, Backend::File, Backend::FileReopened),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& param) {
+                             switch (param.param) {
                              case Backend::Memory:
                                  return "Memory";
                              case Backend::File:

@@ -19,7 +19,7 @@ protected:
         for (auto& n : nodes) n = MakeNode("car");
         owner = MakeNode("owner")->AddComponent<Owner>();
         image = MakeNode("label")->AddComponent<engine::Image>();
-        for (int k = 0; k < 15; ++k) path[k] = Vector3{float(k), float(k % 3), 0};
+        for (std::size_t k = 0; k < 15; ++k) path[k] = Vector3{float(k), float(k % 3), 0};
     }
 
     // Everything the game starts in a busy moment, played until it has all ended.

@@ -60,7 +60,7 @@ TEST_F(PathTween, AFifteenPointFlightKeepsAnEvenSpeedAndEndsExactlyOnItsLastPoin
     const float dt = 1.0f / 60.0f;
     for (int frame = 1; frame <= 60; ++frame) {
         Frames(1, dt);
-        const float travelled = length * std::min(1.0f, frame * dt);
+        const float travelled = length * std::min(1.0f, static_cast<float>(frame) * dt);
         const Vector3 expected = AlongPolyline(start, points, travelled);
         ASSERT_LT(Vector3::Distance(car->position(), expected), 2e-4f) << "frame " << frame;
     }

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<Vector3> Straight(Vector3 from, Vector3 to, int count) {
     std::vector<Vector3> points;
-    for (int k = 1; k <= count; ++k) points.push_back(Vector3::LerpUnclamped(from, to, k / float(count)));
+    for (int k = 1; k <= count; ++k) points.push_back(Vector3::LerpUnclamped(from, to, float(k) / float(count)));
     return points;
 }
 

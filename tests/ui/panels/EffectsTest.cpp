@@ -292,8 +292,8 @@ TEST_F(ShowUITests, TheLabelFollowsAMovingAnchorFacingTheWayTheCameraLooks) {
     EXPECT_EQ(show->up->text(), "5");
     EXPECT_EQ(show->down->text(), "4");
     for (int i = 0; i < 5; ++i) {
-        show->showPos->setPosition({1.5f * i, 2, -3.0f * i});
-        camera->setRotation(engine::Quaternion::Euler(40, 20.0f * i, 0));
+        show->showPos->setPosition({1.5f * static_cast<float>(i), 2, -3.0f * static_cast<float>(i)});
+        camera->setRotation(engine::Quaternion::Euler(40, 20.0f * static_cast<float>(i), 0));
         Steps(1);
         EXPECT_TRUE(Near(show->uiPre->position(), show->showPos->position(), 1e-4f));
         EXPECT_TRUE(Near(show->uiPre->forward(), camera->forward(), 1e-4f));

@@ -138,7 +138,7 @@ TEST_F(UpgradePanelTests, FourPurchasesTakeEachRowToItsLimitAtDoublingPrices) {
     int money = 10000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             buttons[c.row]->Click();
             money -= paid[i];
             EXPECT_EQ(record().money, money);

@@ -65,9 +65,9 @@ protected:
     }
     // The pixel at a point of the reference screen.
     Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x / 1080.0f * width), 0, width - 1);
-        const int py = std::clamp(height - 1 - static_cast<int>(y / 1920.0f * height), 0, height - 1);
-        const std::size_t i = (static_cast<std::size_t>(py) * width + px) * 4;
+        const int px = std::clamp(static_cast<int>(x / 1080.0f * static_cast<float>(width)), 0, width - 1);
+        const int py = std::clamp(height - 1 - static_cast<int>(y / 1920.0f * static_cast<float>(height)), 0, height - 1);
+        const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 
@@ -127,10 +127,10 @@ TEST_F(UiRenderTest, WorldCanvasDrawsWhereTheCameraSeesIt) {
     label->AddComponent<Image>()->setColor(Color::red());
     Draw();
     const Vector3 seen = camera->WorldToScreenPoint({2, 0, 10});
-    const Rgb centre = At(seen.x / width * 1080.0f, seen.y / height * 1920.0f);
+    const Rgb centre = At(seen.x / static_cast<float>(width) * 1080.0f, seen.y / static_cast<float>(height) * 1920.0f);
     EXPECT_GT(centre.r, 200) << centre;
     const Vector3 aside = camera->WorldToScreenPoint({-2, 0, 10});
-    const Rgb other = At(aside.x / width * 1080.0f, aside.y / height * 1920.0f);
+    const Rgb other = At(aside.x / static_cast<float>(width) * 1080.0f, aside.y / static_cast<float>(height) * 1920.0f);
     EXPECT_LT(other.r, 40) << "nothing on the left " << other;
 }
 
