@@ -121,6 +121,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.reportFile)) return cl;
         } else if (a == "--levels") {
             if (!value(cl.levelsDir)) return cl;
+            // As for --data-dir: an empty name would quietly play the game's own levels.
+            if (cl.levelsDir.empty()) cl.error = "--levels needs a folder, got an empty name";
         } else if (a == "--level") {
             if (!value(v)) return cl;
             std::uint64_t n = 0;

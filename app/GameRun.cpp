@@ -21,6 +21,7 @@ namespace {
 bool OpenStore(const CommandLine& cl) {
     if (!cl.dataDir.empty()) engine::Application::SetPersistentDataPath(cl.dataDir);
     try {
+        engine::Settings::setSalvageFirst(DataManager::PreciousKeys());
         engine::Settings::OpenFile(engine::Application::persistentDataPath() / "settings.db");
         return true;
     } catch (const std::exception& e) {

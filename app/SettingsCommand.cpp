@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 
+#include "foundation/DataManager.h"
 #include "platform/core/Application.h"
 #include "platform/store/Settings.h"
 
@@ -95,12 +96,34 @@ void PrintValue(std::ostream& out, const Settings::Entry& e) {
         out << e.text;
 }
 
+// `list` prints one line a key, so a text with a line break must not start a line of its own: line
+// breaks, and the backslash that escapes them, are written as \n, \r and \\. (A tab is left
+// alone: the text is the last column, so it cannot start another.)
+void PrintListed(std::ostream& out, const Settings::Entry& e) {
+    if (e.kind == Settings::Kind::Int) return PrintValue(out, e);
+    for (const char c : e.text) {
+        switch (c) {
+        case '\n':
+            out << "\\n";
+            break;
+        case '\r':
+            out << "\\r";
+            break;
+        case '\\':
+            out << "\\\\";
+            break;
+        default:
+            out << c;
+        }
+    }
+}
+
 int Run(const std::vector<std::string>& w, std::ostream& out, std::ostream& err) {
     const std::string& command = w[0];
     if (command == "list") {
         for (const Settings::Entry& e : Settings::Entries()) {
             out << e.key << '\t' << (e.kind == Settings::Kind::Int ? "int" : "text") << '\t';
-            PrintValue(out, e);
+            PrintListed(out, e);
             out << '\n';
         }
     } else if (command == "set") {
@@ -139,6 +162,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         inv.dataDir ? *inv.dataDir : engine::Application::persistentDataPath();
     int code = 1;
     try {
+        Settings::setSalvageFirst(DataManager::PreciousKeys());
         Settings::OpenFile(folder / Settings::fileName);
         code = Run(inv.words, out, err);
         // A change the store could not take at once gets the usual wait for a lock, then fails.

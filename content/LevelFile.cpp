@@ -2,6 +2,8 @@
 
 #include "content/Machines.h"
 #include "content/Models.h"
+#include "foundation/BoundedJson.h"
+#include "foundation/DataManager.h"
 #include "foundation/WalkMap.h"
 
 #include <rapidjson/document.h>
@@ -297,9 +299,14 @@ bool ReadCars(Reader& r, const Value& v, const std::string& path, LevelCarGroup&
 
 bool ReadBridge(Reader& r, const Value& v, const std::string& path, LevelBridge& b) {
     if (!r.Object(v, path, {"zone", "price", "x", "near", "far", "width", "label"})) return false;
-    if (!r.Text(v, path, "zone", b.zone) || !r.Whole(v, path, "price", 0, 1000000, b.price) ||
-        !r.Number(v, path, "x", -kFar, kFar, b.x) || !r.Number(v, path, "near", -kFar, kFar, b.nearZ) ||
-        !r.Number(v, path, "far", -kFar, kFar, b.farZ) ||
+    if (!r.Text(v, path, "zone", b.zone)) return false;
+    // The record keeps what each bridge has been paid under its zone name, up to this length.
+    if (b.zone.size() > DataManager::maxBridgeName)
+        return r.Fail(path + ".zone", "the name is " + std::to_string(b.zone.size()) +
+                                          " bytes long; the saved progress keeps names of at most " +
+                                          std::to_string(DataManager::maxBridgeName));
+    if (!r.Whole(v, path, "price", 0, 1000000, b.price) || !r.Number(v, path, "x", -kFar, kFar, b.x) ||
+        !r.Number(v, path, "near", -kFar, kFar, b.nearZ) || !r.Number(v, path, "far", -kFar, kFar, b.farZ) ||
         !r.Number(v, path, "width", 5, 20, b.width, false) || !r.Triple(v, path, "label", b.label, false))
         return false;
     if (b.farZ - b.nearZ < 2 || b.farZ - b.nearZ > 60)
@@ -454,6 +461,11 @@ bool CheckLevel(const LevelData& l, const std::vector<std::string>& machinePaths
            CheckRoute(l, machinePaths, r);
 }
 
+std::string TooLarge(std::uintmax_t bytes) {
+    return "the file is " + std::to_string(bytes) + " bytes long; a level file may be at most " +
+           std::to_string(kMaxLevelFileBytes / 1024) + " KB";
+}
+
 std::string LineAndColumn(const std::string& text, std::size_t offset) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -466,12 +478,16 @@ std::string LineAndColumn(const std::string& text, std::size_t offset) {
 }
 
 std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
+    if (in.text.size() > kMaxLevelFileBytes) {
+        error = in.file + ": " + TooLarge(in.text.size());
+        return nullptr;
+    }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(in.text.c_str(),
-                                                                                   in.text.size());
-    if (doc.HasParseError()) {
-        error = in.file + ": " + LineAndColumn(in.text, doc.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(doc.GetParseError());
+    const BoundedJsonResult parsed =
+        ParseBoundedJson<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(doc, in.text,
+                                                                                              kMaxLevelDepth);
+    if (!parsed.ok) {
+        error = in.file + ": " + LineAndColumn(in.text, parsed.offset) + ": " + parsed.what;
         return nullptr;
     }
     Reader r;
@@ -647,11 +663,16 @@ LevelLoad ReadLevelFolder(const std::filesystem::path& dir) {
     std::sort(files.begin(), files.end());
     std::vector<LevelText> texts;
     for (const auto& file : files) {
+        // Sized before reading, so a wrong file (a huge one) is named instead of filling memory; and
+        // read one byte past the cap, for a file that grows meanwhile.
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        if (!ec && size > kMaxLevelFileBytes) return {{}, file.string() + ": " + TooLarge(size)};
         std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in && !in.eof()) return {{}, file.string() + ": cannot be read"};
-        texts.push_back({file.string(), text.str()});
+        std::string text(kMaxLevelFileBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        if (in.bad() || !in.is_open()) return {{}, file.string() + ": cannot be read"};
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        texts.push_back({file.string(), std::move(text)});
     }
     return ParseLevels(texts);
 }

@@ -5,6 +5,7 @@
 // is refused whole, with a message naming the file and the line or member and what is wrong.
 #include "content/LevelData.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct LevelLoad {
     std::string error;
     bool ok() const { return error.empty(); }
 };
+
+// A level file larger than this, or nested deeper, is refused: the yards are a few kilobytes and a
+// handful of levels deep, so anything far past that is the wrong file.
+inline constexpr std::size_t kMaxLevelFileBytes = 1024 * 1024;
+inline constexpr unsigned kMaxLevelDepth = 32;
 
 // Every "*.json" file directly in `dir`, sorted by file name.
 LevelLoad ReadLevelFolder(const std::filesystem::path& dir);

@@ -76,12 +76,17 @@ void Limit(T& value, const T& low, const T& high, const T& fresh, const char* na
 
 } // namespace
 
+std::vector<std::string> DataManager::PreciousKeys() {
+    return {NameManager::PreCarData, NameManager::PreBridgeData};
+}
+
 std::shared_ptr<GameData> DataManager::Load() {
     const std::string& key = NameManager::PreCarData;
     if (StoredAsNumber(key)) {
         const int number = engine::Settings::GetInt(key);
         engine::Log::Error("DataManager: stored CarData is the number " + std::to_string(number) +
                            ", not a record; kept under \"" + Keep({}, true, number) + "\"");
+        engine::Settings::Announce("Saved progress could not be read; a copy is kept");
         return FreshRecord();
     }
     const std::string text = engine::Settings::GetString(key);
@@ -109,6 +114,7 @@ std::shared_ptr<GameData> DataManager::Load() {
         // The player's progress must survive a bad read: keep the text before any save replaces it.
         engine::Log::Error("DataManager: stored CarData is damaged; its text is kept under \"" +
                            Keep(text, false, 0) + "\"");
+        engine::Settings::Announce("Saved progress could not be read whole; a copy is kept");
         for (const std::string& problem : problems) engine::Log::Error("DataManager: " + problem);
     }
     // A run always starts at the full bought top speed, whatever speed was stored.

@@ -42,6 +42,8 @@ public:
     // dropped from the record.
     static constexpr std::size_t maxRecordText = 64 * 1024;
     static constexpr std::size_t maxBridgeName = 256;
+    // The stored keys a damaged store is searched for first: the record, then the bridges opened.
+    static std::vector<std::string> PreciousKeys();
 
 protected:
     void Awake() override;

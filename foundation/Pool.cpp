@@ -2,6 +2,26 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
+#include "platform/tween/Tweens.h"
+
+#include <algorithm>
+
+namespace {
+
+// Every node under `node`, by its path below the root, with its components' class names.
+void ListComponents(const engine::Node& node, std::string& path,
+                    std::map<std::string, std::vector<std::string_view>, std::less<>>& out) {
+    auto& names = out[path];
+    for (const auto& c : node.components()) names.push_back(c->typeName());
+    for (const engine::Node* child : node.children()) {
+        const std::size_t length = path.size();
+        path.append("/").append(child->name());
+        ListComponents(*child, path, out);
+        path.resize(length);
+    }
+}
+
+} // namespace
 
 void Pool::Initialize(engine::Node& container) {
     queue.clear();
@@ -18,6 +38,9 @@ engine::Node* Pool::Copy() {
     if (!freshKnown_) {
         fresh_ = {copy->name(),          copy->tag(),        copy->layer(),
                   copy->localPosition(), copy->localScale(), copy->localRotation()};
+        freshComponents_.clear();
+        std::string path;
+        ListComponents(*copy, path, freshComponents_);
         freshKnown_ = true;
     }
     return copy;
@@ -40,7 +63,38 @@ engine::Node* Pool::TakeSwitchedOff() {
     return nullptr;
 }
 
+// Components beyond those a fresh copy has at this place (more of a class than it has, or of a
+// class it lacks) are destroyed; the first of each class, the template's own, stay. Nodes a fresh
+// copy does not have (something parented there by a user) are left alone.
+void Pool::DropAddedComponents(engine::Node& node, std::string& path) const {
+    const auto fresh = freshComponents_.find(path);
+    if (fresh != freshComponents_.end()) {
+        const std::vector<std::string_view>& allowed = fresh->second;
+        const auto& components = node.components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            engine::Component* c = components[i].get();
+            if (c->destroyPending()) continue;
+            const std::string_view type = c->typeName();
+            std::size_t before = 0;
+            for (std::size_t j = 0; j < i; ++j)
+                if (!components[j]->destroyPending() && components[j]->typeName() == type) ++before;
+            if (before >= static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), type)))
+                node.scene().Destroy(c);
+        }
+    }
+    for (engine::Node* child : node.children()) {
+        const std::size_t length = path.size();
+        path.append("/").append(child->name());
+        DropAddedComponents(*child, path);
+        path.resize(length);
+    }
+}
+
 void Pool::MakeFresh(engine::Node& object) const {
+    // What its last user started on it (a flight, a fade) must not go on under the next one.
+    engine::Tweens::Kill(object);
+    path_.clear();
+    DropAddedComponents(object, path_);
     if (engine::Node* container = parent.get(); container && object.parent() != container)
         object.SetParent(container, false);
     object.setName(fresh_.name);

@@ -9,7 +9,9 @@
 #include "platform/math/Vector.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,7 @@ private:
     engine::Node* AvailableObject();
     engine::Node* TakeSwitchedOff();
     void MakeFresh(engine::Node& object) const;
+    void DropAddedComponents(engine::Node& node, std::string& path) const;
 
     // How a fresh copy's root stands, so a reused one starts out the same whatever its last
     // caller did to it (moved it under the HUD, renamed, retagged, scaled it).
@@ -66,6 +69,11 @@ private:
         engine::Quaternion rotation;
     };
     Fresh fresh_;
+    // The components a fresh copy has, by the path of each node under the root ("" the root,
+    // "Body/Shine" below it): what an earlier user added beyond them goes when the object is
+    // handed out again, so a reused piece cannot keep, say, the flight to the HUD it was given.
+    std::map<std::string, std::vector<std::string_view>, std::less<>> freshComponents_;
     bool freshKnown_ = false;
+    mutable std::string path_; // reused by every hand-out, so a steady pool allocates nothing
     std::int32_t handedOut_ = 0;
 };

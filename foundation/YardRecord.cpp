@@ -13,6 +13,8 @@ namespace {
 constexpr int kMostYards = 1000000;
 constexpr double kLongestSeconds = 1e8;
 constexpr std::int64_t kMostCoins = std::int64_t{1} << 50;
+// A thousand yards won take about 40 KB.
+constexpr std::size_t kLargestText = std::size_t{1} << 20;
 
 YardRecord::State Load() {
     return YardRecord::Parse(engine::Settings::GetString(YardRecord::key, ""));
@@ -21,13 +23,18 @@ YardRecord::State Load() {
 
 YardRecord::State YardRecord::Parse(std::string_view text) {
     State state;
+    // Anything far larger than a real list is not ours. Parsing iteratively keeps a
+    // deeply nested text from running the stack out.
+    if (text.size() > kLargestText) return state;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return state;
-    if (auto f = doc.FindMember("furthest"); f != doc.MemberEnd() && f->value.IsInt())
+    // Read through a const view: its iterators compare without C++20's reversed-operator ambiguity.
+    const rapidjson::Value& root = doc;
+    if (auto f = root.FindMember("furthest"); f != root.MemberEnd() && f->value.IsInt())
         state.furthest = std::clamp(f->value.GetInt(), 1, kMostYards);
-    const auto won = doc.FindMember("won");
-    if (won == doc.MemberEnd() || !won->value.IsArray()) return state;
+    const auto won = root.FindMember("won");
+    if (won == root.MemberEnd() || !won->value.IsArray()) return state;
     for (const auto& entry : won->value.GetArray()) {
         if (!entry.IsObject()) continue;
         const auto yard = entry.FindMember("yard"), seconds = entry.FindMember("seconds"),

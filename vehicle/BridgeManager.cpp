@@ -1,5 +1,6 @@
 #include "vehicle/BridgeManager.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/DataManager.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Log.h"
@@ -29,12 +30,19 @@ std::vector<std::string> BridgeManager::ReadStored() {
     std::vector<std::string> names;
     if (text.empty() || text == "{}") return names;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
+    std::string wrong;
+    if (text.size() > maxStoredText) {
+        wrong = "is " + std::to_string(text.size()) + " bytes long, more than a list of bridges can be";
+    } else if (const BoundedJsonResult parsed = ParseBoundedJson<0>(doc, text, maxStoredDepth); !parsed.ok) {
+        wrong = "is not a list of bridge names (" + parsed.what + ")";
+    } else if (!doc.IsArray()) {
+        wrong = "is not a list of bridge names";
+    }
+    if (!wrong.empty()) {
         // Kept aside first, so the next opening cannot overwrite the only copy.
         engine::Settings::SetString(NameManager::PreBridgeData + ".unreadable", text);
-        engine::Log::Error("BridgeManager: \"" + NameManager::PreBridgeData +
-                           "\" is not a list of bridge names; no bridge counts as open");
+        engine::Log::Error("BridgeManager: \"" + NameManager::PreBridgeData + "\" " + wrong +
+                           "; no bridge counts as open");
         return names;
     }
     for (const auto& item : doc.GetArray()) {

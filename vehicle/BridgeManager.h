@@ -3,6 +3,7 @@
 // bridges' names in the order they were opened.
 #include "platform/core/Component.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,14 @@ public:
     // Records a bridge as opened, appending it to what is stored unless it is there already.
     static void SetActiveBridge(std::string_view name);
 
+    // A stored list longer than this, or nested deeper, is not one the game wrote.
+    static constexpr std::size_t maxStoredText = 256 * 1024;
+    static constexpr unsigned maxStoredDepth = 8;
+
     // The stored list; missing, empty or "{}" text means none is open. Text that is not an array
-    // of strings is copied to "bridgeData.unreadable", logged as an error and reads as none open;
-    // elements that are not strings, names past DataManager::maxBridgeName and repeats are left out.
+    // of strings (or is past maxStoredText or maxStoredDepth) is copied to "bridgeData.unreadable",
+    // logged as an error and reads as none open; elements that are not strings, names past
+    // DataManager::maxBridgeName and repeats are left out.
     static std::vector<std::string> ReadStored();
     // The compact JSON array of `names`.
     static std::string ToJson(const std::vector<std::string>& names);

@@ -82,6 +82,41 @@
     });
   }
 
+  // One tab per progress: every tab of this address shares one storage, and two games writing it
+  // would each keep only their own progress. The first tab holds a Web Lock for as long as it is
+  // open; a later one gets "elsewhere", and its game plays without saving and says so. Where the
+  // browser has no Web Locks (a page served over plain http to another machine), a heartbeat item
+  // in localStorage stands in for the lock.
+  async function storeLock() {
+    if (navigator.locks) {
+      try {
+        return await new Promise((resolve, reject) => {
+          navigator.locks
+            .request('scrapyard-store', { ifAvailable: true }, (lock) => {
+              resolve(lock ? 'held' : 'elsewhere');
+              return lock ? new Promise(() => {}) : undefined;
+            })
+            .catch(reject);
+        });
+      } catch (e) {
+        return 'unknown';
+      }
+    }
+    try {
+      const name = 'scrapyard-store-lock';
+      const me = Math.random().toString(36).slice(2);
+      const other = JSON.parse(localStorage.getItem(name) || 'null');
+      if (other && other.id !== me && Date.now() - other.at < 3000) return 'elsewhere';
+      const beat = () => localStorage.setItem(name, JSON.stringify({ id: me, at: Date.now() }));
+      beat();
+      setInterval(beat, 1000);
+      window.addEventListener('pagehide', () => localStorage.removeItem(name));
+      return 'held';
+    } catch (e) {
+      return 'unknown';
+    }
+  }
+
   async function start() {
     if (!hasWebGl2()) {
       show('This browser cannot show the game: it needs WebGL 2, which is missing or switched off. ' +
@@ -97,6 +132,7 @@
     const [wasm, data] = await fetchAll(['scrapyard.wasm', 'scrapyard.data']);
     const module = {
       canvas,
+      scrapyardStoreLock: await storeLock(),
       arguments: gameArguments(query),
       scrapyardFast: query.has('fast'),
       wasmBinary: wasm,

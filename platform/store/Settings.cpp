@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 // A lock is usually let go soon; the other failures are worth a try about once a second.
 constexpr std::chrono::milliseconds busyRetry{50};
 constexpr std::chrono::milliseconds failureRetry{1000};
+// Failures this far apart belong to different spells, each said once.
+constexpr std::chrono::seconds spellGap{30};
 
 struct State {
     // Transparent comparison: lookups by string_view allocate nothing.
@@ -45,6 +47,13 @@ struct State {
     Clock::time_point nextRetry;
     std::string problem;
     std::uint64_t failedWrites = 0;
+    Clock::time_point nextMoveCheck;
+    Clock::time_point lastFailure; // of the current spell of failures; zero: none yet
+    bool lastUnwritable = false;
+    bool saidFailure = false; // the spell was logged, and its end is yet to be
+    std::string notice;
+    std::uint32_t noticeSerial = 0;
+    std::vector<std::string> salvageFirst;
 
     bool anyPending() const { return clearAllPending || !pending.empty(); }
     void ResetWrites() {
@@ -52,7 +61,10 @@ struct State {
         clearAllPending = false;
         failing = unwritable = false;
         problem.clear();
+        notice.clear();
         failedWrites = 0;
+        lastFailure = {};
+        lastUnwritable = saidFailure = false;
     }
 };
 
@@ -83,32 +95,42 @@ void Remember(std::string_view key, Settings::Kind kind, long long number, std::
 
 // A few words for the player; the log line carries SQLite's own.
 std::string ShortReason(const SettingsFile::Result& r) {
+    if (!r.forPlayer.empty()) return r.forPlayer;
     if (r.busy()) return "the store is locked by another program";
     if (r.full()) return "the disk is full";
     return r.message;
 }
 
 // Remembers that the file refused a write: says so once per spell of failures, and sets when to try
-// again.
+// again. A nearly full disk takes a save now and then (a checkpoint frees room in the log) and
+// refuses the next, so a spell lasts until writes have gone on without a failure of the same
+// kind for a while, not just until one lands.
 void NoteFailure(State& s, const SettingsFile::Result& r) {
     ++s.failedWrites;
     const bool unwritable = !r.busy();
-    if (!s.failing || unwritable != s.unwritable) {
+    const Clock::time_point now = Clock::now();
+    const bool sameSpell = s.lastFailure != Clock::time_point{} && now - s.lastFailure < spellGap &&
+                           unwritable == s.lastUnwritable;
+    if (!sameSpell) {
         const std::string where = "settings store " + s.file->path().string();
         if (unwritable)
             Log::Error(where + " cannot be written (" + r.message +
                        "); progress is kept in memory and saving is retried");
         else
             Log::Warning(where + " is locked by another process; saves wait and are retried");
+        s.saidFailure = true;
     }
+    s.lastFailure = now;
+    s.lastUnwritable = unwritable;
     s.failing = true;
     s.unwritable = unwritable;
     s.problem = ShortReason(r);
-    s.nextRetry = Clock::now() + (unwritable ? failureRetry : busyRetry);
+    s.nextRetry = now + (unwritable ? failureRetry : busyRetry);
 }
 
 void NoteLanded(State& s) {
-    if (s.failing) Log::Info("settings store " + s.file->path().string() + ": saving again");
+    if (s.failing && s.saidFailure) Log::Info("settings store " + s.file->path().string() + ": saving again");
+    if (s.failing) s.saidFailure = false;
     s.failing = s.unwritable = false;
     s.problem.clear();
 }
@@ -130,6 +152,45 @@ SettingsFile::Result WriteOne(SettingsFile& file, std::string_view key, const Pe
     default:
         return file.Delete(key);
     }
+}
+
+// Every entry in memory waits to be written, for a store that starts out empty.
+void AllPending(State& s) {
+    s.pending.clear();
+    s.clearAllPending = false;
+    for (const auto& [key, v] : s.values)
+        AddPending(s, key, v.kind == Settings::Kind::Int ? Pending::Op::Int : Pending::Op::Text, v.number,
+                   v.kind == Settings::Kind::String ? std::string_view(v.text) : std::string_view());
+}
+
+void Post(State& s, std::string_view text) {
+    s.notice.assign(text);
+    ++s.noticeSerial;
+}
+
+bool WritePending(State& s);
+
+// A store deleted, renamed or replaced while the game has it open takes every later write into a
+// file nobody will read again, with no error: that is looked for about once a second (the check is
+// one stat of the path) and once more before the run ends, and the whole of memory goes into a
+// fresh store at the same path.
+void CheckMoved(State& s, bool now) {
+    if (!s.file || s.file->heldElsewhere()) return;
+    const Clock::time_point t = Clock::now();
+    if (!now && t < s.nextMoveCheck) return;
+    s.nextMoveCheck = t + failureRetry;
+    if (!s.file->HasMoved()) return;
+    const std::filesystem::path aside = s.file->StartOver();
+    const std::string where = "settings store " + s.file->path().string();
+    Log::Error(
+        where +
+        (aside.empty() ? " was deleted" : " was replaced by another file (kept as " + aside.string() + ")") +
+        " while the game had it open; the progress in memory is written to a fresh store there");
+    Post(s, aside.empty() ? "The progress file was deleted; saved it again"
+                          : "The progress file was replaced; saved it again");
+    AllPending(s);
+    s.failing = false;
+    WritePending(s);
 }
 
 // Everything pending in one transaction, so the file never holds half of it.
@@ -238,12 +299,33 @@ void Settings::OpenFile(const std::filesystem::path& path) {
         s.values.clear();
         throw;
     }
+    s.nextMoveCheck = Clock::now() + failureRetry;
+    if (!s.file->notice().empty()) Post(s, s.file->notice());
+    if (s.file->heldElsewhere()) {
+        s.failing = s.unwritable = true;
+        s.problem = s.file->readOnlyReason();
+        // Said here once for the whole run; the writes it refuses are the same spell.
+        s.lastFailure = Clock::now();
+        s.lastUnwritable = s.saidFailure = true;
+        Log::Error("settings store " + path.string() + " is in use (" + s.problem +
+                   "); this game plays on its progress without saving anything");
+        return;
+    }
+    // What was carried out of a damaged store goes into the fresh one the way any change does, so
+    // a fresh store that cannot take it keeps it pending.
+    for (const SettingsFile::Row& row : s.file->carried())
+        AddPending(s, row.key, row.kind == Kind::Int ? Pending::Op::Int : Pending::Op::Text,
+                   Find(row.key)->number, row.text);
     if (!s.file->writable()) {
         s.failing = s.unwritable = true;
         s.problem = s.file->readOnlyReason();
         s.nextRetry = Clock::now() + failureRetry;
+        s.lastFailure = Clock::now();
+        s.lastUnwritable = s.saidFailure = true;
         Log::Error("settings store " + path.string() + " can be read but not written (" + s.problem +
                    "); progress is loaded, kept in memory and saving is retried");
+    } else if (s.anyPending()) {
+        WritePending(s);
     }
 }
 
@@ -295,15 +377,45 @@ std::uint64_t Settings::failedWrites() {
     return TheState().failedWrites;
 }
 
+bool Settings::heldElsewhere() {
+    const State& s = TheState();
+    return s.file && s.file->heldElsewhere();
+}
+
+const std::string& Settings::notice() {
+    return TheState().notice;
+}
+
+std::uint32_t Settings::noticeSerial() {
+    return TheState().noticeSerial;
+}
+
+void Settings::Announce(std::string_view text) {
+    Post(TheState(), text);
+}
+
+void Settings::setSalvageFirst(std::vector<std::string> keys) {
+    TheState().salvageFirst = std::move(keys);
+}
+
+const std::vector<std::string>& Settings::salvageFirst() {
+    return TheState().salvageFirst;
+}
+
 void Settings::RetryPending() {
     State& s = TheState();
-    if (!s.file || !s.anyPending() || Clock::now() < s.nextRetry) return;
+    if (!s.file) return;
+    CheckMoved(s, false);
+    if (!s.anyPending() || Clock::now() < s.nextRetry) return;
     WritePending(s);
 }
 
 bool Settings::Flush(std::chrono::milliseconds wait) {
     State& s = TheState();
     if (!s.file) return true;
+    CheckMoved(s, true);
+    // Another game's store takes nothing from this one, however long it is waited for.
+    if (s.file->heldElsewhere()) return !s.anyPending();
     const Clock::time_point deadline = Clock::now() + wait;
     while (s.anyPending() && !WritePending(s)) {
         const Clock::time_point now = Clock::now();

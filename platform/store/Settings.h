@@ -88,6 +88,21 @@ public:
     static bool Flush(std::chrono::milliseconds wait);
     // Writes to the file that failed since it was opened (each try counts once).
     static std::uint64_t failedWrites();
+    // True while another game holds this store: its entries were loaded, and nothing is written
+    // for as long as it is open (this game's memory would overwrite the other's progress).
+    static bool heldElsewhere();
+
+    // Something that happened to the progress that the player should hear of once, in a sentence
+    // for the screen (a damaged store carried into a fresh one, the file deleted during play and
+    // written again); empty when nothing has. A new one replaces the last and raises noticeSerial.
+    static const std::string& notice();
+    static std::uint32_t noticeSerial();
+    static void Announce(std::string_view text);
+
+    // Keys looked up one by one, before anything else is read, when a damaged store is salvaged:
+    // the ones the game can least do without.
+    static void setSalvageFirst(std::vector<std::string> keys);
+    static const std::vector<std::string>& salvageFirst();
 };
 
 } // namespace engine

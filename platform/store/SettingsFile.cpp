@@ -4,9 +4,17 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -57,8 +65,8 @@ std::string Timestamp() {
 }
 
 // A name beside `path` that nothing has yet: settings.db.unreadable-20250101-120000[-2...].
-std::filesystem::path AsideName(const std::filesystem::path& path) {
-    const std::string base = path.string() + ".unreadable-" + Timestamp();
+std::filesystem::path AsideName(const std::filesystem::path& path, const char* why = "unreadable") {
+    const std::string base = path.string() + "." + why + "-" + Timestamp();
     std::string candidate = base;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
@@ -68,13 +76,12 @@ std::filesystem::path AsideName(const std::filesystem::path& path) {
 
 // Renames the file and the journal files SQLite keeps beside it, so the fresh store starts from
 // nothing of the old one and the old one stays whole for whoever wants to look at it.
-std::filesystem::path MoveAside(const std::filesystem::path& path) {
-    const std::filesystem::path aside = AsideName(path);
+std::filesystem::path MoveAside(const std::filesystem::path& path, const char* why = "unreadable") {
+    const std::filesystem::path aside = AsideName(path, why);
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec)
-        throw SettingsError("settings store " + path.string() +
-                            " is unusable and could not be moved aside: " + ec.message());
+        throw SettingsError("settings store " + path.string() + " could not be moved aside: " + ec.message());
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::filesystem::path companion = path.string() + suffix;
         if (std::filesystem::exists(std::filesystem::symlink_status(companion, ec)))
@@ -88,13 +95,13 @@ SettingsFile::Result Failure(int code, const char* message) {
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return {Kind::Busy, message};
+        return {Kind::Busy, message, {}};
     case SQLITE_FULL:
-        return {Kind::Full, message};
+        return {Kind::Full, message, {}};
     case SQLITE_READONLY:
-        return {Kind::ReadOnly, message};
+        return {Kind::ReadOnly, message, {}};
     default:
-        return {Kind::Failed, message};
+        return {Kind::Failed, message, {}};
     }
 }
 
@@ -121,21 +128,47 @@ int QueryText(sqlite3* db, const char* sql, std::string& firstColumn) {
     return rc;
 }
 
-// SQLite's own findings, the first few on one line; "ok" when there are none.
-int QuickCheck(sqlite3* db, std::string& verdict) {
+// SQLite's own findings of `pragma` (quick_check or integrity_check), one a line in `findings`;
+// "ok" when there are none. A finding may come with a heading of its own ("*** in database main
+// ***" and a line break) that says nothing about what is wrong; only that heading is dropped.
+int CheckFindings(sqlite3* db, const char* pragma, std::vector<std::string>& findings) {
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(4)", -1, &statement, nullptr);
-    verdict.clear();
+    int rc = sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr);
+    findings.clear();
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const std::string_view line = text ? text : "";
-        if (line.rfind("***", 0) == 0) continue;
-        if (!verdict.empty()) verdict += "; ";
-        verdict += line;
+        std::string_view rest = text ? text : "";
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            if (!line.empty() && line.rfind("***", 0) != 0) findings.emplace_back(line);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
     }
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string JoinFindings(const std::vector<std::string>& findings) {
+    std::string joined;
+    for (const std::string& f : findings) joined += (joined.empty() ? "" : "; ") + f;
+    return joined;
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+std::filesystem::path LockPath(const std::filesystem::path& store) {
+    return store.string() + ".lock";
 }
 
 } // namespace
@@ -153,6 +186,23 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
     if (ec && !MeansUnwritable(ec))
         throw SettingsError("cannot create the folder of the settings store " + path_.string() + ": " +
                             ec.message());
+    if (!TakeLock()) {
+        // Read as it lies, and never write: the other game's memory is the progress that counts.
+        heldElsewhere_ = true;
+        readOnlyReason_ = "the game is open in another window";
+        std::string reason;
+        const OpenResult read = ReadOnly(onEntry, reason);
+        if (read != OpenResult::Ok)
+            throw SettingsError("cannot read the settings store " + path_.string() +
+                                " that another copy of the game is using: " + reason);
+        return;
+    }
+    if (const std::filesystem::path kept = KeepStrayLog(); !kept.empty()) {
+        Log::Error("settings store " + path_.string() + " is " + (Exists(path_) ? "empty" : "missing") +
+                   " but its write-ahead log was there; kept the log as " + kept.string() +
+                   " and started a fresh store");
+        notice_ = "Saved progress was missing; what was left is kept";
+    }
     const auto openOrRead = [&](std::string& reason) {
         OpenResult result = TryOpen(&onEntry, reason);
         if (result != OpenResult::Unwritable) return result;
@@ -167,14 +217,24 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
         CloseHandle();
         if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec)))
             throw SettingsError("cannot create the settings store " + path_.string() + ": " + reason);
+        std::string findings;
+        const std::vector<Row> rows = Salvage(findings);
         const std::filesystem::path aside = MoveAside(path_);
         Log::Error("settings store " + path_.string() + " could not be used (" + reason + "); moved it to " +
-                   aside.string() + " and started a fresh store");
+                   aside.string() + " and started a fresh store" +
+                   (rows.empty()
+                        ? std::string()
+                        : " holding the " + std::to_string(rows.size()) + " entries that still read"));
+        if (!findings.empty()) Log::Error("settings store " + aside.string() + ": " + findings);
         result = openOrRead(reason);
         if (result == OpenResult::NotAStore) {
             CloseHandle();
             throw SettingsError("cannot create the settings store " + path_.string() + ": " + reason);
         }
+        carried_ = rows;
+        for (const Row& row : rows) onEntry(row.key, row.kind, row.number, row.text);
+        notice_ = rows.empty() ? "Saved progress could not be read; a copy is kept"
+                               : "Saved progress was damaged; what could be read is kept";
     }
     if (result == OpenResult::Busy) {
         CloseHandle();
@@ -190,6 +250,110 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
 
 SettingsFile::~SettingsFile() {
     CloseHandle();
+}
+
+SettingsFile::LockFile::~LockFile() {
+    Close();
+}
+
+void SettingsFile::LockFile::Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// One game per store: two on one folder would each keep their own progress in memory and the
+// store would end up with whichever wrote last. The lock is a file of its own beside the store, so
+// it never meets SQLite's locks (which a `settings` command or a backup tool takes for moments),
+// and the system lets it go however the game ends. A folder that takes no new file holds a store
+// nobody can write, so there is nothing to guard.
+bool SettingsFile::TakeLock() {
+    const std::string name = LockPath(path_).string();
+    int& fd = lock_.fd;
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    // Another game that is only starting or ending holds it for a moment: that is worth a wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs_);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            Log::Warning("settings store " + path_.string() + ": cannot lock " + name + " (" +
+                         std::strerror(errno) + "); another game on this folder would go unnoticed");
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// SQLite deletes a write-ahead log it finds beside a missing or empty store, and such a log may
+// hold the latest progress (the store itself deleted or emptied by hand or by a tool): the log is
+// kept aside instead, with its index, under the name a damaged store would get. Returns the name
+// the log was given, or empty when there was none to keep.
+std::filesystem::path SettingsFile::KeepStrayLog() {
+    const std::filesystem::path wal = path_.string() + "-wal";
+    if (SizeOf(wal) == 0 || (Exists(path_) && SizeOf(path_) > 0)) return {};
+    const std::filesystem::path aside = AsideName(path_);
+    std::error_code ec;
+    std::filesystem::rename(wal, aside.string() + "-wal", ec);
+    if (ec)
+        throw SettingsError("settings store " + path_.string() + " is missing but its write-ahead log " +
+                            wal.string() + " is there and could not be kept aside: " + ec.message());
+    const std::filesystem::path shm = path_.string() + "-shm";
+    if (Exists(shm)) std::filesystem::rename(shm, aside.string() + "-shm", ec);
+    return aside.string() + "-wal";
+}
+
+// Every entry of a damaged store that still reads. The keys the game cannot do without are looked
+// up one by one first (a lookup walks only the pages on its way, so it gets past damage a scan
+// stops at), then the table is scanned from both ends, each scan until the damage stops it.
+// `findings` gets SQLite's whole integrity check of the file.
+std::vector<SettingsFile::Row> SettingsFile::Salvage(std::string& findings) {
+    std::vector<Row> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return rows;
+    }
+    sqlite3_busy_timeout(db, busyMs_);
+    std::vector<std::string> lines;
+    if (CheckFindings(db, "PRAGMA integrity_check", lines) == SQLITE_OK &&
+        !(lines.size() == 1 && lines[0] == "ok"))
+        findings = "integrity check: " + JoinFindings(lines);
+    const auto have = [&](std::string_view key) {
+        for (const Row& r : rows)
+            if (r.key == key) return true;
+        return false;
+    };
+    const auto take = [&](sqlite3_stmt* statement) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const std::string_view name(key ? key : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        if (have(name)) return;
+        const int type = sqlite3_column_type(statement, 1);
+        if (type == SQLITE_INTEGER) {
+            rows.push_back({std::string(name), Settings::Kind::Int, sqlite3_column_int64(statement, 1), {}});
+        } else if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            rows.push_back({std::string(name), Settings::Kind::String, 0,
+                            std::string(text ? text : "",
+                                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))});
+        }
+    };
+    const auto scan = [&](const char* sql, const std::string* key) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return;
+        if (key) BindText(statement, 1, *key);
+        while (sqlite3_step(statement) == SQLITE_ROW) take(statement);
+        sqlite3_finalize(statement);
+    };
+    for (const std::string& key : Settings::salvageFirst())
+        scan("SELECT key, value FROM settings WHERE key = ?1", &key);
+    scan("SELECT key, value FROM settings ORDER BY key", nullptr);
+    scan("SELECT key, value FROM settings ORDER BY key DESC", nullptr);
+    sqlite3_close_v2(db);
+    return rows;
 }
 
 SettingsFile::OpenResult SettingsFile::Classify(int code, std::string& reason) const {
@@ -244,6 +408,11 @@ SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink* onEntry, std::st
     }
     // Writes during play never wait for a lock: a busy store keeps them pending instead.
     sqlite3_busy_timeout(db_, 0);
+    struct stat log {};
+    if (::stat((path_.string() + "-wal").c_str(), &log) == 0) {
+        walInode_ = static_cast<std::uint64_t>(log.st_ino);
+        walDevice_ = static_cast<std::uint64_t>(log.st_dev);
+    }
     return OpenResult::Ok;
 }
 
@@ -294,6 +463,7 @@ SettingsFile::OpenResult SettingsFile::ReadWith(const std::string& name, int fla
 
 bool SettingsFile::Reopen() {
     if (db_) return true;
+    if (heldElsewhere_) return false;
     std::string reason;
     if (TryOpen(nullptr, reason) == OpenResult::Ok) {
         readOnlyReason_.clear();
@@ -302,6 +472,68 @@ bool SettingsFile::Reopen() {
     CloseHandle();
     readOnlyReason_ = reason;
     return false;
+}
+
+bool SettingsFile::HasMoved() {
+    int moved = 0;
+    return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
+std::filesystem::path SettingsFile::StartOver() {
+    // SQLite lets go of a store that has moved without writing anything to the path.
+    CloseHandle();
+    std::filesystem::path aside;
+    std::error_code ec;
+    try {
+        if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+        // Whatever lies at the path now may be somebody's on purpose (a copy put back by hand):
+        // it is kept, and the game's own progress takes its place.
+        // The lost store's own log may still lie at the path. It holds nothing memory lacks, but it
+        // must not go along with another file: SQLite would lay its pages over that file.
+        const std::filesystem::path wal = path_.string() + "-wal";
+        struct stat log {};
+        if (walInode_ != 0 && ::stat(wal.c_str(), &log) == 0 && log.st_ino == walInode_ &&
+            log.st_dev == walDevice_) {
+            const std::filesystem::path lost = AsideName(path_, "lost");
+            std::filesystem::rename(wal, lost.string() + "-wal", ec);
+            const std::filesystem::path shm = path_.string() + "-shm";
+            if (Exists(shm)) std::filesystem::rename(shm, lost.string() + "-shm", ec);
+        }
+        walInode_ = walDevice_ = 0;
+        if (Exists(path_))
+            aside = MoveAside(path_, "replaced");
+        else
+            KeepStrayLog();
+    } catch (const SettingsError& e) {
+        readOnlyReason_ = e.what();
+        return aside;
+    }
+    // The lock went with the folder when that was removed; another game may have taken a new one.
+    struct stat held {
+    }, now{};
+    const std::string lock = LockPath(path_).string();
+    if (lock_.fd < 0 || ::fstat(lock_.fd, &held) != 0 || ::stat(lock.c_str(), &now) != 0 ||
+        held.st_ino != now.st_ino || held.st_dev != now.st_dev) {
+        lock_.Close();
+        const int wait = busyMs_;
+        busyMs_ = 0;
+        const bool mine = TakeLock();
+        busyMs_ = wait;
+        if (!mine) {
+            heldElsewhere_ = true;
+            readOnlyReason_ = "the game is open in another window";
+            return aside;
+        }
+    }
+    std::string reason;
+    if (TryOpen(nullptr, reason) != OpenResult::Ok) {
+        CloseHandle();
+        readOnlyReason_ = reason;
+    } else {
+        readOnlyReason_.clear();
+    }
+    return aside;
 }
 
 // Reads the schema before anything writes to the file, so a file that is not a store is left exactly
@@ -333,10 +565,11 @@ SettingsFile::OpenResult SettingsFile::CheckSchema(bool mayCreate, std::string& 
 }
 // A settings table that is damaged or has another shape than ours makes the file no store.
 int SettingsFile::CheckContents(std::string& reason) {
-    std::string verdict;
-    int rc = QuickCheck(db_, verdict);
-    if (rc == SQLITE_OK && verdict != "ok") {
-        reason = "damaged: " + verdict;
+    std::vector<std::string> findings;
+    int rc = CheckFindings(db_, "PRAGMA quick_check(4)", findings);
+    if (rc == SQLITE_OK && !(findings.size() == 1 && findings[0] == "ok")) {
+        reason = "damaged: " +
+                 (findings.empty() ? std::string("the check gave no reason") : JoinFindings(findings));
         return SQLITE_CORRUPT;
     }
     if (rc == SQLITE_OK)
@@ -396,7 +629,7 @@ void SettingsFile::CloseHandle() {
 }
 
 SettingsFile::Result SettingsFile::NotWritable() const {
-    return {Result::Kind::ReadOnly, readOnlyReason_.empty() ? "the store is read-only" : readOnlyReason_};
+    return {Result::Kind::ReadOnly, readOnlyReason_.empty() ? "the store is read-only" : readOnlyReason_, {}};
 }
 
 SettingsFile::Result SettingsFile::PutInt(std::string_view key, int value) {

@@ -5,10 +5,12 @@
 #include "platform/store/Settings.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,16 +34,44 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     bool writable() const;
+    // Another game holds this store (its lock file beside the store, or another tab in the
+    // browser): the entries were read, and this one never writes for as long as it is open, since
+    // its memory would overwrite the other's progress.
+    bool heldElsewhere() const { return heldElsewhere_; }
+    // Something that happened to the store while opening it that the player should hear of (a
+    // damaged store whose readable entries were carried into a fresh one); empty when nothing did.
+    const std::string& notice() const { return notice_; }
+
+    struct Row {
+        std::string key;
+        Settings::Kind kind;
+        long long number;
+        std::string text;
+    };
+    // The entries carried over from a damaged store, already handed to the entry sink, that the
+    // fresh store has yet to be given.
+    const std::vector<Row>& carried() const { return carried_; }
     // Why the store could not be opened for writing, while it is not writable.
     const std::string& readOnlyReason() const { return readOnlyReason_; }
     // Tries to open the store for writing again, leaving memory alone. True when it is writable.
     bool Reopen();
+    // True when the file this store has open is no longer the one at its path (deleted, renamed
+    // or replaced by another file).
+    bool HasMoved();
+    // After HasMoved: lets the lost file go, keeps whatever now lies at the path aside (never
+    // deleted), and makes a fresh, empty store there. Returns where the file found at the path was
+    // put, or empty when there was none. The store is writable afterwards when the fresh one could
+    // be made; otherwise writes report why and Reopen tries again.
+    std::filesystem::path StartOver();
 
     // The outcome of a write, and the backend's own words for a failure.
     struct Result {
         enum class Kind { Ok, Busy, Full, ReadOnly, Failed };
         Kind kind = Kind::Ok;
         std::string message;
+        // The few words the player is shown, where the kind's usual ones ("the disk is full") would
+        // be wrong for this store.
+        std::string forPlayer;
         bool ok() const { return kind == Kind::Ok; }
         bool busy() const { return kind == Kind::Busy; }
         bool full() const { return kind == Kind::Full; }
@@ -71,6 +101,9 @@ private:
     void Prepare();
     void Load(const EntrySink& onEntry);
     void CloseHandle();
+    bool TakeLock();
+    std::filesystem::path KeepStrayLog();
+    std::vector<Row> Salvage(std::string& findings);
     Result Step(sqlite3_stmt* statement);
     Result Exec(const char* sql);
     [[noreturn]] void Fail(int code, const char* what);
@@ -79,6 +112,23 @@ private:
     int busyMs_;
     int lastError_ = 0;
     std::string readOnlyReason_;
+    std::string notice_;
+    std::vector<Row> carried_;
+    bool heldElsewhere_ = false;
+    // Held from the start of opening, and let go even when opening throws.
+    struct LockFile {
+        int fd = -1;
+        LockFile() = default;
+        ~LockFile();
+        LockFile(const LockFile&) = delete;
+        LockFile& operator=(const LockFile&) = delete;
+        void Close();
+    };
+    LockFile lock_;
+    // The write-ahead log this store opened with, told apart from one another file brought along.
+    std::uint64_t walInode_ = 0;
+    std::uint64_t walDevice_ = 0;
+    bool refused_ = false; // the browser's storage refused a probe: nothing can be written for now
     sqlite3* db_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

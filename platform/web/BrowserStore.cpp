@@ -3,9 +3,14 @@
 // returns, as on the desktop. Each entry is one item under "<store path>/<key>": "i:" and the
 // decimal number for an int, "t:" and the text for a text, whose bytes are stored one character
 // each so any byte string comes back unchanged. An item in neither form (or with a character no
-// byte makes) is damaged: it is left where it is and ignored, as the desktop ignores a row of
-// another type.
+// byte makes) is damaged: it is kept aside under "<key>.unreadable" as a text (a wide character as
+// its UTF-8 bytes) before anything could write over it, and the player is told.
+//
+// One tab per progress: the page takes a Web Lock for the store before the game starts (page.js),
+// and a tab that did not get it reads the progress and never writes.
 #include "platform/store/SettingsFile.h"
+
+#include "platform/core/Log.h"
 
 #include <emscripten.h>
 
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,36 +34,58 @@ EM_JS(int, scrapyard_store_available, (), {
     }
 });
 
-// Every item under the prefix, as one malloc'd block of [u32 length][bytes] pairs: key, value.
+// Every item under the prefix, as one malloc'd block of [u8 wide][u32 length][bytes] triples:
+// key, value. `wide` says the item had a character no byte makes (never written by the game); its
+// key and value then come as UTF-8, so they can still be kept aside whole.
 EM_JS(std::uint8_t*, scrapyard_store_dump, (const char* prefixBytes, int prefixLength, int* size), {
     let prefix = "";
     for (let i = 0; i < prefixLength; ++i) prefix += String.fromCharCode(HEAPU8[prefixBytes + i]);
-    const wide = (text) => {
+    const isWide = (text) => {
         for (let i = 0; i < text.length; ++i)
             if (text.charCodeAt(i) > 255) return true;
         return false;
     };
+    const bytesOf = (text, wide) => {
+        if (wide) return new TextEncoder().encode(text);
+        const out = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) out[i] = text.charCodeAt(i);
+        return out;
+    };
     const items = [];
     let total = 0;
-    for (let i = 0; i < localStorage.length; ++i) {
-        const name = localStorage.key(i);
-        if (name === null || !name.startsWith(prefix)) continue;
-        const value = localStorage.getItem(name);
-        if (value === null) continue;
-        const key = name.substring(prefix.length);
-        // A character wider than a byte was never written by the game: the item is not ours.
-        if (wide(key) || wide(value)) continue;
-        items.push(key, value);
-        total += 8 + key.length + value.length;
+    try {
+        for (let i = 0; i < localStorage.length; ++i) {
+            const name = localStorage.key(i);
+            if (name === null || !name.startsWith(prefix)) continue;
+            const value = localStorage.getItem(name);
+            if (value === null) continue;
+            const key = name.substring(prefix.length);
+            const wide = isWide(key) || isWide(value);
+            const k = bytesOf(key, wide), v = bytesOf(value, wide);
+            items.push([wide, k, v]);
+            total += 9 + k.length + v.length;
+        }
+    } catch (e) {
+        // Storage that cannot even be read (switched off) holds nothing this game can use.
     }
     const block = _malloc(total + 1);
     let at = block;
-    for (const text of items) {
-        for (let shift = 0; shift < 32; shift += 8) HEAPU8[at++] = (text.length >>> shift) & 255;
-        for (let i = 0; i < text.length; ++i) HEAPU8[at++] = text.charCodeAt(i);
+    for (const [wide, k, v] of items) {
+        HEAPU8[at++] = wide ? 1 : 0;
+        for (const bytes of [k, v]) {
+            for (let shift = 0; shift < 32; shift += 8) HEAPU8[at++] = (bytes.length >>> shift) & 255;
+            HEAPU8.set(bytes, at);
+            at += bytes.length;
+        }
     }
     HEAP32[size >> 2] = total;
     return block;
+});
+
+// Whether another tab of this page holds the store's lock (page.js asks for it before the game
+// starts).
+EM_JS(int, scrapyard_store_held_elsewhere, (), {
+    return Module["scrapyardStoreLock"] === "elsewhere" ? 1 : 0;
 });
 
 EM_JS(int, scrapyard_store_put, (const char* name, int nameLength, const char* value, int valueLength), {
@@ -103,17 +131,20 @@ std::uint32_t ReadLength(const std::uint8_t* at) {
            std::uint32_t{at[3]} << 24;
 }
 
-void Decode(std::string_view key, std::string_view stored, const SettingsFile::EntrySink& onEntry) {
-    if (stored.size() < 2 || stored[1] != ':') return;
+// False for an item the game never wrote: no kind, or an int that is no number.
+bool Decode(std::string_view key, std::string_view stored, const SettingsFile::EntrySink& onEntry) {
+    if (stored.size() < 2 || stored[1] != ':') return false;
     const std::string_view body = stored.substr(2);
     if (stored[0] == 't') {
         onEntry(key, Settings::Kind::String, 0, body);
-    } else if (stored[0] == 'i') {
-        long long number = 0;
-        const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), number);
-        if (ec == std::errc() && end == body.data() + body.size() && !body.empty())
-            onEntry(key, Settings::Kind::Int, number, {});
+        return true;
     }
+    if (stored[0] != 'i') return false;
+    long long number = 0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), number);
+    if (ec != std::errc() || end != body.data() + body.size() || body.empty()) return false;
+    onEntry(key, Settings::Kind::Int, number, {});
+    return true;
 }
 
 std::string Encode(char kind, std::string_view body) {
@@ -150,34 +181,44 @@ std::map<const SettingsFile*, Transaction>& Transactions() {
     return all;
 }
 
+struct Item {
+    std::string value;
+    bool wide = false; // key and value are UTF-8 of an item with characters no byte makes
+};
+
 // Every item under the prefix, name -> stored value.
-std::map<std::string, std::string> Snapshot(const std::string& prefix) {
-    std::map<std::string, std::string> items;
+std::map<std::string, Item> Snapshot(const std::string& prefix) {
+    std::map<std::string, Item> items;
     int size = 0;
     std::uint8_t* block = scrapyard_store_dump(prefix.data(), static_cast<int>(prefix.size()), &size);
     const std::uint8_t* at = block;
     const std::uint8_t* end = block + size;
-    while (end - at >= 8) {
+    while (end - at >= 9) {
+        const bool wide = *at++ != 0;
         const std::uint32_t keyLength = ReadLength(at);
         std::string key(reinterpret_cast<const char*>(at + 4), keyLength);
         at += 4 + keyLength;
         const std::uint32_t valueLength = ReadLength(at);
         std::string value(reinterpret_cast<const char*>(at + 4), valueLength);
         at += 4 + valueLength;
-        items.emplace(std::move(key), std::move(value));
+        items.emplace(std::move(key), Item{std::move(value), wide});
     }
     std::free(block);
     return items;
 }
 
+constexpr const char* kStorageRefused = "the browser's storage is full or switched off";
+
 SettingsFile::Result Refused(std::string_view what) {
     // A full storage (its quota is a few megabytes) is the browser's "disk full".
     return {SettingsFile::Result::Kind::Full,
-            "the browser's storage refused to keep " + std::string(what) + " (full, or switched off)"};
+            "the browser's storage refused to keep " + std::string(what) + " (full, or switched off)",
+            kStorageRefused};
 }
 
 // One item written at once, or staged while a transaction is open.
 SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char kind, std::string_view body) {
+    if (!file->writable()) return file->NotWritable();
     std::string name = Prefix(file->path()).append(key);
     std::string value = Encode(kind, body);
     Transaction& t = Transactions()[file];
@@ -193,27 +234,70 @@ SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char 
 SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
                            const EntrySink& onEntry)
     : path_(path), busyMs_(static_cast<int>(busyTimeout.count())) {
-    if (!scrapyard_store_available())
-        throw SettingsError("the browser keeps no storage for this page (private browsing, or storage is "
-                            "switched off): progress cannot be kept");
-    for (const auto& [key, value] : Snapshot(Prefix(path_))) Decode(key, value, onEntry);
+    const std::string prefix = Prefix(path_);
+    heldElsewhere_ = scrapyard_store_held_elsewhere() != 0;
+    // Storage that refuses to keep anything (full, or switched off as some private windows do)
+    // still lets the game be played: it plays on what could be read, without saving.
+    refused_ = !heldElsewhere_ && !scrapyard_store_available();
+    readOnlyReason_ = heldElsewhere_ ? "the game is open in another tab" : refused_ ? kStorageRefused : "";
+    const std::map<std::string, Item> items = Snapshot(prefix);
+    std::set<std::string> keptAs;
+    for (const auto& [key, item] : items) {
+        if (!item.wide && Decode(key, item.value, onEntry)) continue;
+        if (heldElsewhere_ || refused_) {
+            Log::Error("browser store: item \"" + prefix + key +
+                       "\" is not in a form this game wrote; left as it is");
+            continue;
+        }
+        // Kept under a name of its own first, so the fresh value the game writes never costs the
+        // only copy.
+        std::string aside = key + ".unreadable";
+        for (int n = 2; items.count(aside) != 0 || keptAs.count(aside) != 0; ++n)
+            aside = key + ".unreadable-" + std::to_string(n);
+        keptAs.insert(aside);
+        if (!PutItem(prefix + aside, Encode('t', item.value))) {
+            Log::Error(
+                "browser store: item \"" + prefix + key +
+                "\" is not in a form this game wrote and could not be kept aside (the storage is full); "
+                "left as it is");
+            continue;
+        }
+        RemoveItems(prefix + key, false);
+        Log::Error("browser store: item \"" + prefix + key +
+                   "\" is not in a form this game wrote; kept it as \"" + aside + "\"");
+        onEntry(aside, Settings::Kind::String, 0, item.value);
+        notice_ = "Saved progress could not be read; a copy is kept";
+    }
 }
 
 SettingsFile::~SettingsFile() {
     Transactions().erase(this);
 }
 
-// localStorage is always open for writing; a refused write says why on its own.
+// The page holds the browser's lock (page.js); there is no lock file.
+SettingsFile::LockFile::~LockFile() = default;
+void SettingsFile::LockFile::Close() {}
+
+// localStorage is always open for writing unless it refused the probe or another tab has the store;
+// a refused write says why on its own.
 bool SettingsFile::writable() const {
-    return true;
+    return !heldElsewhere_ && !refused_;
 }
 bool SettingsFile::Reopen() {
-    return true;
+    if (heldElsewhere_) return false;
+    if (refused_) refused_ = !scrapyard_store_available();
+    return !refused_;
 }
 SettingsFile::Result SettingsFile::NotWritable() const {
-    return {Result::Kind::ReadOnly, readOnlyReason_};
+    return {Result::Kind::ReadOnly, readOnlyReason_, readOnlyReason_};
 }
 void SettingsFile::Checkpoint() {}
+bool SettingsFile::HasMoved() {
+    return false;
+}
+std::filesystem::path SettingsFile::StartOver() {
+    return {};
+}
 
 SettingsFile::Result SettingsFile::Begin() {
     Transaction& t = Transactions()[this];
@@ -226,12 +310,13 @@ SettingsFile::Result SettingsFile::Commit() {
     Transaction& t = Transactions()[this];
     t.open = false;
     const std::string prefix = Prefix(path_);
-    const std::map<std::string, std::string> before = Snapshot(prefix);
+    const std::map<std::string, Item> before = Snapshot(prefix);
     for (const Change& c : t.changes) {
         if (c.op == Change::Op::Put && !PutItem(c.name, c.value)) {
             // Back to what was there: remove everything under the prefix, then restore it.
             RemoveItems(prefix, true);
-            for (const auto& [key, value] : before) PutItem(prefix + key, value);
+            for (const auto& [key, item] : before)
+                if (!item.wide) PutItem(prefix + key, item.value);
             t.changes.clear();
             return Refused("a change");
         }
@@ -258,6 +343,7 @@ SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_vie
 }
 
 SettingsFile::Result SettingsFile::Delete(std::string_view key) {
+    if (!writable()) return NotWritable();
     std::string name = Prefix(path_).append(key);
     Transaction& t = Transactions()[this];
     if (t.open)
@@ -268,6 +354,7 @@ SettingsFile::Result SettingsFile::Delete(std::string_view key) {
 }
 
 SettingsFile::Result SettingsFile::DeleteAll() {
+    if (!writable()) return NotWritable();
     std::string prefix = Prefix(path_);
     Transaction& t = Transactions()[this];
     if (t.open)

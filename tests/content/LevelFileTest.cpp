@@ -124,6 +124,45 @@ TEST(LevelFiles, ABadFileIsRefusedSayingWhereAndWhat) {
     }
 }
 
+TEST(LevelFiles, TextTooLargeTooDeepOrBeyondWhatTheRecordKeepsIsRefusedByName) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const std::string deep = std::string(200000, '[');
+    const Case cases[] = {
+        {Replace(kYard, R"("fences": [])", R"("fences": )" + deep),
+         ", column 44: nested deeper than 32 levels"},
+        {kYard + std::string(content::kMaxLevelFileBytes, ' '), "yard.json: the file is "},
+        // The record keeps a bridge's payments under its zone name, up to 256 bytes of it.
+        {Replace(kYard, "SmallBridge", std::string(257, 'z')),
+         "yard.json: bridges[0].zone: the name is 257 bytes long; the saved progress keeps names of at most "
+         "256"},
+    };
+    for (const Case& c : cases) {
+        const content::LevelLoad load = Parse(c.text);
+        EXPECT_FALSE(load.ok());
+        EXPECT_NE(load.error.find(c.message), std::string::npos)
+            << "wanted: " << c.message << "\ngot: " << load.error.substr(0, 300);
+        EXPECT_EQ(load.error.rfind("yard.json: ", 0), 0u) << load.error.substr(0, 300);
+    }
+    EXPECT_TRUE(Parse(Replace(kYard, "SmallBridge", std::string(256, 'z'))).ok());
+
+    // A huge file in a folder is refused by its size before it is read.
+    const auto dir = std::filesystem::temp_directory_path() / "scrapyard-levels-huge";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "01-a.json") << kYard;
+    std::ofstream(dir / "02-huge.json") << "{";
+    std::filesystem::resize_file(dir / "02-huge.json", 50u * 1024 * 1024);
+    const content::LevelLoad load = content::ReadLevelFolder(dir);
+    EXPECT_NE(
+        load.error.find("02-huge.json: the file is 52428800 bytes long; a level file may be at most 1024 KB"),
+        std::string::npos)
+        << load.error;
+    std::filesystem::remove_all(dir);
+}
+
 // A file of the earlier form, one member a machine named after its kind, reads as the same yard;
 // its messages name the member as before.
 TEST(LevelFiles, AFileOfTheEarlierFormReadsAsTheSameYard) {

@@ -109,6 +109,46 @@ TEST_F(PoolTests, APoolOfNoneCopiesWhileItsObjectIsInUse) {
     EXPECT_EQ(pool.runTimeSize(), 2);
 }
 
+class Shine : public engine::Component {
+    ENGINE_COMPONENT(Shine)
+};
+class Flight : public engine::Component {
+    ENGINE_COMPONENT(Flight)
+};
+
+TEST_F(PoolTests, AnObjectHandedOutAgainHasOnlyWhatAFreshCopyHas) {
+    Start({Pool(engine::Template("Coin",
+                                 [](engine::Node& root) {
+                                     root.AddComponent<Shine>();
+                                     root.scene().CreateNode("Glint", &root)->AddComponent<Shine>();
+                                 }),
+                0)});
+    engine::Node* first = LPoolManager::Release("Coin");
+    // What its user gave it: a flight, a second shine, a flight on its child, a child of its own.
+    first->AddComponent<Flight>();
+    first->AddComponent<Shine>();
+    engine::Node* glint = first->GetChild(0);
+    glint->AddComponent<Flight>();
+    engine::Node* label = scene().CreateNode("Label", first);
+    label->AddComponent<Flight>();
+    first->SetActive(false);
+
+    engine::Node* again = LPoolManager::Release("Coin");
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(again->GetComponent<Flight>(), nullptr) << "the next user cannot find the last one's";
+    EXPECT_EQ(glint->GetComponent<Flight>(), nullptr);
+    Frames(1);
+    const auto types = [](const engine::Node& n) {
+        std::vector<std::string_view> names;
+        for (const auto& c : n.components()) names.push_back(c->typeName());
+        return names;
+    };
+    EXPECT_EQ(types(*again), std::vector<std::string_view>{"Shine"});
+    EXPECT_EQ(types(*glint), std::vector<std::string_view>{"Shine"});
+    // A node the template does not make is the user's business, and is left as it is.
+    EXPECT_EQ(types(*label), std::vector<std::string_view>{"Flight"});
+}
+
 TEST_F(PoolTests, DestroyedObjectsLeaveThePool) {
     Start({Sized(0)});
     engine::Node* first = LPoolManager::Release("Coin");

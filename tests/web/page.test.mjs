@@ -141,8 +141,8 @@ test('progress survives a reload; a damaged record is read as the desktop reads 
   assert.equal(reloaded.level, played.level);
 
   // The same damaged text in both stores: the browser's run must end as the desktop's does.
-  // Beside it, an item in no form the store writes: ignored, as the desktop ignores a row of
-  // another type, so the level falls back to the first.
+  // Beside it, an item in no form the store writes: kept aside under a key of its own and not
+  // read, so the level falls back to the first.
   const damaged = '{"money":12,"iron":';
   await page.evaluate(([prefix, value]) => {
     localStorage.setItem(prefix + 'CarData', 't:' + value);

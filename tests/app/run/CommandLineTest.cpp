@@ -65,6 +65,9 @@ TEST(CommandLineTests, BadOptionsSayWhat) {
         {{"--frames", "-2"}, "--frames"},
         {{"--headless", "extra"}, "unknown"},
         {{"--msaa", "4"}, "--msaa needs auto, on or off"},
+        // An empty name would quietly mean the defaults it was meant to replace.
+        {{"--levels", ""}, "--levels needs a folder, got an empty name"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
         // A headless run draws nothing, so a screenshot would silently never be written.
         {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
     };

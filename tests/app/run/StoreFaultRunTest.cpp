@@ -12,10 +12,12 @@
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -143,6 +145,48 @@ TEST_F(StoreFaultRuns, AStoreThatCannotBeReadStopsTheRunNamingTheFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "report.json")) << "the run never started";
 }
 
+TEST_F(StoreFaultRuns, ASecondGameOnTheSameProgressPlaysWithoutSavingAndSaysSo) {
+    engine::Settings::setBusyTimeout(100ms);
+    engine::test::OtherGame first(dir / Settings::fileName);
+    ASSERT_TRUE(first.open());
+    EXPECT_EQ(Run(), 1);
+    engine::Settings::setBusyTimeout(2s);
+    EXPECT_NE(err.find("the game is open in another window"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not be written"), std::string::npos) << err;
+    const rapidjson::Document report = Report();
+    ASSERT_TRUE(report.IsObject());
+    EXPECT_GT(report["frames"].GetInt(), 250) << "the run played to its end";
+    EXPECT_GE(report["record"]["money"].GetInt(), 77) << "on the stored progress";
+    EXPECT_GE(report["saveFailures"].GetInt(), 1);
+    first.Release();
+    EXPECT_EQ(StoredRecord(), kStoredRecord) << "the first game's progress is what the store keeps";
+}
+
+TEST_F(StoreFaultRuns, AStoreDeletedDuringARunIsWrittenAgainWithTheLiveRecord) {
+    // Deleted once the run has saved into it; the run is long enough to notice on its own.
+    std::atomic<bool> deleted = false;
+    std::thread remover([&] {
+        const auto store = dir / Settings::fileName;
+        for (int i = 0; i < 400 && !deleted; ++i) {
+            std::this_thread::sleep_for(5ms);
+            if (std::filesystem::exists(dir / "settings.db-wal") && std::filesystem::remove(store))
+                deleted = true;
+        }
+    });
+    const int code = Run(40);
+    remover.join();
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find("was deleted while the game had it open"), std::string::npos) << err;
+    const rapidjson::Document report = Report();
+    ASSERT_TRUE(report.IsObject());
+    EXPECT_EQ(report["saveFailures"].GetInt(), 0);
+    rapidjson::Document stored;
+    stored.Parse(StoredRecord().c_str());
+    ASSERT_TRUE(stored.IsObject()) << "a store is back at the path";
+    EXPECT_TRUE(stored == report["record"]) << "holding the record the run ended with";
+}
+
 TEST_F(StoreFaultRuns, TheNoticeTellsThePlayerOnlyWhileSavesFail) {
     engine::test::StoreFaults faults;
     engine::Scene scene;
@@ -168,6 +212,15 @@ TEST_F(StoreFaultRuns, TheNoticeTellsThePlayerOnlyWhileSavesFail) {
     faults.FailWrites(0);
     EXPECT_TRUE(Settings::Flush(2s));
     frames(1);
+    EXPECT_EQ(text->text(), "");
+    EXPECT_FALSE(line->activeSelf());
+
+    // Something that happened once is shown at once, for a while, then gives way.
+    Settings::Announce("Saved progress was damaged; what could be read is kept");
+    frames(1);
+    EXPECT_EQ(text->text(), "Saved progress was damaged; what could be read is kept");
+    EXPECT_TRUE(line->activeSelf());
+    frames(static_cast<int>(SaveNotice::kNoticeFor * 60) + 2);
     EXPECT_EQ(text->text(), "");
     EXPECT_FALSE(line->activeSelf());
 }

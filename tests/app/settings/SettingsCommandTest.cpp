@@ -3,6 +3,8 @@
 #include "platform/core/Application.h"
 #include "platform/store/Settings.h"
 
+#include "tests/support/store/StoreFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,6 +67,28 @@ TEST_F(SettingsCommand, ReadsAndWritesTheStoreOnAFreshDataFolder) {
 
     EXPECT_EQ(Run({"reset"}).code, 0);
     EXPECT_EQ(Run({"list"}).out, "");
+}
+
+TEST_F(SettingsCommand, AListedTextCannotForgeLines) {
+    EXPECT_EQ(Run({"set", "note", "one\nforged\ttext\tline\r\\n"}).code, 0);
+    EXPECT_EQ(Run({"list"}).out, "note\ttext\tone\\nforged\ttext\tline\\r\\\\n\n");
+    EXPECT_EQ(Run({"get", "note"}).out, "one\nforged\ttext\tline\r\\n\n") << "get gives the text as it is";
+}
+
+TEST_F(SettingsCommand, AChangeWhileAGameHasTheStoreIsRefusedAndReadingStillWorks) {
+    EXPECT_EQ(Run({"set", "CarData", "progress"}).code, 0);
+    engine::Settings::setBusyTimeout(std::chrono::milliseconds(100));
+    {
+        engine::test::OtherGame game(folder / engine::Settings::fileName);
+        ASSERT_TRUE(game.open());
+        const Result changed = Run({"set", "CarData", "edited"});
+        EXPECT_EQ(changed.code, 1);
+        EXPECT_NE(changed.err.find("the game is open in another window"), std::string::npos) << changed.err;
+        EXPECT_EQ(Run({"get", "CarData"}).out, "progress\n");
+    }
+    engine::Settings::setBusyTimeout(std::chrono::seconds(2));
+    EXPECT_EQ(Run({"get", "CarData"}).out, "progress\n");
+    EXPECT_EQ(Run({"get", "other game"}).out, "1\n");
 }
 
 TEST_F(SettingsCommand, SharesTheFileWithTheGame) {

@@ -12,6 +12,7 @@
 #include "economy/SellShop.h"
 #include "foundation/DataManager.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
@@ -20,6 +21,7 @@
 #include "ui/UpgradePanel.h"
 #include "vehicle/LoadCarManager.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +119,35 @@ TEST_F(Machinery, StockBecomesIronThenPartsThenMoney) {
     Seconds(1.5);
     EXPECT_EQ(data().part, 0);
     EXPECT_EQ(data().money, 2);
+}
+
+TEST_F(Machinery, PiecesMadeFromReusedObjectsRideTheConveyorBeforeTheyFly) {
+    // The loader waits in the iron factory's zone all along, so every piece is collected as soon as
+    // it has come down the conveyor, flies to the HUD, and its object goes round the pool again.
+    data().RecycleData->CurrentCapacity = 8;
+    auto* factory = scene().FindObjectOfType<RecycleFactory>();
+    ASSERT_NE(factory, nullptr);
+    Park(factory->node());
+    engine::Node& belt = *factory->node().GetChild(0);
+    std::map<const engine::Node*, double> madeAt; // pieces on the belt, when each came
+    std::set<const engine::Node*> objects;
+    std::vector<double> rides;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        Frames(1);
+        Park(factory->node());
+        const double now = engine::Time::time();
+        for (engine::Node* piece : belt.children())
+            if (piece->activeSelf() && madeAt.emplace(piece, now).second) objects.insert(piece);
+        for (auto it = madeAt.begin(); it != madeAt.end();) {
+            const bool left = it->first->parent() != &belt || !it->first->activeSelf();
+            if (left) rides.push_back(now - it->second);
+            it = left ? madeAt.erase(it) : std::next(it);
+        }
+    }
+    ASSERT_GE(rides.size(), 6u);
+    EXPECT_LT(objects.size(), rides.size()) << "some pieces were made from reused objects";
+    for (const double ride : rides)
+        EXPECT_GE(ride, RecycleFactory::kConveyorSeconds - 0.1) << "a piece left the belt before riding it";
 }
 
 TEST_F(Machinery, TheRecyclerEmptiesTheCargoIntoItsStockAndBin) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace engine {
 namespace {
 
@@ -33,12 +35,13 @@ protected:
         std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     }
     std::filesystem::path Store() const { return folder / Settings::fileName; }
-    // Every name in the folder but the store and SQLite's own companions of it.
+    // Every name in the folder but the store, SQLite's own companions of it and its lock.
     std::vector<std::string> Strays() const {
         std::vector<std::string> found;
         for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
             const std::string name = e.path().filename().string();
-            if (name != "settings.db" && name != "settings.db-wal" && name != "settings.db-shm")
+            if (name != "settings.db" && name != "settings.db-wal" && name != "settings.db-shm" &&
+                name != "settings.db.lock")
                 found.push_back(name);
         }
         return found;
@@ -120,6 +123,9 @@ TEST_F(SettingsFaults, AFullDiskAtStartLoadsTheStoreAndTouchesNothing) {
     Settings::SetString("CarData", "more");
     EXPECT_EQ(Settings::pendingWrites(), 1u);
     EXPECT_FALSE(Settings::Flush(20ms));
+    std::this_thread::sleep_for(1050ms);
+    Settings::RetryPending();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the retries belong to the spell said at the start";
     EXPECT_TRUE(Strays().empty());
     EXPECT_TRUE(test::ReadFile(Store()) == bytesBefore);
 
@@ -176,8 +182,15 @@ TEST_F(SettingsFaults, WritesThatFailDuringPlayWaitAndLandOnceTheDiskRecovers) {
         EXPECT_EQ(Settings::pendingWrites(), 3u);
         EXPECT_TRUE(Settings::unwritable());
         EXPECT_FALSE(Settings::problem().empty());
-        EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once, not at every save";
+        // Retries come about once a second, and a spell of failures is said once, not at each.
+        for (int retry = 0; retry < 3; ++retry) {
+            std::this_thread::sleep_for(1050ms);
+            Settings::RetryPending();
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once, not at every save or retry";
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
         EXPECT_FALSE(Settings::Flush(20ms));
+        EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 1);
 
         faults.FailWrites(0);
         EXPECT_TRUE(Settings::Flush(2s));
@@ -190,6 +203,21 @@ TEST_F(SettingsFaults, WritesThatFailDuringPlayWaitAndLandOnceTheDiskRecovers) {
         Settings::SetInt("sound", 0);
         Settings::Close();
     }
+}
+
+TEST_F(SettingsFaults, ANearlyFullDiskThatTakesASaveNowAndThenIsSaidOnce) {
+    Settings::OpenFile(Store());
+    LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        faults.FailWrites(SQLITE_FULL);
+        Settings::SetString("CarData", "saved " + std::to_string(i));
+        EXPECT_FALSE(Settings::problem().empty());
+        // A checkpoint makes room for one save, and the disk is full again.
+        faults.FailWrites(0);
+        EXPECT_TRUE(Settings::Flush(2s));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one spell, said once";
+    EXPECT_EQ(StoredOutside("CarData"), "saved 4");
 }
 
 TEST_F(SettingsFaults, TheWriteAheadLogStaysBoundedUnderSteadySaving) {

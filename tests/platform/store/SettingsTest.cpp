@@ -232,15 +232,19 @@ TEST_F(SettingsFileStore, AFileThatIsNotAStoreIsMovedAsideNeverLost) {
 
         LogCapture log;
         Settings::OpenFile(Store());
-        EXPECT_TRUE(Settings::Entries().empty());
+        // A damaged store's rows that still read are carried over (see SettingsRecoveryTest).
+        if (make != DamagedStore) {
+            EXPECT_TRUE(Settings::Entries().empty());
+        }
         const std::vector<std::filesystem::path> aside = MovedAside();
         ASSERT_EQ(aside.size(), 1u);
         if (isFolder)
             EXPECT_EQ(test::ReadFile(aside[0] / "inside" / "note.txt"), "keep me");
         else
             EXPECT_TRUE(test::ReadFile(aside[0]) == before);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_GE(log.Count(LogLevel::Error), 1);
         EXPECT_TRUE(log.Contains(aside[0].string())) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_FALSE(Settings::notice().empty()) << "the player hears of it";
 
         Settings::SetString("fresh", "yes");
         Settings::Close();

@@ -1,5 +1,7 @@
 #include "tests/support/store/StoreFaults.h"
 
+#include "platform/store/Settings.h"
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -260,6 +262,49 @@ LockHolder::~LockHolder() {
 }
 
 void LockHolder::Release() {
+    if (child_ <= 0) return;
+    const char byte = 'x';
+    if (::write(release_, &byte, 1) != 1) ::kill(child_, SIGKILL);
+    ::close(release_);
+    ::waitpid(child_, nullptr, 0);
+    child_ = 0;
+}
+
+OtherGame::OtherGame(const std::filesystem::path& store) {
+    ::signal(SIGPIPE, SIG_IGN);
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        char byte = 'y';
+        try {
+            Settings::OpenFile(store);
+            Settings::SetInt("other game", 1);
+            if (Settings::pendingWrites() != 0 || Settings::heldElsewhere()) byte = 'n';
+        } catch (...) {
+            byte = 'n';
+        }
+        if (::write(up[1], &byte, 1) != 1) ::_exit(2);
+        pollfd wait{down[0], POLLIN, 0};
+        ::poll(&wait, 1, -1);
+        Settings::Close();
+        ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    release_ = down[1];
+    char byte = 0;
+    open_ = ::read(up[0], &byte, 1) == 1 && byte == 'y';
+    ::close(up[0]);
+}
+
+OtherGame::~OtherGame() {
+    Release();
+}
+
+void OtherGame::Release() {
     if (child_ <= 0) return;
     const char byte = 'x';
     if (::write(release_, &byte, 1) != 1) ::kill(child_, SIGKILL);

@@ -52,4 +52,22 @@ private:
     bool held_ = false;
 };
 
+// Another game on the same store: a process that opens it the way the game does (Settings, with
+// its lock), writes "other game" = 1, and keeps it open until Release.
+class OtherGame {
+public:
+    explicit OtherGame(const std::filesystem::path& store);
+    ~OtherGame();
+    OtherGame(const OtherGame&) = delete;
+    OtherGame& operator=(const OtherGame&) = delete;
+    bool open() const { return open_; }
+    // Closes the store and waits for the other process to end.
+    void Release();
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool open_ = false;
+};
+
 } // namespace engine::test

@@ -222,6 +222,34 @@ TEST_F(Bridges, TheStoredListOfOpenedBridges) {
     }
 }
 
+TEST_F(Bridges, AStoredListNestedTooDeepOrTooLongIsKeptAsideNotFollowed) {
+    struct Case {
+        std::string stored;
+        const char* why;
+    };
+    const Case cases[] = {
+        // What `scrapyard settings set` can put there: it once crashed every later start.
+        {std::string(131000, '['), "nested deeper than"},
+        {"[" + std::string(BridgeManager::maxStoredDepth, '[') +
+             std::string(BridgeManager::maxStoredDepth, ']') + "]",
+         "nested deeper than"},
+        {"[\"" + std::string(BridgeManager::maxStoredText, 'a') + "\"]", "bytes long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        engine::Settings::DeleteAll();
+        engine::Settings::SetString(NameManager::PreBridgeData, c.stored);
+        engine::LogCapture log;
+        EXPECT_TRUE(BridgeManager::ReadStored().empty());
+        EXPECT_TRUE(log.Contains(c.why)) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_TRUE(log.Contains("\"" + NameManager::PreBridgeData + "\""));
+        EXPECT_TRUE(engine::Settings::GetString(NameManager::PreBridgeData + ".unreadable") == c.stored);
+    }
+    // A list nested as deep as it may be reads, leaving its nested entries out.
+    engine::Settings::SetString(NameManager::PreBridgeData, "[\"A\",[[\"x\"]]]");
+    EXPECT_EQ(BridgeManager::ReadStored(), std::vector<std::string>{"A"});
+}
+
 TEST_F(Bridges, TheManagerWritesBackAListWithRepeatsOrOverlongNamesCleaned) {
     const std::string overlong(DataManager::maxBridgeName + 1, 'x');
     engine::Settings::SetString(NameManager::PreBridgeData, "[\"A\",\"A\",\"" + overlong + "\",\"C\",\"A\"]");
