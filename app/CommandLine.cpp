@@ -42,7 +42,9 @@ std::string UsageText() {
            "  --seed N           seed the game's random numbers\n"
            "  --data-dir DIR     keep progress in DIR instead of the default data folder\n"
            "  --autoplay         let the autopilot drive\n"
-           "  --input FILE       play scripted input from FILE\n"
+           "  --input FILE       play scripted input (or a recorded session) from FILE\n"
+           "  --record FILE      write the session's input to FILE, for --input to play again\n"
+           "  --replay-speed X   show a recorded session in the window at X times real speed\n"
            "  --report FILE      write a JSON report of the run to FILE\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --log              keep the debug log on\n"
@@ -117,6 +119,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--input") {
             if (!value(cl.inputFile)) return cl;
             if (cl.inputFile.empty()) cl.error = "--input needs a file, got an empty name";
+        } else if (a == "--record") {
+            if (!value(cl.recordFile)) return cl;
+            if (cl.recordFile.empty()) cl.error = "--record needs a file, got an empty name";
+        } else if (a == "--replay-speed") {
+            if (!value(v)) return cl;
+            if (!ParsePositive(v, cl.replaySpeed) || cl.replaySpeed > 1000)
+                cl.error = "--replay-speed needs a number in (0, 1000], got \"" + Excerpt(v) + "\"";
         } else if (a == "--report") {
             if (!value(cl.reportFile)) return cl;
         } else if (a == "--levels") {

@@ -17,6 +17,10 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string inputFile;
+    // The session's input is written here as a record that --input plays back.
+    std::string recordFile;
+    // A recorded session in a window is shown at this many times real speed.
+    double replaySpeed = 1.0;
     std::string reportFile;
     std::string screenshotFile;
     // Multisampled drawing: "auto" (on with a GPU, off on software GL), "on" or "off".

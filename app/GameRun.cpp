@@ -1,12 +1,15 @@
 #include "app/GameRun.h"
 
 #include "app/RunReport.h"
+#include "app/SessionRecord.h"
 #include "content/Game.h"
 #include "content/LevelFile.h"
 #include "content/MadeYards.h"
+#include "devtools/ReplayView.h"
 #include "foundation/DataManager.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/store/Settings.h"
 
@@ -66,9 +69,11 @@ bool WriteReport(const std::string& path, const std::string& json) {
 
 } // namespace
 
-int RunGame(const CommandLine& cl, const WindowRunner& window) {
+int RunGame(const CommandLine& given, const WindowRunner& window) {
     engine::InputScript script;
-    if (!cl.inputFile.empty() && !LoadScript(cl.inputFile, script)) return 2;
+    if (!given.inputFile.empty() && !LoadScript(given.inputFile, script)) return 2;
+    const bool replay = IsRecordedSession(script);
+    const CommandLine cl = replay ? WithRecordedOptions(given, script) : given;
     // Every level is read and checked before anything is built: a bad file is never half played.
     const content::LevelLoad levels = content::ReadLevelFolder(
         cl.levelsDir.empty() ? content::DefaultLevelFolder() : std::filesystem::path(cl.levelsDir));
@@ -76,28 +81,57 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         std::cerr << "scrapyard: bad level file: " << levels.error << "\n";
         return 2;
     }
-    if (!OpenStore(cl)) return 1;
+    if (replay)
+        StartFromRecord(script);
+    else if (!OpenStore(cl))
+        return 1;
+    const engine::InputScript sessionStart = SessionStart(cl);
+    engine::FrameTimes recordedFrames = RecordedFrames(script);
+    const double recordedSeconds = RecordedSeconds(script);
 
     int exitCode = 0;
     const bool windowed = window && !cl.headless;
+    // Opened before the scene (whose time starts at 0) and closed after its last frame: it sees
+    // every poll.
+    engine::InputRecorder recorder;
+    if (std::string error;
+        !cl.recordFile.empty() && !recorder.Open(cl.recordFile, sessionStart, 0.0, error)) {
+        std::cerr << "scrapyard: " << error << "\n";
+        engine::Settings::Close();
+        return 1;
+    }
     {
         engine::Scene scene;
         if (cl.seed) engine::Random::InitState(*cl.seed);
-        const content::GameHandles game = content::BuildGame(
-            scene, content::GameOptions{.autoplay = cl.autoplay, .dev = cl.dev, .firstLevel = cl.firstLevel},
-            levels.levels);
+        content::GameOptions gameOptions{.autoplay = cl.autoplay, .dev = cl.dev, .firstLevel = cl.firstLevel};
+        if (recorder.open())
+            gameOptions.saveRecord = [&recorder, file = cl.recordFile] {
+                recorder.Flush();
+                if (offerRecord)
+                    offerRecord(file);
+                else
+                    std::printf("the session so far is recorded in %s\n", file.c_str());
+            };
+        const content::GameHandles game = content::BuildGame(scene, gameOptions, levels.levels);
         if (cl.overview)
             if (const auto yard = content::YardData(levels.levels, cl.firstLevel))
                 content::LookOverYard(scene, *yard);
         // The game switches its debug log off when it wakes; --log keeps it.
         if (cl.keepLog) engine::Log::setEnabled(true);
         if (!cl.inputFile.empty()) engine::Input::SetScript(std::move(script));
+        if (recorder.open()) engine::Input::SetRecorder(&recorder);
+        if (replay && windowed) {
+            auto* view = scene.CreateNode("[ReplayView]")->AddComponent<ReplayView>();
+            view->speed = cl.replaySpeed;
+            view->recordedSeconds = recordedSeconds;
+        }
 
         RunStats* stats = scene.CreateNode("[RunStats]")->AddComponent<RunStats>();
         stats->player = game.player;
 
-        // A headless run with no limit of its own plays one simulated minute.
-        const double limit = (!windowed && cl.seconds < 0 && cl.frames < 0) ? 60.0 : cl.seconds;
+        // A headless run with no limit of its own plays one simulated minute; a replay plays the
+        // recorded frames.
+        const double limit = (!windowed && !replay && cl.seconds < 0 && cl.frames < 0) ? 60.0 : cl.seconds;
         double nextProgress = 10.0;
         const double wallStart = engine::Time::realtimeSinceStartup();
         auto afterFrame = [&] {
@@ -117,6 +151,10 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
         scene.ResetFrameCosts();
         if (windowed) {
             WindowRequest request{limit, cl.frames, cl.screenshotFile, afterFrame};
+            if (replay) {
+                request.frameTimes = &recordedFrames;
+                request.replaySpeed = cl.replaySpeed;
+            }
             result = window(scene, request);
         } else {
             engine::HeadlessOptions options;
@@ -124,7 +162,14 @@ int RunGame(const CommandLine& cl, const WindowRunner& window) {
             options.frames = cl.frames;
             options.seconds = limit;
             options.afterFrame = afterFrame;
+            if (replay) options.frameTimes = &recordedFrames;
             result = engine::RunHeadless(scene, options);
+        }
+        engine::Input::SetRecorder(nullptr);
+        recorder.Close();
+        if (recorder.failed()) {
+            std::cerr << "scrapyard: the record " << cl.recordFile << " could not be written in full\n";
+            exitCode = 1;
         }
         std::printf("ran %lld frames and %lld physics steps: %.1f s simulated in %.2f s (%.0fx real time); "
                     "%d cars crushed, %d pieces collected, %d aboard\n",

@@ -8,8 +8,9 @@
 #include <string>
 
 namespace engine {
+class FrameTimes;
 class Scene;
-}
+} // namespace engine
 
 struct WindowRequest {
     double seconds = -1.0;
@@ -17,6 +18,9 @@ struct WindowRequest {
     std::string screenshot;
     // Called after every frame; false stops the run.
     std::function<bool()> afterFrame;
+    // A replay: the recorded frame times (the run ends when they run out), shown at this speed.
+    engine::FrameTimes* frameTimes = nullptr;
+    double replaySpeed = 1.0;
 };
 
 // The windowed loop, handed in by the executable (only it links the renderer). Empty: no window.

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "app/LevelsCommand.h"
+#include "app/SessionRecord.h"
 #include "app/SettingsCommand.h"
 
 #include <cstdlib>
@@ -42,6 +43,9 @@ WindowRunner MakeWindowRunner() {
         options.seconds = request.seconds;
         options.frames = request.frames;
         options.screenshot = request.screenshot;
+        options.frameTimes = request.frameTimes;
+        options.replaySpeed = request.replaySpeed;
+        options.keepScreen = request.frameTimes != nullptr;
         // Sound and rumble where the machine has them; silence and nothing otherwise.
         engine::render::StartSdlAudio();
         engine::render::StartSdlHaptics();
@@ -75,6 +79,9 @@ int main(int argc, char** argv) {
                                              : cl.msaa == "off" ? Antialiasing::Off
                                                                 : Antialiasing::Auto;
 #endif
+#ifdef __EMSCRIPTEN__
+    offerRecord = [](const std::string& file) { engine::web::OfferRecord(file); };
+#endif
     WindowRunner window = MakeWindowRunner();
     std::filesystem::path scratch;
     if (!cl.headless && (!window || !DisplayAvailable())) {
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
 #ifdef __EMSCRIPTEN__
+    engine::web::OfferRecord(cl.recordFile, true);
     engine::web::RunEnded(code, cl.reportFile);
 #endif
     return code;

@@ -118,7 +118,7 @@ struct ScreenNodes {
     PanelNodes panels;
 };
 
-ScreenNodes BuildUi(engine::Scene& scene) {
+ScreenNodes BuildUi(engine::Scene& scene, const GameOptions& options) {
     ScreenNodes screen;
     Node* root = scene.CreateNode("[UIManager]");
     screen.root = root;
@@ -126,7 +126,7 @@ ScreenNodes BuildUi(engine::Scene& scene) {
     root->AddComponent<engine::Canvas>()->FitToScreen();
     root->AddComponent<UIManager>();
     screen.hud = BuildHud(*root);
-    screen.panels = BuildPanels(*root, screen.hud);
+    screen.panels = BuildPanels(*root, screen.hud, options.saveRecord);
     BuildSaveNotice(*root);
     Node* stick = scene.CreateNode(NameManager::PlayerJoystick, root);
     screen.joystick = stick->AddComponent<engine::Joystick>();
@@ -189,7 +189,7 @@ GameHandles BuildGame(engine::Scene& scene, const GameOptions& options, const Le
     {
         engine::Scene::BuildScope scope(scene);
         Node* registry = BuildManagers(scene);
-        const ScreenNodes screen = BuildUi(scene);
+        const ScreenNodes screen = BuildUi(scene, options);
         Node* uiRoot = screen.root;
         engine::Joystick* joystick = screen.joystick;
         ConnectScreen(*uiRoot);

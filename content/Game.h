@@ -4,6 +4,7 @@
 #include "content/LevelData.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include <functional>
 
 namespace content {
 
@@ -15,6 +16,9 @@ struct GameOptions {
     bool dev = false;
     // The yard the run begins at: 1 for a player; for pictures and tries of a later yard.
     int firstLevel = 1;
+    // When set, the settings fold-out has a switch that hands over the session record so far
+    // (a session being recorded).
+    std::function<void()> saveRecord = {};
 };
 
 struct GameHandles {

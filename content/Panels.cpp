@@ -123,7 +123,7 @@ void AddSwitch(Node& button, const std::string& name, float y) {
     toggle->AddComponent<engine::Button>();
 }
 
-void BuildSettingButton(Node& uiRoot) {
+void BuildSettingButton(Node& uiRoot, std::function<void()> saveRecord) {
     Node* button = UiNode(uiRoot, NameManager::UISettingBtn, kTopRight, {-95, -250}, {130, 130});
     AddImage(*button, engine::Sprites::Circle(), palette::panel, true);
     button->AddComponent<engine::Button>();
@@ -132,7 +132,15 @@ void BuildSettingButton(Node& uiRoot) {
               engine::Sprites::Icon(engine::SpriteIcon::Gear), palette::text);
     AddSwitch(*button, NameManager::UISound, -150);
     AddSwitch(*button, NameManager::UIVibrator, -290);
+    if (saveRecord) {
+        AddSwitch(*button, SettingBtn::kRecordSwitch, -430);
+        Node* toggle = button->Find(SettingBtn::kRecordSwitch);
+        toggle->GetComponent<engine::Image>()->setSprite(engine::Sprites::Circle());
+        toggle->GetComponent<engine::Image>()->setColor(palette::carCom);
+        Label(*toggle, "Rec", "REC", {0, 0}, {88, 88}, 30)->setRaycastTarget(false);
+    }
     auto* settings = button->AddComponent<SettingBtn>();
+    settings->saveRecord = std::move(saveRecord);
     using engine::SpriteIcon;
     settings->soundSprites = {engine::Sprites::Icon(SpriteIcon::SoundOff),
                               engine::Sprites::Icon(SpriteIcon::SoundOn)};
@@ -163,9 +171,9 @@ CoinEffectMgr* BuildCoinBurst(Node& uiRoot, const HudNodes& hud) {
 
 } // namespace
 
-PanelNodes BuildPanels(Node& uiRoot, const HudNodes& hud) {
+PanelNodes BuildPanels(Node& uiRoot, const HudNodes& hud, std::function<void()> saveRecord) {
     BuildUpgradePanel(uiRoot, hud);
-    BuildSettingButton(uiRoot);
+    BuildSettingButton(uiRoot, std::move(saveRecord));
     return {.coinBurst = BuildCoinBurst(uiRoot, hud)};
 }
 

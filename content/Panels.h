@@ -5,6 +5,8 @@
 #include "platform/core/Ref.h"
 #include "ui/CoinEffectMgr.h"
 
+#include <functional>
+
 namespace content {
 
 // What the other builders are handed of the panels.
@@ -13,7 +15,8 @@ struct PanelNodes {
     engine::Ref<CoinEffectMgr> coinBurst;
 };
 
-// The upgrade panel (counting on the counters of `hud`), settings button, effects.
-PanelNodes BuildPanels(engine::Node& uiRoot, const HudNodes& hud);
+// The upgrade panel (counting on the counters of `hud`), settings button, effects. `saveRecord`,
+// when set, adds the record switch to the settings fold-out.
+PanelNodes BuildPanels(engine::Node& uiRoot, const HudNodes& hud, std::function<void()> saveRecord = {});
 
 } // namespace content

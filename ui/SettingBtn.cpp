@@ -33,6 +33,13 @@ void SettingBtn::Start() {
     ShowPicture(*sound, soundSprites, audioManager->soundSwitch());
     vibrator = SwitchNamed(NameManager::UIVibrator, &SettingBtn::VibratorSwitch);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
+    if (saveRecord)
+        for (const auto& image : imagelist)
+            if (image && image->node().name() == kRecordSwitch)
+                if (auto* button = image->GetComponent<engine::Button>())
+                    button->AddListener([self = engine::Ref<SettingBtn>(this)] {
+                        if (SettingBtn* owner = self.get(); owner && owner->saveRecord) owner->saveRecord();
+                    });
     // The device buzzes only while the player's switch says so.
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
 }

@@ -8,6 +8,7 @@
 #include "ui/BaseUI.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class AudioManager;
@@ -24,6 +25,9 @@ public:
     // Whether the switches are unfolded.
     bool isShow = false;
     engine::Ref<AudioManager> audioManager;
+    // The record switch, present while a session is recorded, hands the record over with this.
+    static constexpr const char* kRecordSwitch = "RecordBtn";
+    std::function<void()> saveRecord;
 
     // Folds or unfolds every element below the button but the button's own picture.
     void ShowChildBtn();

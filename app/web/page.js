@@ -21,7 +21,26 @@
     if (query.has('dev')) args.push('--dev');
     if (query.get('seed')) args.push('--seed', query.get('seed'));
     if (query.get('seconds')) args.push('--seconds', query.get('seconds'), '--report', '/tmp/report.json');
+    if (query.has('record')) args.push('--record', '/tmp/session.txt');
     return args;
+  }
+
+  // ?record: the session's record is a file in the page's memory; the settings fold-out's REC
+  // switch downloads it as it stands, and at the end of a run a link offers it. The desktop game
+  // plays it again with --input.
+  function offerRecord(blob, atEnd) {
+    let link = document.getElementById('record');
+    if (!link) {
+      link = document.createElement('a');
+      link.id = 'record';
+      link.download = 'scrapyard-session.txt';
+      link.textContent = 'Download the session record';
+      document.body.appendChild(link);
+    }
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(blob);
+    link.className = 'shown';
+    if (!atEnd) link.click();
   }
 
   function hasWebGl2() {
@@ -151,6 +170,7 @@
         cover.className = 'gone';
         canvas.focus();
       }],
+      onRecord: offerRecord,
       onRunEnded: (code) => {
         if (code !== 0) stopped(code);
       },

@@ -1,6 +1,7 @@
 #include "platform/core/HeadlessLoop.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -15,8 +16,10 @@ LoopStats RunHeadless(Scene& scene, const HeadlessOptions& options) {
     while (!Application::quitRequested()) {
         if (options.frames >= 0 && stats.frames >= options.frames) break;
         // Half a frame of slack so a float frame time does not add or lose the last frame.
-        if (options.seconds >= 0 && stats.simulatedSeconds + options.frameTime * 0.5 > options.seconds) break;
-        scene.RunFrame(static_cast<float>(options.frameTime));
+        float frame = static_cast<float>(options.frameTime);
+        if (options.frameTimes && !options.frameTimes->Next(frame)) break;
+        if (options.seconds >= 0 && stats.simulatedSeconds + frame * 0.5 > options.seconds) break;
+        scene.RunFrame(frame);
         ++stats.frames;
         stats.simulatedSeconds += Time::unscaledDeltaTime();
         if (options.afterFrame && !options.afterFrame()) break;

@@ -20,6 +20,8 @@ public:
     static float time() { return static_cast<float>(time_); }
     static double timeAsDouble() { return time_; }
     static float unscaledTime() { return static_cast<float>(unscaledTime_); }
+    // The sum of the frames' unscaled times, unrounded: scripted input is timed by it.
+    static double unscaledTimeAsDouble() { return unscaledTime_; }
     static float fixedTime() { return static_cast<float>(fixedTime_); }
     static bool inFixedTimeStep() { return inFixedStep_; }
     // Frames completed since the scene started.

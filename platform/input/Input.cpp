@@ -3,6 +3,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputSystem.h"
 
 #include <algorithm>
@@ -32,7 +33,14 @@ struct Fed {
     bool down;
     TouchPhase phase;
     Vector2 position;
+    // Pressed by the game's own code (a bot): a replay runs that code again, so it is not recorded.
+    bool made = false;
 };
+
+Fed Made(Fed f) {
+    f.made = true;
+    return f;
+}
 
 struct State {
     std::array<Flags, kKeyCodeCount> keys{};
@@ -49,6 +57,8 @@ struct State {
     std::vector<Fed> applying;
     InputScript script;
     std::size_t scriptNext = 0;
+    std::uint64_t scriptPolls = 0;
+    InputRecorder* recorder = nullptr;
     Scene* attached = nullptr;
 };
 
@@ -145,11 +155,20 @@ void BeginFrameFlags() {
     s.touchCount = kept;
 }
 
+Fed TouchFed(const InputScriptEvent& e, TouchPhase phase) {
+    return {Fed::Type::Touch, e.button, phase == TouchPhase::Began, phase, e.value};
+}
+
 // Turns due script events into fed input: presses now, their releases next frame.
 void PlayScript(std::vector<Fed>& now) {
     State& s = S();
     const double t = Time::unscaledTime() + 1e-6;
-    while (s.scriptNext < s.script.events.size() && s.script.events[s.scriptNext].time <= t) {
+    const bool byFrame = !s.script.frames.empty();
+    ++s.scriptPolls;
+    const auto due = [&](const InputScriptEvent& e) {
+        return byFrame ? e.frame <= s.scriptPolls : e.time <= t;
+    };
+    while (s.scriptNext < s.script.events.size() && due(s.script.events[s.scriptNext])) {
         const InputScriptEvent& e = s.script.events[s.scriptNext++];
         switch (e.kind) {
         case InputScriptEvent::Kind::Stick:
@@ -174,7 +193,85 @@ void PlayScript(std::vector<Fed>& now) {
             s.nextFrame.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, at});
             break;
         }
+        // A recorded session's events: each is one half of a press, fed as the session took it.
+        case InputScriptEvent::Kind::KeyDown:
+        case InputScriptEvent::Kind::KeyUp:
+            now.push_back(
+                {Fed::Type::Key, static_cast<int>(e.key), e.kind == InputScriptEvent::Kind::KeyDown});
+            break;
+        case InputScriptEvent::Kind::MouseDown:
+        case InputScriptEvent::Kind::MouseUp:
+            now.push_back({Fed::Type::Mouse, e.button, e.kind == InputScriptEvent::Kind::MouseDown});
+            break;
+        case InputScriptEvent::Kind::MouseMove:
+            now.push_back({Fed::Type::MouseMove, 0, false, TouchPhase::Moved, e.value});
+            break;
+        case InputScriptEvent::Kind::Press:
+            now.push_back(TouchFed(e, TouchPhase::Began));
+            break;
+        case InputScriptEvent::Kind::Drag:
+            now.push_back(TouchFed(e, TouchPhase::Moved));
+            break;
+        case InputScriptEvent::Kind::Release:
+            now.push_back(TouchFed(e, TouchPhase::Ended));
+            break;
+        case InputScriptEvent::Kind::Cancel:
+            now.push_back(TouchFed(e, TouchPhase::Canceled));
+            break;
+        // Positions that follow are pixels of this screen, so it changes first.
+        case InputScriptEvent::Kind::Screen:
+            Screen::SetSize(static_cast<int>(e.value.x), static_cast<int>(e.value.y));
+            break;
         }
+    }
+}
+
+// What a fed item is as a line of a record.
+InputScriptEvent Recorded(const Fed& f, double time) {
+    using Kind = InputScriptEvent::Kind;
+    InputScriptEvent e;
+    e.time = time;
+    e.value = f.position;
+    e.button = f.code;
+    switch (f.type) {
+    case Fed::Type::Key:
+        e.kind = f.down ? Kind::KeyDown : Kind::KeyUp;
+        e.key = static_cast<KeyCode>(f.code);
+        break;
+    case Fed::Type::Mouse:
+        e.kind = f.down ? Kind::MouseDown : Kind::MouseUp;
+        break;
+    case Fed::Type::MouseMove:
+        e.kind = Kind::MouseMove;
+        break;
+    case Fed::Type::Touch:
+        e.kind = f.phase == TouchPhase::Began      ? Kind::Press
+                 : f.phase == TouchPhase::Ended    ? Kind::Release
+                 : f.phase == TouchPhase::Canceled ? Kind::Cancel
+                                                   : Kind::Drag;
+        break;
+    case Fed::Type::Stick:
+        e.kind = Kind::Stick;
+        break;
+    case Fed::Type::StickRelease:
+        e.kind = Kind::Stick;
+        e.value = {};
+        break;
+    }
+    return e;
+}
+
+// Only what a replay can feed back, and must, is kept: keys and buttons the game knows, not the
+// presses of its own bots.
+bool Recordable(const Fed& f) {
+    if (f.made) return false;
+    switch (f.type) {
+    case Fed::Type::Key:
+        return f.code > 0 && f.code < kKeyCodeCount;
+    case Fed::Type::Mouse:
+        return f.code >= 0 && f.code < Input::kMouseButtons;
+    default:
+        return true;
     }
 }
 
@@ -251,21 +348,22 @@ void Input::ReleaseStick() {
 }
 
 void Input::Tap(Vector2 p) {
-    Push({Fed::Type::Touch, -1, true, TouchPhase::Began, p});
-    S().releaseAfter.push_back({Fed::Type::Touch, -1, false, TouchPhase::Ended, p});
+    Push(Made({Fed::Type::Touch, -1, true, TouchPhase::Began, p}));
+    S().releaseAfter.push_back(Made({Fed::Type::Touch, -1, false, TouchPhase::Ended, p}));
 }
 void Input::PressKey(KeyCode key) {
-    Push({Fed::Type::Key, static_cast<int>(key), true});
-    S().releaseAfter.push_back({Fed::Type::Key, static_cast<int>(key), false});
+    Push(Made({Fed::Type::Key, static_cast<int>(key), true}));
+    S().releaseAfter.push_back(Made({Fed::Type::Key, static_cast<int>(key), false}));
 }
 void Input::ClickMouse(int button) {
-    Push({Fed::Type::Mouse, button, true});
-    S().releaseAfter.push_back({Fed::Type::Mouse, button, false});
+    Push(Made({Fed::Type::Mouse, button, true}));
+    S().releaseAfter.push_back(Made({Fed::Type::Mouse, button, false}));
 }
 
 void Input::SetScript(InputScript script) {
     S().script = std::move(script);
     S().scriptNext = 0;
+    S().scriptPolls = 0;
     AttachToCurrentScene();
 }
 bool Input::scriptFinished() {
@@ -284,6 +382,18 @@ void Input::Poll() {
     s.applying.insert(s.applying.end(), s.pending.begin(), s.pending.end());
     s.pending.clear();
     for (const Fed& f : s.applying) Apply(f);
+    if (s.recorder) {
+        const double t = Time::unscaledTimeAsDouble();
+        s.recorder->Frame(t, Time::unscaledDeltaTime());
+        s.recorder->Screen(t, Screen::width(), Screen::height());
+        for (const Fed& f : s.applying)
+            if (Recordable(f)) s.recorder->Event(Recorded(f, t));
+    }
+}
+
+void Input::SetRecorder(InputRecorder* recorder) {
+    S().recorder = recorder;
+    AttachToCurrentScene();
 }
 
 void Input::Reset() {
@@ -300,6 +410,8 @@ void Input::Reset() {
     s.releaseAfter.clear();
     s.script = {};
     s.scriptNext = 0;
+    s.scriptPolls = 0;
+    s.recorder = nullptr;
     s.attached = nullptr;
 }
 

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class InputRecorder;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -55,7 +57,8 @@ public:
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 screenPixels);
     static void FeedStick(Vector2 axes);
     static void ReleaseStick();
-    // A press released one frame later.
+    // A press released one frame later, made by the game's own code (the autopilot): a recorded
+    // session leaves these out, for its replay makes them again.
     static void Tap(Vector2 screenPixels);
     static void PressKey(KeyCode key);
     static void ClickMouse(int button);
@@ -64,6 +67,9 @@ public:
     // the next poll). Set it after the scene is made: a new scene starts with no script.
     static void SetScript(InputScript script);
     static bool scriptFinished();
+    // Hands every poll's frame time and everything it applies (fed, scripted or replayed) to the
+    // recorder, which must outlive the recording; null stops. A new scene starts with none.
+    static void SetRecorder(InputRecorder* recorder);
 
     // Applies what was fed since the last poll; the scene's input system calls it in step 1.
     static void Poll();

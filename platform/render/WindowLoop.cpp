@@ -1,5 +1,6 @@
 #include "platform/render/WindowLoop.h"
 #include "platform/core/Application.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -28,9 +29,10 @@ public:
                static_cast<double>(SDL_GetPerformanceFrequency());
     }
     // Waits out the rest of the frame's period, then returns the time since the last frame.
-    double Wait() {
-        if (period_ > 0.0) {
-            const double until = last_ + period_;
+    double Wait() { return WaitFor(period_); }
+    double WaitFor(double period) {
+        if (period > 0.0) {
+            const double until = last_ + period;
             // Sleep coarsely, then spin the last stretch: SDL_Delay wakes late by a millisecond or so.
             while (until - Now() > 0.002) SDL_Delay(1);
             while (Now() < until) {
@@ -47,10 +49,10 @@ private:
     double last_;
 };
 
-void UpdateScreen(const GlWindow& window) {
+void UpdateScreen(const GlWindow& window, const WindowOptions& options) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
-    Screen::SetSize(w, h);
+    if (!options.keepScreen) Screen::SetSize(w, h);
     int points = 0;
     SDL_GetWindowSize(window.window(), &points, nullptr);
     float ddpi = 0;
@@ -59,13 +61,14 @@ void UpdateScreen(const GlWindow& window) {
 }
 
 // Returns false when the window was asked to close.
-bool PollEvents(const GlWindow& window) {
+bool PollEvents(const GlWindow& window, const WindowOptions& options) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        HandleInputEvent(e);
+        if (!options.frameTimes) HandleInputEvent(e);
         if (e.type == SDL_QUIT) open = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            UpdateScreen(window, options);
     }
     return open;
 }
@@ -85,22 +88,27 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
     Application::SetWindowed(true);
     Application::ClearQuit();
     if (options.showMarkers) DebugDraw::setVisible(true);
-    UpdateScreen(*window);
+    UpdateScreen(*window, options);
     Renderer& renderer = scene.System<Renderer>();
 
     const double start = Pacer::Now();
     const std::int64_t physicsAtStart = Time::physicsStepCount();
-    const double simulatedAtStart = Time::unscaledTime();
+    const double simulatedAtStart = Time::unscaledTimeAsDouble();
     Pacer pacer(options.fps);
     double dt = options.fps > 0.0 ? 1.0 / options.fps : 1.0 / 60.0;
     for (;;) {
-        const bool open = PollEvents(*window);
+        const bool open = PollEvents(*window, options);
+        if (float recorded = 0.0f; options.frameTimes) {
+            if (!options.frameTimes->Next(recorded)) break;
+            dt = recorded;
+        }
         scene.RunFrame(static_cast<float>(dt));
         ++stats.frames;
-        const bool last =
-            !open || Application::quitRequested() ||
-            (options.frames >= 0 && stats.frames >= options.frames) ||
-            (options.seconds >= 0.0 && Time::unscaledTime() - simulatedAtStart + 1e-6 >= options.seconds);
+        const bool last = !open || Application::quitRequested() ||
+                          (options.frameTimes && options.frameTimes->remaining() == 0) ||
+                          (options.frames >= 0 && stats.frames >= options.frames) ||
+                          (options.seconds >= 0.0 &&
+                           Time::unscaledTimeAsDouble() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
         window->Swap();
@@ -108,12 +116,19 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
 #ifdef __EMSCRIPTEN__
         dt = browser::NextFrame(renderer, 1.0 / (options.fps > 0.0 ? options.fps : 60.0));
 #else
+        // A replay shows each recorded frame for its own time, shortened by the speed.
+        if (options.frameTimes) {
+            float next = 0.0f;
+            if (options.frameTimes->Peek(next))
+                pacer.WaitFor(next / (options.replaySpeed > 0.0 ? options.replaySpeed : 1.0));
+            continue;
+        }
         // A stall (a breakpoint, a dragged window) must not throw the game forward.
         dt = std::clamp(pacer.Wait(), 0.0, 0.25);
 #endif
     }
     stats.physicsSteps = Time::physicsStepCount() - physicsAtStart;
-    stats.simulatedSeconds = Time::unscaledTime() - simulatedAtStart;
+    stats.simulatedSeconds = Time::unscaledTimeAsDouble() - simulatedAtStart;
     stats.wallSeconds = Pacer::Now() - start;
     renderer.ReleaseGpu();
     Application::SetWindowed(false);

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class FrameTimes;
 class Scene;
 
 namespace render {
@@ -25,6 +26,13 @@ struct WindowOptions {
     int samples = 0;          // of the window itself; see Renderer::antialiasing
     bool hidden = false;      // no window on screen (offscreen captures)
     bool showMarkers = false; // debug lines and spheres from the start
+    // A replay: each frame takes the next of these times (the run ends when they run out), shown
+    // at `replaySpeed` times real speed, and the window's own input is not fed to the game.
+    FrameTimes* frameTimes = nullptr;
+    double replaySpeed = 1.0;
+    // The screen size the game sees is left as it is, whatever the window's (a replay sets the
+    // recorded one); otherwise it is the window's drawable size.
+    bool keepScreen = false;
 };
 
 // Runs until the window closes, Application::Quit() is called or a limit is reached. Returns

@@ -11,9 +11,18 @@ EM_JS(void, scrapyard_run_ended, (int code, const char* report, int hasReport), 
     if (Module['onRunEnded']) Module['onRunEnded'](code);
     if (hasReport) document.title = 'report ready';
 });
+
+EM_JS(void, scrapyard_offer_record, (const char* path, int atEnd), {
+    const bytes = FS.readFile(UTF8ToString(path));
+    if (Module['onRecord']) Module['onRecord'](new Blob([bytes], {type: 'text/plain'}), !!atEnd);
+});
 // clang-format on
 
 namespace engine::web {
+
+void OfferRecord(const std::string& recordFile, bool atEnd) {
+    if (!recordFile.empty()) scrapyard_offer_record(recordFile.c_str(), atEnd ? 1 : 0);
+}
 
 void RunEnded(int exitCode, const std::string& reportFile) {
     std::string json;

@@ -118,3 +118,120 @@ TEST(InputScript, RunawayInputIsQuotedShortCountedAndRefusedWhenTooLarge) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(InputScript, EveryRecordedEventReadsBackAsWritten) {
+    using K = InputScriptEvent::Kind;
+    // Times and positions that no short decimal holds: the text must still give the same bits.
+    const double t = 1.0 / 3.0 + 1e-13;
+    const InputScriptEvent events[] = {
+        {t, K::Stick, {0.1f, -1.0f}},
+        {t, K::KeyDown, {}, KeyCode::Space},
+        {t, K::KeyUp, {}, KeyCode::F5},
+        {t, K::MouseDown, {}, KeyCode::None, 2},
+        {t, K::MouseUp, {}, KeyCode::None, 0},
+        {t, K::MouseMove, {270.5f, 1.0f / 3.0f}},
+        {t, K::Press, {540.25f, 300.125f}, KeyCode::None, 0},
+        {t, K::Drag, {0.1f, 1919.9f}, KeyCode::None, 2147483647},
+        {t, K::Release, {1e-7f, 3.0f}, KeyCode::None, -1},
+        {t, K::Cancel, {5, 6}, KeyCode::None, 3},
+        {t, K::Screen, {540, 960}},
+        {t, K::Key, {}, KeyCode::Alpha1},
+        {t, K::Mouse, {}, KeyCode::None, 1},
+        {t, K::Tap, {540, 300.5f}},
+    };
+    for (const InputScriptEvent& e : events) {
+        char line[160];
+        const std::size_t n = FormatInputScriptEvent(e, line, sizeof line);
+        ASSERT_GT(n, 0u);
+        const std::string text(line, n);
+        SCOPED_TRACE(text);
+        const InputScript back = ParseInputScript(text);
+        ASSERT_TRUE(back.ok()) << back.ErrorText();
+        ASSERT_EQ(back.events.size(), 1u);
+        const InputScriptEvent& b = back.events[0];
+        EXPECT_EQ(b.time, e.time);
+        EXPECT_EQ(b.kind, e.kind);
+        EXPECT_EQ(b.value, e.value);
+        EXPECT_EQ(b.value.x, e.value.x); // bit for bit, not within the vectors' tolerance
+        EXPECT_EQ(b.value.y, e.value.y);
+        EXPECT_EQ(b.key, e.key);
+        EXPECT_EQ(b.button, e.button);
+    }
+    // Too small a buffer gives nothing rather than half a line.
+    char tiny[8];
+    EXPECT_EQ(FormatInputScriptEvent(events[7], tiny, sizeof tiny), 0u);
+}
+
+TEST(InputScript, ARecordsStartAndFramesReadBack) {
+    InputScript start;
+    start.seed = 18446744073709551615ull;
+    start.options = {"autoplay", "dev"};
+    start.screenWidth = 540;
+    start.screenHeight = 960;
+    start.store = {{"CarData", false, 0, R"({"money": 77, "note": "50% #1 ü"})"},
+                   {"Prelevel No", true, -2147483647 - 1, ""},
+                   {"empty", false, 0, ""}};
+    const std::string header = FormatInputScriptHeader(start);
+    EXPECT_EQ(header.find('#'), std::string::npos) << header; // no "#" may start a comment in it
+    const InputScript back = ParseInputScript(header + "0 frames 0.016666668*3 0.1 0.02*2\n"
+                                                       "0.15 frames 0\n");
+    ASSERT_TRUE(back.ok()) << back.ErrorText();
+    EXPECT_EQ(back.seed, start.seed);
+    EXPECT_EQ(back.options, start.options);
+    EXPECT_EQ(back.screenWidth, 540);
+    EXPECT_EQ(back.screenHeight, 960);
+    ASSERT_EQ(back.store.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.store[i].key, start.store[i].key);
+        EXPECT_EQ(back.store[i].isInt, start.store[i].isInt);
+        EXPECT_EQ(back.store[i].intValue, start.store[i].intValue);
+        EXPECT_EQ(back.store[i].text, start.store[i].text);
+    }
+    ASSERT_EQ(back.frames.size(), 4u);
+    EXPECT_EQ(back.frameCount, 7u);
+    EXPECT_EQ(back.frames[0].seconds, 1.0f / 60.0f);
+    EXPECT_EQ(back.frames[0].count, 3u);
+    EXPECT_EQ(back.frames[2].count, 2u);
+    EXPECT_EQ(back.frames[3].seconds, 0.0f);
+    EXPECT_TRUE(back.events.empty());
+}
+
+TEST(InputScript, ReportsBadRecordLines) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 frames", "TIME frames SECONDS"},
+        {"1 frames 0.1 -0.1", "a frame time"},
+        {"1 frames 0.1*0", "a frame time"},
+        {"1 frames 0.1*x", "a frame time"},
+        {"1 frames 0.1*99999999999", "a frame time"},
+        {"seed -1", "whole number"},
+        {"seed", "expected \"seed N\""},
+        {"option", "expected \"option NAME\""},
+        {"screen 0 960", "screen WIDTH HEIGHT"},
+        {"store int K", "store int KEY N"},
+        {"store int K 1.5", "whole number"},
+        {"store text K %4", "bad %XX"},
+        {"store blob K v", "store int KEY N"},
+        {"1 press 0 10", "TIME press FINGER X Y"},
+        {"1 press -2 10 10", "a finger"},
+        {"1 drag one 10 10", "a finger"},
+        {"1 keydown Hyper", "unknown key"},
+        {"1 mouseup thumb", "unknown mouse button"},
+        {"1 screen 540.5 960", "whole pixels"},
+        {"1 mousemove 3", "TIME mousemove X Y"},
+    };
+    for (const auto& [line, fragment] : cases) {
+        SCOPED_TRACE(line);
+        const InputScript s = ParseInputScript(std::string("0.5 keydown A\n") + line + "\n9 keyup A\n");
+        ASSERT_EQ(s.errors.size(), 1u);
+        EXPECT_EQ(s.errors[0].line, 2);
+        EXPECT_NE(s.errors[0].message.find(fragment), std::string::npos) << s.errors[0].message;
+        EXPECT_EQ(s.events.size(), 2u);
+        EXPECT_TRUE(s.frames.empty());
+    }
+    // A frames line keeps the order of time like any other.
+    EXPECT_FALSE(ParseInputScript("2 keydown A\n1 frames 0.1\n").ok());
+}
+
+} // namespace

@@ -1,10 +1,18 @@
 #include "platform/input/Input.h"
+#include "platform/core/FrameTimes.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/TestScene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -146,6 +154,124 @@ TEST_F(InputTest, KeysAndBotsDriveTheStickAndHidingItLetsGo) {
     Frames(1);
     EXPECT_FALSE(stick->dragging());
     EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+}
+
+// What the game can read of input in one frame, as text.
+std::string Observe(const Joystick& stick) {
+    std::ostringstream o;
+    o.precision(9);
+    o << Time::frameCount() << " t=" << Time::unscaledTimeAsDouble() << " screen=" << Screen::width() << "x"
+      << Screen::height();
+    for (KeyCode k : {KeyCode::Space, KeyCode::W, KeyCode::F5})
+        o << " k" << static_cast<int>(k) << Input::GetKey(k) << Input::GetKeyDown(k) << Input::GetKeyUp(k);
+    for (int b = 0; b < Input::kMouseButtons; ++b)
+        o << " b" << b << Input::GetMouseButton(b) << Input::GetMouseButtonDown(b)
+          << Input::GetMouseButtonUp(b);
+    o << " mouse=" << Input::mousePosition().x << "," << Input::mousePosition().y;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        o << " touch" << t.fingerId << ":" << static_cast<int>(t.phase) << "@" << t.position.x << ","
+          << t.position.y;
+    }
+    o << " stick=" << stick.Horizontal() << "," << stick.Vertical();
+    return o.str();
+}
+
+// Uneven frames: a slow one now and then, one of no time at all, some past the frame's limit.
+float UnevenFrame(int i) {
+    static constexpr float times[] = {0.016f, 0.0171f, 0.0329f, 0.0089f, 0.4f, 0.0166f, 0.05f, 0.0f};
+    return times[static_cast<std::size_t>(i) % std::size(times)];
+}
+
+TEST_F(InputTest, ARecordedSessionPlaysBackFrameForFrameAsItWasTaken) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("scrapyard-record-" + std::to_string(::getpid()));
+    // The session plays a script of its own while a player feeds keys, the mouse and two fingers,
+    // a bot presses a key and taps, and the screen turns halfway.
+    InputScript own =
+        ParseInputScript("0.1 key Space\n0.2 tap 540 300\n0.3 stick 0.5 -0.25\n0.9 mouse right\n"
+                         "1.2 stick 0 0\n1.25 tap 100 1800\n");
+    ASSERT_TRUE(own.ok());
+    Input::SetScript(std::move(own));
+    InputScript start;
+    start.screenWidth = Screen::width();
+    start.screenHeight = Screen::height();
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(file, start, 0.0, error)) << error;
+    Input::SetRecorder(&recorder);
+    std::vector<std::string> seen;
+    std::vector<float> frames;
+    for (int i = 0; i < 120; ++i) {
+        switch (i) {
+        case 3:
+            Input::FeedKey(KeyCode::W, true);
+            Input::FeedTouch(7, TouchPhase::Began, {300.5f, 200.25f});
+            break;
+        case 5:
+            Input::FeedTouch(7, TouchPhase::Moved, {350.125f, 260.0f});
+            Input::FeedTouch(9, TouchPhase::Began, {900, 100});
+            Input::FeedMousePosition({10.5f, 20.5f});
+            break;
+        case 6:
+            Input::FeedTouch(7, TouchPhase::Moved, {360, 270});
+            Input::FeedTouch(7, TouchPhase::Moved, {361, 271});
+            Input::FeedKey(KeyCode::W, false);
+            Input::FeedKey(KeyCode::W, true);
+            break;
+        case 9:
+            Input::FeedTouch(7, TouchPhase::Ended, {361, 271});
+            Input::FeedTouch(9, TouchPhase::Canceled, {900, 100});
+            Input::FeedMouseButton(2, true);
+            break;
+        case 11:
+            Input::FeedMouseButton(2, false);
+            Input::FeedKey(KeyCode::W, false);
+            Input::PressKey(KeyCode::F5);
+            break;
+        case 60:
+            Screen::SetSize(1920, 1080);
+            Input::Tap({1800, 1000});
+            break;
+        }
+        frames.push_back(UnevenFrame(i));
+        scene().RunFrame(frames.back());
+        seen.push_back(Observe(*stick));
+    }
+    Input::SetRecorder(nullptr);
+    recorder.Close();
+    ASSERT_FALSE(recorder.failed());
+    EXPECT_EQ(recorder.frames(), 120u);
+
+    InputScript record = LoadInputScript(file);
+    {
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        EXPECT_EQ(text.str().find("F5"), std::string::npos) << "a bot's key is in the record";
+        EXPECT_EQ(text.str().find(" 1800 1000"), std::string::npos) << "a bot's tap is in the record";
+        EXPECT_NE(text.str().find("press -1 540 300"), std::string::npos) << "the script's tap is not";
+    }
+    std::filesystem::remove(file);
+    ASSERT_TRUE(record.ok()) << record.ErrorText();
+    FrameTimes times;
+    for (const InputScriptFrames& run : record.frames) times.Add(run.seconds, run.count);
+    ASSERT_EQ(times.remaining(), 120u);
+
+    TearDown();
+    SetUp();
+    Screen::SetSize(record.screenWidth, record.screenHeight);
+    Input::SetScript(std::move(record));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        // The game's own presses are not in the record: its bots press again as they did.
+        if (i == 11) Input::PressKey(KeyCode::F5);
+        if (i == 60) Input::Tap({1800, 1000});
+        float dt = -1;
+        ASSERT_TRUE(times.Next(dt));
+        EXPECT_EQ(dt, std::clamp(frames[i], 0.0f, Time::kMaximumDeltaTime)) << i;
+        scene().RunFrame(dt);
+        ASSERT_EQ(Observe(*stick), seen[i]) << "frame " << i;
+    }
+    EXPECT_TRUE(Input::scriptFinished());
 }
 
 } // namespace
