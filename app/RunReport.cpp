@@ -3,17 +3,21 @@
 #include "foundation/DataManager.h"
 #include "foundation/GameDataJson.h"
 #include "foundation/LPoolManager.h"
+#include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/store/Settings.h"
 #include "vehicle/Attractable.h"
+#include "vehicle/CreateBridge.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 int RunStats::carsCrushed() const {
@@ -33,7 +37,32 @@ int RunStats::cargo() const {
     return LoadCarManager::carCount;
 }
 
+void RunStats::WatchMilestones() {
+    const GameData* data = DataManager::gameData.get();
+    if (!data) return;
+    const double now = engine::Time::timeAsDouble();
+    auto reach = [now](std::optional<double>& milestone, bool reached) {
+        if (reached && !milestone) milestone = now;
+    };
+    if (watching_) {
+        reach(milestones_.firstCoin, data->money > lastMoney_);
+        reach(milestones_.firstUpgrade, data->maxSpeed > lastSpeed_ || data->weight > lastWeight_ ||
+                                            data->loadCarCount > lastCapacity_);
+    }
+    reach(milestones_.firstCrush, !milestones_.firstCrush && carsCrushed() > 0);
+    reach(milestones_.firstBridge, CreateBridge::openedThisRun > lastBridgesOpened_);
+    if (LevelManager::loading && !lastLoading_) milestones_.levelsWon.push_back(now);
+    watching_ = true;
+    lastMoney_ = data->money;
+    lastCapacity_ = data->loadCarCount;
+    lastSpeed_ = data->maxSpeed;
+    lastWeight_ = data->weight;
+    lastBridgesOpened_ = CreateBridge::openedThisRun;
+    lastLoading_ = LevelManager::loading;
+}
+
 void RunStats::LateUpdate() {
+    WatchMilestones();
     engine::Node* p = player.get();
     // Pieces come aboard one count at a time; only a change of the count needs a look.
     if (!p || LoadCarManager::carCount == lastCount_) return;
@@ -49,6 +78,27 @@ void RunStats::LateUpdate() {
 }
 
 namespace {
+
+void WriteMilestones(rapidjson::Writer<rapidjson::StringBuffer>& w, const Milestones& m) {
+    auto seconds = [&w](double t) { w.Double(std::round(t * 100.0) / 100.0); };
+    auto entry = [&](const char* key, const std::optional<double>& t) {
+        w.Key(key);
+        if (t)
+            seconds(*t);
+        else
+            w.Null();
+    };
+    w.StartObject();
+    entry("firstCrush", m.firstCrush);
+    entry("firstCoin", m.firstCoin);
+    entry("firstUpgrade", m.firstUpgrade);
+    entry("firstBridge", m.firstBridge);
+    w.Key("levelsWon");
+    w.StartArray();
+    for (double t : m.levelsWon) seconds(t);
+    w.EndArray();
+    w.EndObject();
+}
 
 template <class Writer> void WriteTimes(Writer& w, const char* key, const engine::TimeHistogram& times) {
     w.Key(key);
@@ -111,6 +161,8 @@ std::string RunReportJson(const engine::LoopStats& stats, const RunStats& runSta
         w.String(speed.c_str(), static_cast<rapidjson::SizeType>(speed.size()));
     }
     w.EndObject();
+    w.Key("milestones");
+    WriteMilestones(w, runStats.milestones());
     w.Key("errors");
     w.Int(errors);
     w.Key("saveFailures");

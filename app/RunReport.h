@@ -4,13 +4,26 @@
 #include "platform/core/FrameCosts.h"
 #include "platform/core/HeadlessLoop.h"
 #include "platform/core/Ref.h"
+#include "platform/decimal/Decimal.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Watches the scene for what a player would see: cars crushed, pieces collected, pieces aboard.
+// The game seconds at which a run first reached each step a newcomer should reach soon; a step not
+// reached stays empty.
+struct Milestones {
+    std::optional<double> firstCrush;
+    std::optional<double> firstCoin;
+    std::optional<double> firstUpgrade;
+    std::optional<double> firstBridge;
+    std::vector<double> levelsWon;
+};
+
+// Watches the scene for what a player would see: cars crushed, pieces collected, pieces aboard,
+// and when the first of each reward came.
 class RunStats : public engine::Component {
     ENGINE_COMPONENT(RunStats)
 public:
@@ -19,13 +32,25 @@ public:
     int carsCrushed() const;
     int piecesCollected() const { return piecesCollected_; }
     int cargo() const;
+    const Milestones& milestones() const { return milestones_; }
 
     void LateUpdate() override;
 
 private:
+    void WatchMilestones();
+
     std::vector<std::uint64_t> seen_; // handles of pieces that have been aboard, sorted
     int piecesCollected_ = 0;
     int lastCount_ = 0;
+    Milestones milestones_;
+    // What the record held at the last look, to see money come in and a loader step bought.
+    bool watching_ = false;
+    std::int32_t lastMoney_ = 0;
+    std::int32_t lastCapacity_ = 0;
+    engine::Decimal lastSpeed_;
+    engine::Decimal lastWeight_;
+    int lastBridgesOpened_ = 0;
+    bool lastLoading_ = false;
 };
 
 // The report's JSON text. `saveFailures`: changes of the store that could not be written by the

@@ -18,11 +18,13 @@
 #include "platform/ui/Text.h"
 #include "ui/GoalGuide.h"
 #include "ui/HudNumbers.h"
+#include "ui/Onboarding.h"
 #include "ui/PadGlow.h"
 #include "ui/UpgradePanel.h"
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using engine::Node;
 using engine::Placement;
@@ -115,6 +117,49 @@ MeshPtr ChevronMesh() {
     return b.BuildShared("chevron");
 }
 
+engine::Image& Shape(Node& parent, const char* name, Vector2 at, Vector2 size, engine::SpritePtr sprite,
+                     engine::Color color) {
+    Node* n = parent.scene().CreateNode(name, &parent);
+    PlaceUi(*n, {0.5f, 0.5f}, at, size);
+    auto* image = n->AddComponent<engine::Image>();
+    image->setSprite(std::move(sprite));
+    image->setColor(color);
+    image->setRaycastTarget(false);
+    return *image;
+}
+
+// The hand that shows the drag, over the place a thumb rests, and the prompt under the top bar.
+void BuildOnboarding(engine::Scene& scene, Node& uiRoot, GoalGuide& guide) {
+    auto* lessons = guide.node().AddComponent<Onboarding>();
+    lessons->guide = &guide;
+    Node* hand = scene.CreateNode("OnboardingHand", &uiRoot);
+    // Beside the loader, where a right thumb rests, so it never hides the loader.
+    PlaceUi(*hand, {0.5f, 0.0f}, {250, 330}, {0, 0});
+    Shape(*hand, "Ring", {0, 0}, {300, 300}, engine::Sprites::Ring(0.14f), engine::Color(1, 1, 1, 0.55f));
+    Node* finger = scene.CreateNode("Finger", hand);
+    PlaceUi(*finger, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // A fingertip pressing at the ring's middle, its finger and palm below it, outlined dark.
+    for (const auto& [colour, grow] :
+         {std::pair{palette::loaderTrim, 10.0f}, std::pair{palette::text, 0.0f}}) {
+        Shape(*finger, "Tip", {0, 0}, {74 + grow, 74 + grow}, engine::Sprites::Circle(), colour);
+        Shape(*finger, "Digit", {0, -70}, {74 + grow, 150 + grow}, engine::Sprites::RoundedRect(37), colour);
+        Shape(*finger, "Palm", {34, -190}, {170 + grow, 150 + grow}, engine::Sprites::RoundedRect(60),
+              colour);
+        Shape(*finger, "Thumb", {-62, -150}, {60 + grow, 110 + grow}, engine::Sprites::RoundedRect(30),
+              colour);
+    }
+    lessons->hand = hand;
+    lessons->finger = finger;
+
+    Node* prompt = scene.CreateNode("OnboardingPrompt", &uiRoot);
+    PlaceUi(*prompt, {0.5f, 1.0f}, {0, -540}, {940, 110});
+    Shape(*prompt, "Back", {0, 0}, {940, 110}, engine::Sprites::RoundedRect(44), palette::accent);
+    Node* words = scene.CreateNode("Text", prompt);
+    PlaceUi(*words, {0.5f, 0.5f}, {0, 0}, {920, 100});
+    lessons->promptText = &Label(*words, "", 52);
+    lessons->prompt = prompt;
+}
+
 } // namespace
 
 void MarkPad(Node& zone, Node& pad, PadIcon icon) {
@@ -160,15 +205,46 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
     guide->hint = hint;
     hint->SetActive(false);
 
+    BuildOnboarding(scene, uiRoot, *guide);
+
     auto* numbers = guide->node().AddComponent<HudNumbers>();
     numbers->player = &player;
     numbers->guide = guide;
+    // The cars left in a pill of their own under the level label, with the yard's progress.
     Node* carsLeft = scene.CreateNode("CarsLeft", &uiRoot);
-    PlaceUi(*carsLeft, {0.5f, 1.0f}, {0, -272}, {300, 56});
-    numbers->carsLeft = &Label(*carsLeft, "", 38);
-    engine::Text& cargo = WorldLabel(scene, "CargoBoard", 52);
+    PlaceUi(*carsLeft, {0.5f, 1.0f}, {0, -300}, {300, 92});
+    auto* pillBack = carsLeft->AddComponent<engine::Image>();
+    pillBack->setSprite(engine::Sprites::RoundedRect(30));
+    pillBack->setColor(palette::panel);
+    pillBack->setRaycastTarget(false);
+    Node* carsText = scene.CreateNode("Text", carsLeft);
+    PlaceUi(*carsText, {0.5f, 0.5f}, {0, 14}, {280, 56});
+    numbers->carsLeft = &Label(*carsText, "", 44);
+    Node* track = scene.CreateNode("Track", carsLeft);
+    PlaceUi(*track, {0.5f, 0.5f}, {0, -26}, {250, 16});
+    for (Node* bar : {track, scene.CreateNode("Fill", track)}) {
+        if (bar != track) PlaceUi(*bar, {0.5f, 0.5f}, {0, 0}, {250, 16});
+        auto* image = bar->AddComponent<engine::Image>();
+        image->setSprite(engine::Sprites::RoundedRect(8));
+        image->setColor(bar == track ? engine::Color(1, 1, 1, 0.25f) : palette::progress);
+        image->setRaycastTarget(false);
+        if (bar != track) image->setFillAmount(0), numbers->carsBar = image;
+    }
+    numbers->carsPill = carsLeft;
+    engine::Text& cargo = WorldLabel(scene, "CargoBoard", 50);
     numbers->cargo = &cargo;
     numbers->cargoBoard = cargo.node().parent();
+    // The cargo is read at a glance while driving: on a dark pill, over the factory boards and the
+    // coins flying past.
+    Node* cargoBoard = numbers->cargoBoard.get();
+    auto* cargoCanvas = cargoBoard->GetComponent<engine::Canvas>();
+    cargoCanvas->setOverlay(true);
+    cargoCanvas->setSortingOrder(1);
+    engine::EnsureRectTransform(*cargoBoard).setSizeDelta({220, 80});
+    auto* cargoBack = cargoBoard->AddComponent<engine::Image>();
+    cargoBack->setSprite(engine::Sprites::RoundedRect(36));
+    cargoBack->setColor(palette::panel);
+    cargoBack->setRaycastTarget(false);
     engine::Text& pay = WorldLabel(scene, "PayBoard", 80);
     pay.setColor(palette::coin);
     numbers->pay = &pay;

@@ -4,6 +4,7 @@
 #include "content/LevelFile.h"
 #include "content/MachineBuild.h"
 #include "content/Palette.h"
+#include "content/Surroundings.h"
 #include "content/WorldParts.h"
 
 #include "economy/CarDelivery.h"
@@ -242,6 +243,7 @@ void AddFinish(Node& level, const LevelArea& a, Node& cars) {
 void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data) {
     const LevelData& l = *data;
     engine::Scene& scene = level.scene();
+    AddSurroundings(level, l);
     for (std::size_t i = 0; i < l.grounds.size(); ++i) {
         const LevelArea& g = l.grounds[i];
         AddGround(level, g.name.empty() ? "Ground" + std::to_string(i) : g.name, At(g.center), g.size);

@@ -73,18 +73,31 @@ Node* AddButton(Node& parent, const char* name, Vector2 position, Vector2 size, 
     return button;
 }
 
-// The panel shown when a level is won: a title, the button that brings the next level, and how
-// this yard went against its bests.
-void AddLevelComplete(Node& uiRoot) {
+// The panel shown when a level is won: a title, the button that brings the next level, what the
+// yard gave, and how this yard went against its bests.
+void AddLevelComplete(Node& uiRoot, LevelCelebration& party) {
     engine::Scene& scene = uiRoot.scene();
     Node* panel = scene.CreateNode("LevelComplete", &uiRoot);
-    PlaceUi(*panel, kCentre, {0, 80}, {760, 560});
+    PlaceUi(*panel, kCentre, {0, 80}, {800, 860});
     Backdrop(*panel, 48, palette::panel);
-    engine::Text& title = Label(*panel, "Title", "Level complete!", {700, 120}, 72);
-    engine::EnsureRectTransform(title.node()).setAnchoredPosition({0, 170});
-    AddButton(*panel, "NextBtn", {0, -170}, {420, 140}, "Next level", 56, palette::progress);
+    engine::Text& title = Label(*panel, "Title", "Level complete!", {740, 110}, 72);
+    engine::EnsureRectTransform(title.node()).setAnchoredPosition({0, 340});
+    AddButton(*panel, "NextBtn", {0, -320}, {420, 140}, "Next level", 56, palette::progress);
     engine::Text& result = Label(*panel, "Result", "", {720, 150}, 40);
-    engine::EnsureRectTransform(result.node()).setAnchoredPosition({0, 30});
+    engine::EnsureRectTransform(result.node()).setAnchoredPosition({0, -125});
+    Node* summary = scene.CreateNode("Summary", panel);
+    PlaceUi(*summary, kCentre, {0, 130}, {700, 280});
+    const auto line = [&](const char* name, float y) {
+        engine::Text& text = Label(*summary, name, "", {700, 60}, 46);
+        engine::EnsureRectTransform(text.node()).setAnchoredPosition({0, y});
+        return &text;
+    };
+    party.carsLine = line("Cars", 100);
+    party.coinsLine = line("Coins", 35);
+    party.timeLine = line("Time", -30);
+    engine::Text* reward = line("Reward", -100);
+    reward->setColor(palette::coin);
+    party.rewardLine = reward;
     panel->AddComponent<LevelComplete>();
     panel->SetActive(false);
 }
@@ -146,13 +159,14 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     manager->currentLevel = &level;
     scene.CreateNode("[BridgeManager]")->AddComponent<BridgeManager>();
 
+    auto* keeper = scene.CreateNode("[LevelSwap]")->AddComponent<LevelSwapKeeper>();
+    auto* party = keeper->node().AddComponent<LevelCelebration>();
     AddLevelLabel(uiRoot, firstLevel);
-    AddLevelComplete(uiRoot);
+    AddLevelComplete(uiRoot, *party);
     // The list, once opened, lies over the offer.
     AddContinueOffer(uiRoot);
     AddYardList(uiRoot);
 
-    auto* keeper = scene.CreateNode("[LevelSwap]")->AddComponent<LevelSwapKeeper>();
     keeper->manager = manager;
     Node* caption = scene.CreateNode("SwapCaption", &uiRoot);
     PlaceUi(*caption, kCentre, {0, 300}, {900, 110});
@@ -160,7 +174,6 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     Label(*caption, "Text", "The next yard is on its way", {880, 100}, 52);
     caption->SetActive(false);
     keeper->caption = caption;
-    auto* party = keeper->node().AddComponent<LevelCelebration>();
     party->burst = uiRoot.GetComponentInChildren<CoinEffectMgr>(true);
     for (Node* root : scene.roots())
         if (root->name() == NameManager::Player) keeper->player = root;

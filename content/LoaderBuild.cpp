@@ -1,4 +1,5 @@
 #include "content/LoaderBuild.h"
+#include "content/UpgradeLook.h"
 
 #include "content/Layers.h"
 #include "content/MachineBuild.h"
@@ -134,6 +135,7 @@ Node* BuildLoader(engine::Scene& scene, Vector3 position, engine::Joystick* joys
     AddBox(*bumper, {3.0f + 2 * skin, 1.2f, 5.65f + 2 * skin}, {0, 0.8f, 0.575f}, true, layers::Bumper);
     player->AddComponent<CarUserControl>();
     EquipLoader(*player);
+    AddUpgradeLook(*player);
     return player;
 }
 

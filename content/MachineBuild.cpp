@@ -218,6 +218,8 @@ void EquipSellPoint(Node& level, Node& zone, const LevelMachine&, const LevelDat
     Point(zone, "CoinSpot", {0, 1.0f, 0}); // child 0: where sold coins appear
     auto* shop = zone.AddComponent<SellShop>();
     shop->UIPos = HudIcon(level.scene(), "HUD/Coins/CoinsIcon");
+    // A part has been through two machines: it sells for enough to make the trip round them pay.
+    shop->coinsPerPart = 5;
 }
 
 // The pad is all there is: the loader on it opens the upgrade panel.

@@ -70,41 +70,41 @@ engine::Text* Label(Node& parent, const std::string& name, const std::string& te
     return &AddText(*UiNode(parent, name, kCentre, position, size), text, fontSize, align);
 }
 
-// One row: name, a bar over its track, and the buy button whose first child is the price.
+// One row: name, a bar over its track, and the buy button whose first child is the price. Only
+// the buttons take a press: a thumb that rests on the rest of the panel still steers.
 void AddRow(Node& panel, const char* name, const char* caption, float y, std::int32_t price) {
-    Node* row = UiNode(panel, name, kCentre, {0, y}, {900, 190});
-    // A press on a row is the row's; between the rows the stick still steers.
-    AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f), true);
-    row->AddComponent<engine::Button>()->pressedTint = engine::Color::white();
-    Label(*row, "Name", caption, {-200, 40}, {460, 70}, 50, engine::TextAnchor::MiddleLeft);
-    ImageNode(*row, "Track", {-200, -40}, {460, 40}, engine::Sprites::RoundedRect(20), palette::loaderTrim);
-    ImageNode(*row, NameManager::UIProcess, {-200, -40}, {460, 40}, engine::Sprites::RoundedRect(20),
+    Node* row = UiNode(panel, name, kCentre, {0, y}, {920, 140});
+    AddImage(*row, engine::Sprites::RoundedRect(28), palette::loaderTrim.Shade(1.25f));
+    Label(*row, "Name", caption, {-190, 30}, {480, 64}, 48, engine::TextAnchor::MiddleLeft);
+    ImageNode(*row, "Track", {-190, -32}, {480, 34}, engine::Sprites::RoundedRect(17), palette::loaderTrim);
+    ImageNode(*row, NameManager::UIProcess, {-190, -32}, {480, 34}, engine::Sprites::RoundedRect(17),
               palette::progress);
-    Node* buy = UiNode(*row, NameManager::UIUpgradeBtn, kCentre, {285, 0}, {270, 130});
+    Node* buy = UiNode(*row, NameManager::UIUpgradeBtn, kCentre, {300, 0}, {280, 112});
     AddImage(*buy, engine::Sprites::RoundedRect(36), palette::accent, true);
     buy->AddComponent<engine::Button>();
     Label(*buy, "Price", "$" + std::to_string(price), {22, 0}, {200, 90}, 52);
-    ImageNode(*buy, "Coin", {-92, 0}, {64, 64}, engine::Sprites::Icon(engine::SpriteIcon::Coin),
+    ImageNode(*buy, "Coin", {-96, 0}, {60, 60}, engine::Sprites::Icon(engine::SpriteIcon::Coin),
               palette::coin);
 }
 
 void BuildUpgradePanel(Node& uiRoot, const HudNodes& hud) {
-    constexpr Vector2 size{980, 860};
-    Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 60 + size.y / 2}, {0, 0});
+    // The lower third of the screen at most: the loader and the road ahead stay in view above it.
+    constexpr Vector2 size{1000, 580};
+    Node* shown = UiNode(uiRoot, "UpgradeShown", kBottomCentre, {0, 24 + size.y / 2}, {0, 0});
     Node* panel = UiNode(uiRoot, "UpgradePanel", kBottomCentre, {0, 0}, size);
     panel->setLocalPosition({0, UpgradePanel::kHiddenHeight, 0});
     AddImage(*panel, engine::Sprites::RoundedRect(48), palette::panel);
     // A row for each upgrade, top down in the table's order.
-    float y = 150;
+    float y = 118;
     for (const Upgrade& row : Upgrades()) {
         AddRow(*panel, row.name, row.caption, y, row.firstPrice);
-        y -= 210;
+        y -= 150;
     }
-    Label(*panel, "Title", "UPGRADES", {0, 335}, {700, 100}, 72);
-    Node* close = UiNode(*panel, NameManager::UICloseBtn, kTopRight, {-20, -20}, {110, 110});
+    Label(*panel, "Title", "UPGRADES", {0, 235}, {600, 80}, 56);
+    Node* close = UiNode(*panel, NameManager::UICloseBtn, kTopRight, {-16, -12}, {96, 96});
     AddImage(*close, engine::Sprites::Circle(), palette::carCom, true);
     close->AddComponent<engine::Button>();
-    ImageNode(*close, "Cross", {0, 0}, {64, 64}, engine::Sprites::Icon(engine::SpriteIcon::Close),
+    ImageNode(*close, "Cross", {0, 0}, {56, 56}, engine::Sprites::Icon(engine::SpriteIcon::Close),
               palette::text);
 
     auto* upgrade = panel->AddComponent<UpgradePanel>();
@@ -131,9 +131,10 @@ void BuildSettingButton(Node& uiRoot, std::function<void()> saveRecord) {
     ImageNode(*button, NameManager::UISettingBtn, {0, 0}, {92, 92},
               engine::Sprites::Icon(engine::SpriteIcon::Gear), palette::text);
     AddSwitch(*button, NameManager::UISound, -150);
-    AddSwitch(*button, NameManager::UIVibrator, -290);
+    AddSwitch(*button, NameManager::UIMusic, -290);
+    AddSwitch(*button, NameManager::UIVibrator, -430);
     if (saveRecord) {
-        AddSwitch(*button, SettingBtn::kRecordSwitch, -430);
+        AddSwitch(*button, SettingBtn::kRecordSwitch, -570);
         Node* toggle = button->Find(SettingBtn::kRecordSwitch);
         toggle->GetComponent<engine::Image>()->setSprite(engine::Sprites::Circle());
         toggle->GetComponent<engine::Image>()->setColor(palette::carCom);
@@ -144,6 +145,8 @@ void BuildSettingButton(Node& uiRoot, std::function<void()> saveRecord) {
     using engine::SpriteIcon;
     settings->soundSprites = {engine::Sprites::Icon(SpriteIcon::SoundOff),
                               engine::Sprites::Icon(SpriteIcon::SoundOn)};
+    settings->musicSprites = {engine::Sprites::Icon(SpriteIcon::MusicOff),
+                              engine::Sprites::Icon(SpriteIcon::MusicOn)};
     settings->vibratorSprites = {engine::Sprites::Icon(SpriteIcon::VibrationOff),
                                  engine::Sprites::Icon(SpriteIcon::VibrationOn)};
 }

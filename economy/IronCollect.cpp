@@ -1,5 +1,8 @@
 #include "economy/IronCollect.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "foundation/DataManager.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Errors.h"
@@ -51,8 +54,11 @@ void IronCollect::PlaceOnHud(Node& item, std::optional<Vector3> localScale, Vect
 }
 
 IronCollect& IronCollect::AttachTo(Node& item) {
-    if (IronCollect* flight = item.GetComponent<IronCollect>()) return *flight;
-    return *item.AddComponent<IronCollect>();
+    IronCollect* flight = item.GetComponent<IronCollect>();
+    if (!flight) flight = item.AddComponent<IronCollect>();
+    // A pooled item comes back to every kind of payer: it counts for one until told otherwise.
+    flight->worth = 1;
+    return *flight;
 }
 
 void IronCollect::MoveToUI() {
@@ -84,13 +90,15 @@ void IronCollect::Credit(CollectType kind, std::int32_t count) {
 }
 
 void IronCollect::AddCount() {
-    Credit(collectType, 1);
+    Credit(collectType, worth);
     DataManager::UpdateCarData(DataManager::gameData);
 }
 
 bool IronCollect::CreditUnderway() {
     if (underway_ == 0 || !DataManager::gameData) return false;
-    Credit(collectType, underway_);
+    const std::int64_t owed = std::int64_t{underway_} * worth;
+    Credit(collectType,
+           static_cast<std::int32_t>(std::min<std::int64_t>(owed, std::numeric_limits<std::int32_t>::max())));
     underway_ = 0;
     return true;
 }

@@ -26,6 +26,8 @@ public:
     // Euler angles on the HUD; zero means kDefaultRotation.
     engine::Vector3 rotation;
     CollectType collectType = CollectType::iron;
+    // What the item counts for when it lands (a coin for a sold part may be worth several).
+    std::int32_t worth = 1;
 
     static constexpr engine::Vector3 kDefaultScale{100, 100, 100};
     static constexpr engine::Vector3 kDefaultRotation{33, 142, -19};
@@ -37,7 +39,7 @@ public:
 
     // Moves the item onto the HUD where it is seen now and sends it to UIPos; counts on arrival.
     void MoveToUI();
-    // Raises the counter of collectType by one, then saves the record.
+    // Raises the counter of collectType by the item's worth, then saves the record.
     void AddCount();
     // Raises the record's counter of `kind` by `count`, without saving.
     static void Credit(CollectType kind, std::int32_t count);

@@ -35,6 +35,7 @@ void SellShop::SellOne() {
         NameManager::PoolCoin, spot->position() + Vector3(static_cast<float>(dx), 0, dz), spot->rotation());
     IronCollect& flight = IronCollect::AttachTo(*coin);
     flight.collectType = CollectType::coin;
+    flight.worth = coinsPerPart;
     flight.UIPos = UIPos->position();
     flight.scale = kCoinScale;
     flight.rotation = kCoinRotation;

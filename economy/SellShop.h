@@ -1,6 +1,6 @@
 #pragma once
 // The sell point: while the loader stands in its zone, one part a physics step is sold and a coin
-// flies from the counter to the HUD, worth one money when it lands.
+// flies from the counter to the HUD, worth coinsPerPart money when it lands.
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -11,6 +11,8 @@ class SellShop : public engine::Component {
 public:
     // The HUD coin icon.
     engine::Ref<engine::Node> UIPos;
+    // What a sold part brings; the scene sets it.
+    std::int32_t coinsPerPart = 1;
 
     // How a sold coin looks on the HUD.
     static constexpr engine::Vector3 kCoinScale{2500, 1000, 2500};

@@ -16,6 +16,9 @@ void AudioManager::Awake() {
         }
     Reflash();
     PlaySound(NameManager::SoundEngine, false, false);
+    // The music and the yard's air run for the whole game; the switches only turn them down.
+    for (const std::string* loop : {&NameManager::SoundMusic, &NameManager::SoundAmbience})
+        if (HasSound(*loop)) PlaySound(*loop, false, true);
 }
 
 namespace {
@@ -47,6 +50,21 @@ void AudioManager::setVibratorSwitch(std::int32_t value) {
     engine::Settings::SetInt(NameManager::PreVibrator, _vibratorSwitch);
 }
 
+std::int32_t AudioManager::musicSwitch() {
+    if (_musicSwitch == -1) _musicSwitch = AsSwitch(engine::Settings::GetInt(NameManager::PreMusic, 1));
+    return _musicSwitch;
+}
+
+void AudioManager::setMusicSwitch(std::int32_t value) {
+    _musicSwitch = AsSwitch(value);
+    engine::Settings::SetInt(NameManager::PreMusic, _musicSwitch);
+    Reflash();
+}
+
+bool AudioManager::IsMusic(std::string_view name) {
+    return name == NameManager::SoundMusic || name == NameManager::SoundAmbience;
+}
+
 void AudioManager::PlaySound(std::string_view name, bool overLap, bool isLoop) {
     for (const engine::Ref<engine::AudioSource>& ref : audioSources) {
         engine::AudioSource* source = ref.get();
@@ -62,9 +80,11 @@ void AudioManager::PlaySound(std::string_view name, bool overLap, bool isLoop) {
 
 void AudioManager::Reflash() {
     const float volume = soundSwitch() == 1 ? 1.0f : 0.0f;
+    const float music = musicSwitch() == 1 ? volume : 0.0f;
     for (std::size_t i = 0; i < audioSources.size(); ++i)
         if (engine::AudioSource* source = audioSources[i].get())
-            source->setVolume(volume * (i < baseVolumes_.size() ? baseVolumes_[i] : 1.0f));
+            source->setVolume((IsMusic(source->node().name()) ? music : volume) *
+                              (i < baseVolumes_.size() ? baseVolumes_[i] : 1.0f));
 }
 
 bool AudioManager::HasSound(std::string_view name) const {

@@ -19,12 +19,17 @@ public:
     void setSoundSwitch(std::int32_t value);
     std::int32_t vibratorSwitch();
     void setVibratorSwitch(std::int32_t value);
+    // The music and the yard's ambience play only while both this and the sound switch are on.
+    std::int32_t musicSwitch();
+    void setMusicSwitch(std::int32_t value);
+    // The named sound is one of the loops under the music switch.
+    static bool IsMusic(std::string_view name);
 
     // Starts the named sound from its beginning unless it is already playing and overLap is off.
     // Throws MissingKey for a name no collected source carries.
     void PlaySound(std::string_view name, bool overLap, bool isLoop);
-    // Applies the sound switch to every collected source's volume: on, each plays at the volume
-    // the scene gave it; off, at none.
+    // Applies the sound switch (and to the music, the music switch) to every collected source's
+    // volume: on, each plays at the volume the scene gave it; off, at none.
     void Reflash();
     // A collected source carries the name.
     bool HasSound(std::string_view name) const;
@@ -41,6 +46,7 @@ private:
     // Cached switches; -1 until read from the store.
     std::int32_t _soundSwitch = -1;
     std::int32_t _vibratorSwitch = -1;
+    std::int32_t _musicSwitch = -1;
     // The scene's volume of each collected source, in the order of audioSources.
     std::vector<float> baseVolumes_;
 };

@@ -44,6 +44,7 @@ public:
     static inline const std::string PreCarData = "CarData";
     static inline const std::string PreSound = "sound";
     static inline const std::string PreVibrator = "vibrator";
+    static inline const std::string PreMusic = "music";
     static inline const std::string PreBridgeData = "bridgeData";
     static inline const std::string SoundCoin = "coin";
     static inline const std::string SoundEngine = "engine";
@@ -58,9 +59,13 @@ public:
     static inline const std::string SoundClick = "click";
     static inline const std::string SoundBridge = "bridge";
     static inline const std::string SoundFanfare = "fanfare";
+    // The two loops under the music switch.
+    static inline const std::string SoundMusic = "musicLoop";
+    static inline const std::string SoundAmbience = "ambience";
     static inline const std::string UISettingBtn = "SettingBtn";
     static inline const std::string UISound = "S-On-OFF";
     static inline const std::string UIVibrator = "V-On-OFF";
+    static inline const std::string UIMusic = "M-On-OFF";
     static inline const std::string UIProcess = "Process";
     static inline const std::string UIUpgradeBtn = "UpgradeBtn";
     static inline const std::string UICloseBtn = "CloseBtn";

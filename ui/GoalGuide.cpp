@@ -49,6 +49,8 @@ constexpr int kLeastFloodCells = 1024;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
 // corners less closely, and the loader's wall guard reaches farther than its body.
 constexpr float kBerth = 0.8f;
+// A piece lying this far below the loader is out of its reach.
+constexpr float kBelowReach = 3.0f;
 // A goal no way leads to (off the map) is the last choice among cars.
 constexpr float kAstray = 1e4f;
 
@@ -355,6 +357,9 @@ void GoalGuide::CountFragments(Vector3 from) {
     for (const Attractable* piece : foundFragments_) {
         const Node& n = piece->node();
         if (!n.activeInHierarchy() || !n.CompareTag(NameManager::Car) || (p && n.IsChildOf(p))) continue;
+        // A piece far below the ground (fallen through it, or sinking away with a yard that has
+        // gone) can never be picked up: the loader would wait over it for ever.
+        if (n.position().y < from.y - kBelowReach) continue;
         float drive = 0.0f;
         if (Judge(from, n.position(), drive) != Reach::Now) continue;
         ++view_.fragmentsReachable;

@@ -1,6 +1,7 @@
 #include "ui/HudNumbers.h"
 
 #include "foundation/DataManager.h"
+#include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
 #include "platform/core/Time.h"
@@ -25,7 +26,7 @@ constexpr engine::Color kFull = engine::Color::Hex(0xFF3B30);
 constexpr engine::Color kWhite = engine::Color::Hex(0xFFFFFF);
 constexpr engine::Color kGold = engine::Color::Hex(0xFFC93C);
 // The label floats this far over the top layer of the stack.
-constexpr float kOverStack = 1.6f;
+constexpr float kOverStack = 2.4f;
 
 void SetIfChanged(engine::Text& label, std::string_view text) {
     if (label.text() != text) label.setText(std::string(text));
@@ -58,9 +59,21 @@ void HudNumbers::ShowCarsLeft() {
     engine::Text* label = carsLeft.get();
     const GoalGuide* g = guide.get();
     if (!label || !g) return;
+    // While yards swap the count belongs to neither: the guide has no yard to count.
+    const bool swapping = LevelManager::loading || g->goal() == Goal::None;
+    if (Node* pill = carsPill.get(); pill && pill->activeSelf() == swapping) pill->SetActive(!swapping);
+    if (swapping) {
+        yardCars_ = 0;
+        shownCars_ = -1;
+        return;
+    }
     const int left = g->view().carsReachable + g->view().carsBeyondBridge;
     if (left == shownCars_) return;
     shownCars_ = left;
+    yardCars_ = std::max(yardCars_, left);
+    if (engine::Image* bar = carsBar.get())
+        bar->setFillAmount(yardCars_ > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(yardCars_)
+                                         : 1.0f);
     char text[32];
     const int n = std::snprintf(text, sizeof text, "%d left", left);
     SetIfChanged(*label, {text, static_cast<std::size_t>(n)});

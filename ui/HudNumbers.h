@@ -1,10 +1,12 @@
 #pragma once
-// The numbers a player needs while driving: cars left in the level under the level label, the
+// The numbers a player needs while driving: cars left in the level in a pill with a bar under the
+// level label, the
 // cargo as "n/capacity" over the loader's stack (a red "FULL" when full), a "+N" rising over the
 // machine that pays, and a punch of the coin counter as coins land, with a soft tick.
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 #include <cstdint>
@@ -18,6 +20,10 @@ public:
     // Counts the cars; the level in play is its business.
     engine::Ref<GoalGuide> guide;
     engine::Ref<engine::Text> carsLeft;
+    // The pill the cars left stand in, hidden while one yard makes way for the next, and its bar:
+    // the share of the yard's cars crushed.
+    engine::Ref<engine::Node> carsPill;
+    engine::Ref<engine::Image> carsBar;
     // A small world canvas carried over the stack, and its label.
     engine::Ref<engine::Node> cargoBoard;
     engine::Ref<engine::Text> cargo;
@@ -47,6 +53,8 @@ private:
     void Pop(std::int32_t gain);
 
     int shownCars_ = -1;
+    // The most cars seen left in the yard in play: its count of cars, cars still to come included.
+    int yardCars_ = 0;
     std::int32_t shownCargo_ = -1, shownCapacity_ = -1;
     std::int32_t lastMoney_ = -1;
     std::int64_t lastCounter_ = -1;

@@ -33,6 +33,8 @@ void SettingBtn::Start() {
     ShowPicture(*sound, soundSprites, audioManager->soundSwitch());
     vibrator = SwitchNamed(NameManager::UIVibrator, &SettingBtn::VibratorSwitch);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
+    music = SwitchNamed(NameManager::UIMusic, &SettingBtn::MusicSwitch, true);
+    if (engine::Button* m = music.get()) ShowPicture(*m, musicSprites, audioManager->musicSwitch());
     if (saveRecord)
         for (const auto& image : imagelist)
             if (image && image->node().name() == kRecordSwitch)
@@ -44,7 +46,7 @@ void SettingBtn::Start() {
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
 }
 
-engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBtn::*flip)()) {
+engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBtn::*flip)(), bool optional) {
     for (const auto& image : imagelist) {
         if (!image || image->node().name() != name) continue;
         engine::Button* button = image->GetComponent<engine::Button>();
@@ -54,6 +56,7 @@ engine::Button* SettingBtn::SwitchNamed(const std::string& name, void (SettingBt
         });
         return button;
     }
+    if (optional) return nullptr;
     throw engine::MissingObject("image \"" + name + "\" under " + node().path());
 }
 
@@ -71,6 +74,11 @@ void SettingBtn::VibratorSwitch() {
     audioManager->setVibratorSwitch(audioManager->vibratorSwitch() == 0 ? 1 : 0);
     VibratorManager::setVibratorEnable(audioManager->vibratorSwitch() == 1);
     ShowPicture(*vibrator, vibratorSprites, audioManager->vibratorSwitch());
+}
+
+void SettingBtn::MusicSwitch() {
+    audioManager->setMusicSwitch(audioManager->musicSwitch() == 0 ? 1 : 0);
+    if (engine::Button* m = music.get()) ShowPicture(*m, musicSprites, audioManager->musicSwitch());
 }
 
 void SettingBtn::ShowPicture(engine::Button& button, const std::vector<engine::SpritePtr>& sprites,

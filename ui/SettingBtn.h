@@ -1,7 +1,7 @@
 #pragma once
-// The settings button: pressing it unfolds the sound and vibration switches below it, pressing it
-// again folds them away. Each switch flips its setting on the audio manager, which stores and
-// applies it, and shows the matching on or off picture.
+// The settings button: pressing it unfolds the sound, music and vibration switches below it,
+// pressing it again folds them away. The music switch is optional. Each switch flips its setting on the audio
+// manager, which stores and applies it, and shows the matching on or off picture.
 #include "platform/core/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
@@ -19,9 +19,11 @@ public:
     // Pictures of each switch by its value: 0 off, 1 on.
     std::vector<engine::SpritePtr> soundSprites;
     std::vector<engine::SpritePtr> vibratorSprites;
+    std::vector<engine::SpritePtr> musicSprites;
     // The switches, found before the first frame.
     engine::Ref<engine::Button> sound;
     engine::Ref<engine::Button> vibrator;
+    engine::Ref<engine::Button> music;
     // Whether the switches are unfolded.
     bool isShow = false;
     engine::Ref<AudioManager> audioManager;
@@ -33,13 +35,15 @@ public:
     void ShowChildBtn();
     void SoundSwitch();
     void VibratorSwitch();
+    void MusicSwitch();
 
     // Collects the elements, starts folded and binds the button's own click.
     void Awake() override;
     void Start() override;
 
 private:
-    engine::Button* SwitchNamed(const std::string& name, void (SettingBtn::*flip)());
+    // Throws MissingObject when no element carries the name, unless it is optional.
+    engine::Button* SwitchNamed(const std::string& name, void (SettingBtn::*flip)(), bool optional = false);
     static void ShowPicture(engine::Button& button, const std::vector<engine::SpritePtr>& sprites,
                             std::int32_t value);
 };

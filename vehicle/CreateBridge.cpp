@@ -5,6 +5,7 @@
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
 #include "platform/core/Errors.h"
+#include "platform/core/StaticState.h"
 #include "platform/device/Vibration.h"
 #include "platform/physics/BoxCollider.h"
 #include "vehicle/BridgeManager.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+
+ENGINE_REGISTER_RESET(CreateBridge, [] { CreateBridge::openedThisRun = 0; });
 
 void CreateBridge::Start() {
     engine::Node* label = LPoolManager::Release(NameManager::PoolBridgeCost);
@@ -77,6 +80,7 @@ void CreateBridge::Open() {
     PlayCue(NameManager::SoundBridge);
     HapticCue(engine::Vibration::kMedium);
     BridgeManager::SetActiveBridge(node().name());
+    ++openedThisRun;
     SetState(true);
     GameData& data = *DataManager::gameData;
     data.speed = data.maxSpeed;

@@ -25,6 +25,9 @@ public:
     // The text on the label's first child: the remaining price.
     engine::Ref<engine::Text> costMoney;
 
+    // Bridges opened since the scene was made, for the run's report.
+    static inline int openedThisRun = 0;
+
     // Shows the site open (bridge on, label and zone off) or closed.
     void SetState(bool isActive);
 

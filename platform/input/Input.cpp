@@ -46,6 +46,8 @@ struct State {
     std::array<Flags, kKeyCodeCount> keys{};
     std::array<Flags, Input::kMouseButtons> mouse{};
     Vector2 mousePosition;
+    // Where each button last went down: a press and the drag after it can arrive in one frame.
+    std::array<Vector2, Input::kMouseButtons> pressPosition{};
     std::array<Touch, Input::kMaxTouches> touches{};
     int touchCount = 0;
     int primaryFinger = -1;
@@ -87,7 +89,7 @@ void ApplyTouch(const Fed& f) {
         s.touches[static_cast<std::size_t>(i)] = Touch{f.code, f.position, {}, TouchPhase::Began};
         if (s.primaryFinger < 0) {
             s.primaryFinger = f.code;
-            s.mousePosition = f.position;
+            s.mousePosition = s.pressPosition[0] = f.position;
             s.mouse[0].Press();
         }
         return;
@@ -120,6 +122,7 @@ void Apply(const Fed& f) {
     case Fed::Type::Mouse:
         if (f.code >= 0 && f.code < Input::kMouseButtons) {
             Flags& b = s.mouse[static_cast<std::size_t>(f.code)];
+            if (f.down && !b.held) s.pressPosition[static_cast<std::size_t>(f.code)] = s.mousePosition;
             f.down ? b.Press() : b.Release();
         }
         break;
@@ -312,6 +315,9 @@ bool Input::GetMouseButtonUp(int b) {
 Vector3 Input::mousePosition() {
     return Vector3(S().mousePosition);
 }
+Vector3 Input::mousePressPosition(int b) {
+    return b >= 0 && b < kMouseButtons ? Vector3(S().pressPosition[static_cast<std::size_t>(b)]) : Vector3{};
+}
 
 int Input::touchCount() {
     return S().touchCount;
@@ -401,6 +407,7 @@ void Input::Reset() {
     s.keys = {};
     s.mouse = {};
     s.mousePosition = {};
+    s.pressPosition = {};
     s.touchCount = 0;
     s.primaryFinger = -1;
     s.stickHeld = false;

@@ -42,6 +42,9 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
+    // Where the button last went down; with the press and a drag polled in one frame, where the
+    // drag started rather than where it got to.
+    static Vector3 mousePressPosition(int button);
 
     static int touchCount();
     static Touch GetTouch(int index);

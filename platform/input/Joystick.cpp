@@ -79,9 +79,12 @@ void Joystick::ProcessInput() {
     const Vector2 p = static_cast<Vector2>(Input::mousePosition());
     const auto* ui = scene().FindSystem<EventSystem>();
     const bool onButton = ui && ui->pressOnButton();
+    // The stick stands where the press landed: a drag that moved on within the same frame already
+    // deflects it.
+    const Vector2 pressed = static_cast<Vector2>(Input::mousePressPosition(0));
     if (!dragging_ && Input::GetMouseButtonDown(0) && !onButton &&
-        p.y < static_cast<float>(Screen::height()) * activeHeightFraction)
-        Begin(p);
+        pressed.y < static_cast<float>(Screen::height()) * activeHeightFraction)
+        Begin(pressed);
     if (dragging_) {
         if (Input::GetMouseButton(0))
             Drag(p);

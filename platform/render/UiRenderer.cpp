@@ -224,8 +224,9 @@ int drawCalls = 0;
 
 void DrawPass(Gpu& gpu, Switches& switches, const UiDrawList& list, const UiPass& pass,
               const glm::mat4& viewProjection) {
-    // World labels hide behind what stands in front of them but never write depth themselves.
-    switches.DepthTest(!pass.screenSpace);
+    // World labels hide behind what stands in front of them (unless drawn over the world) but never
+    // write depth themselves.
+    switches.DepthTest(!pass.screenSpace && !pass.overlay);
     glUniformMatrix4fv(gpu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     for (std::uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
         const UiBatch& batch = list.batches()[b];

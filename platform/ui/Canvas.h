@@ -25,9 +25,14 @@ public:
     RenderMode renderMode() const { return renderMode_; }
     void setRenderMode(RenderMode mode);
     bool isScreenSpace() const { return renderMode_ == RenderMode::ScreenSpace; }
-    // Screen canvases draw in this order, higher on top; equal orders keep creation order.
+    // Canvases draw in this order, higher on top (world canvases before screen canvases); equal
+    // orders keep creation order.
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
+    // A world canvas drawn over the whole world instead of hiding behind what stands in front of
+    // it: a label that must stay readable whatever flies or stands between it and the camera.
+    bool overlay() const { return overlay_; }
+    void setOverlay(bool on) { overlay_ = on; }
     // How the reference screen is scaled to the safe area. Expand (the default): by the tighter
     // of width and height, so all of the reference screen fits on every shape, a tall phone
     // gaining room above and below, a squat tablet at the sides. MatchWidthOrHeight: by a blend
@@ -65,6 +70,7 @@ public:
 private:
     RenderMode renderMode_ = RenderMode::ScreenSpace;
     int sortingOrder_ = 0;
+    bool overlay_ = false;
     ScreenMatch screenMatch_ = ScreenMatch::Expand;
     float match_ = 0.5f;
     long long serial_ = 0;

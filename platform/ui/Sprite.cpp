@@ -71,6 +71,13 @@ float Speaker(float x, float y) {
     return std::min(Box(x, y, 30, 64, 12, 16, 3), Convex(x, y, {{36, 48}, {66, 22}, {66, 106}, {36, 80}}));
 }
 
+// Two quavers joined by a beam.
+float Notes(float x, float y) {
+    return std::min({Circle(x, y, 40, 34, 15), Circle(x, y, 92, 44, 15), Box(x, y, 52, 70, 4, 36, 1),
+                     Box(x, y, 104, 80, 4, 36, 1),
+                     Convex(x, y, {{48, 84}, {108, 96}, {108, 112}, {48, 100}})});
+}
+
 float Phone(float x, float y) {
     const float body = Box(x, y, 64, 64, 22, 38, 8);
     return std::max(body, -Box(x, y, 64, 66, 14, 26, 3));
@@ -88,6 +95,10 @@ float IconShape(SpriteIcon icon, float x, float y) {
     case SpriteIcon::SoundOff:
         return std::min(
             {Speaker(x, y), Segment(x, y, 80, 46, 112, 82, 6), Segment(x, y, 80, 82, 112, 46, 6)});
+    case SpriteIcon::MusicOn:
+        return Notes(x, y);
+    case SpriteIcon::MusicOff:
+        return std::min(Notes(x, y), Segment(x, y, 16, 16, 112, 112, 6));
     case SpriteIcon::VibrationOn:
         return std::min({Phone(x, y), Segment(x, y, 24, 48, 24, 80, 5), Segment(x, y, 104, 48, 104, 80, 5),
                          Segment(x, y, 10, 56, 10, 72, 4), Segment(x, y, 118, 56, 118, 72, 4)});

@@ -47,7 +47,19 @@ private:
 
 using SpritePtr = std::shared_ptr<const Sprite>;
 
-enum class SpriteIcon { Gear, SoundOn, SoundOff, VibrationOn, VibrationOff, Close, Check, Coin, Ingot };
+enum class SpriteIcon {
+    Gear,
+    SoundOn,
+    SoundOff,
+    MusicOn,
+    MusicOff,
+    VibrationOn,
+    VibrationOff,
+    Close,
+    Check,
+    Coin,
+    Ingot
+};
 
 // The procedural sprites, made once and shared.
 namespace Sprites {

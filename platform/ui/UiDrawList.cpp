@@ -35,7 +35,7 @@ void UiDrawList::Build(const Scene* scene) {
         passStart_ = batches_.size();
         AddNode(canvas->node(), 1.0f);
         const auto count = static_cast<std::uint32_t>(batches_.size()) - first;
-        if (count > 0) passes_.push_back({canvas, canvas->isScreenSpace(), first, count});
+        if (count > 0) passes_.push_back({canvas, canvas->isScreenSpace(), canvas->overlay(), first, count});
     }
 }
 

@@ -35,6 +35,8 @@ struct UiBatch {
 struct UiPass {
     Canvas* canvas;
     bool screenSpace;
+    // A world canvas drawn without the depth test: over the world.
+    bool overlay;
     std::uint32_t firstBatch;
     std::uint32_t batchCount;
 };

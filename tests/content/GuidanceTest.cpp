@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
@@ -102,7 +103,14 @@ TEST_F(Guidance, TheHudCountsCarsAndCargoAndShowsWhatAMachinePays) {
     Frames(120);
     engine::Node* ui = scene().Find("[UIManager]");
     auto text = [&](engine::Node* n) { return n->GetComponentInChildren<engine::Text>()->text(); };
-    EXPECT_EQ(text(ui->Find("CarsLeft")), "36 left");
+    engine::Node* carsPill = ui->Find("CarsLeft");
+    const engine::Image* progress = carsPill->Find("Track/Fill")->GetComponent<engine::Image>();
+    EXPECT_EQ(text(carsPill), "36 left");
+    EXPECT_FLOAT_EQ(progress->fillAmount(), 0.0f);
+    game.level->Find("Cars")->GetChild(0)->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(text(carsPill), "35 left");
+    EXPECT_NEAR(progress->fillAmount(), 1.0f / 36.0f, 1e-5f) << "the bar fills as the yard is cleared";
     engine::Node* cargo = scene().Find("CargoBoard");
     const std::int32_t capacity = DataManager::gameData->loadCarCount;
     EXPECT_EQ(text(cargo), "0/" + std::to_string(capacity));
@@ -134,6 +142,14 @@ TEST_F(Guidance, TheHudCountsCarsAndCargoAndShowsWhatAMachinePays) {
     Seconds(2.0);
     EXPECT_FALSE(pay->activeSelf());
     EXPECT_FLOAT_EQ(pill->localScale().x, 1.0f);
+
+    // While the next yard glides in, the count of the old one is not shown.
+    LevelManager::loading = true;
+    Frames(1);
+    EXPECT_FALSE(carsPill->activeSelf());
+    LevelManager::loading = false;
+    Frames(1);
+    EXPECT_TRUE(carsPill->activeSelf());
 }
 
 TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {

@@ -1,18 +1,23 @@
 // The game's sounds as the scene carries them: every event's sound is there, and the engine's
-// hum follows the loader's speed and the sound switch.
+// hum follows the loader's speed and the sound switch; the music and the yard's air play on.
 #include "content/Sounds.h"
 #include "content/Game.h"
 
 #include "foundation/AudioManager.h"
 #include "foundation/FuncManager.h"
 #include "foundation/NameManager.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
+#include "platform/store/Settings.h"
 #include "tests/support/TestScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,4 +75,36 @@ TEST_F(GameSounds, TheEngineHumsWithTheLoadersSpeedAndObeysTheSoundSwitch) {
     engine::Input::ReleaseStick();
     Seconds(3.0);
     EXPECT_FALSE(engine->isPlaying()) << "quiet again once the loader stops";
+}
+
+TEST_F(GameSounds, MusicAndTheYardsAirPlayOnWhileStandingStillUnderBothSwitches) {
+    engine::AudioSource* music =
+        audio->node().Find(NameManager::SoundMusic)->GetComponent<engine::AudioSource>();
+    engine::AudioSource* air =
+        audio->node().Find(NameManager::SoundAmbience)->GetComponent<engine::AudioSource>();
+    Seconds(2.0);
+    for (engine::AudioSource* loop : {music, air}) {
+        SCOPED_TRACE(loop->node().name());
+        EXPECT_TRUE(loop->isPlaying() && loop->loop()) << "standing still is not silence";
+        EXPECT_GT(loop->volume(), 0.0f);
+        // Gentle: well under full scale, and the loop's ends meet without a jump.
+        const std::vector<float>& samples = loop->clip()->samples();
+        ASSERT_GT(samples.size(), 10u * 44100u);
+        float peak = 0.0f;
+        for (float s : samples) peak = std::max(peak, std::abs(s));
+        EXPECT_LT(peak, 0.6f);
+        EXPECT_LT(std::abs(samples.back() - samples.front()), 0.05f);
+    }
+    struct Case {
+        int sound, music;
+        bool heard;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{0, 1, false}, Case{0, 0, false}, Case{1, 1, true}}) {
+        audio->setSoundSwitch(c.sound);
+        audio->setMusicSwitch(c.music);
+        Frames(1);
+        EXPECT_EQ(music->volume() > 0.0f, c.heard) << "sound " << c.sound << " music " << c.music;
+        EXPECT_EQ(air->volume() > 0.0f, c.heard);
+    }
+    EXPECT_EQ(engine::Settings::GetInt(NameManager::PreMusic, -1), 1) << "kept under its own key";
 }

@@ -118,7 +118,9 @@ TEST_F(Machinery, StockBecomesIronThenPartsThenMoney) {
     Park(*ZoneTagged(NameManager::SellShop));
     Seconds(1.5);
     EXPECT_EQ(data().part, 0);
-    EXPECT_EQ(data().money, 2);
+    const SellShop* shop = ZoneTagged(NameManager::SellShop)->GetComponent<SellShop>();
+    EXPECT_GT(shop->coinsPerPart, 1) << "a part is worth more than the trip's one coin";
+    EXPECT_EQ(data().money, 2 * shop->coinsPerPart);
 }
 
 TEST_F(Machinery, PiecesMadeFromReusedObjectsRideTheConveyorBeforeTheyFly) {

@@ -49,9 +49,11 @@ TEST_F(GameFlow, WinningTheFirstLevelBringsTheSecondUnderTheLoader) {
     Steps(5);
     EXPECT_FALSE(LevelManager::loading) << "cars are still standing";
 
+    DataManager::gameData->AddMoney(40); // earned in the yard
     CrushAll(*first);
     game.player->setPosition({0, 0.05f, 60});
     Steps(5);
+    const std::int32_t before = DataManager::gameData->money;
     Drop(*finish);
     Steps(5);
     EXPECT_TRUE(LevelManager::loading);
@@ -59,9 +61,17 @@ TEST_F(GameFlow, WinningTheFirstLevelBringsTheSecondUnderTheLoader) {
     engine::Node* panel = scene().Find("LevelComplete");
     ASSERT_NE(panel, nullptr);
     Frames(1);
-    // Celebrated with a burst of coins onto the counter.
+    // Celebrated with a burst of coins onto the counter, and paid for.
     engine::Node* burst = scene().Find("[UIManager]")->Find("CoinBurst");
     EXPECT_EQ(burst->childCount(), 10);
+    EXPECT_EQ(DataManager::gameData->money, before + 150) << "the first yard's reward";
+    auto line = [&](const char* name) {
+        return panel->Find(std::string("Summary/") + name)->GetComponent<engine::Text>()->text();
+    };
+    EXPECT_EQ(line("Cars"), "Cars crushed 36");
+    EXPECT_EQ(line("Coins"), "Coins earned 40");
+    EXPECT_EQ(line("Time").rfind("Time 0:0", 0), 0u) << line("Time");
+    EXPECT_EQ(line("Reward"), "Reward +150");
     engine::Node* caption = scene().Find("[UIManager]")->Find("SwapCaption");
     ASSERT_NE(caption, nullptr);
     EXPECT_FALSE(caption->activeSelf()) << "nothing is held yet";

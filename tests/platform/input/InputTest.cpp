@@ -110,6 +110,34 @@ TEST_F(InputTest, JoystickFollowsADragInTheLowerTwoThirds) {
     Input::FeedMouseButton(0, true);
     Frames(1);
     EXPECT_FALSE(stick->dragging());
+    Input::FeedMouseButton(0, false);
+    Frames(1);
+}
+
+TEST_F(InputTest, APressAndItsFirstMoveInOneFrameAlreadyDeflectTheStick) {
+    // A quick thumb: the press and the drag after it reach one poll, by mouse and by finger.
+    Input::FeedMousePosition({300, 400});
+    Input::FeedMouseButton(0, true);
+    Input::FeedMousePosition({375, 400});
+    Frames(1);
+    EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5f);
+    EXPECT_EQ(static_cast<Vector2>(stick->baseImage()->node().localPosition()),
+              static_cast<Vector2>(Vector3(300 - 540, 400 - 960, 0)));
+    Input::FeedMouseButton(0, false);
+    Frames(1);
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+
+    Input::FeedTouch(3, TouchPhase::Began, {600, 300});
+    Input::FeedTouch(3, TouchPhase::Moved, {600, 150});
+    Frames(1);
+    EXPECT_NEAR(stick->Vertical(), -1.0f, 1e-5f);
+    // A press that starts up in the HUD and slides down into the stick's area is not the stick's.
+    Input::FeedTouch(3, TouchPhase::Ended, {600, 150});
+    Frames(1);
+    Input::FeedTouch(4, TouchPhase::Began, {600, 1500});
+    Input::FeedTouch(4, TouchPhase::Moved, {600, 300});
+    Frames(1);
+    EXPECT_FALSE(stick->dragging());
 }
 
 TEST_F(InputTest, PressOnAButtonClicksItAndLeavesTheJoystickAlone) {

@@ -49,6 +49,17 @@ TEST(Autoplay, TwoMinutesCrushAndCollectWithoutErrorsTheSameWayEveryTime) {
     ASSERT_FALSE(doc.HasParseError()) << first.report;
     EXPECT_EQ(doc["carsCrushed"].GetInt(), first.crushed);
     EXPECT_TRUE(doc["record"].IsObject());
+    // The first rewards in the order a player meets them: a crush, then coins for it, then a step
+    // of the loader bought with them.
+    const auto& m = doc["milestones"];
+    ASSERT_TRUE(m.IsObject()) << first.report;
+    for (const char* key : {"firstCrush", "firstCoin", "firstUpgrade"})
+        ASSERT_TRUE(m[key].IsNumber()) << key << " in " << first.report;
+    EXPECT_GT(m["firstCrush"].GetDouble(), 0.0);
+    EXPECT_LT(m["firstCrush"].GetDouble(), m["firstCoin"].GetDouble());
+    EXPECT_LT(m["firstCoin"].GetDouble(), m["firstUpgrade"].GetDouble());
+    EXPECT_TRUE(m["firstBridge"].IsNull() || m["firstBridge"].GetDouble() > m["firstCrush"].GetDouble());
+    ASSERT_TRUE(m["levelsWon"].IsArray());
 
     const Outcome again = Play(7, 120.0);
     EXPECT_EQ(again.report, first.report);

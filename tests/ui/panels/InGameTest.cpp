@@ -4,6 +4,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/FuncManager.h"
 #include "foundation/VibratorManager.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -65,7 +66,9 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     Seconds(1.2);
     const engine::Rect shown = panel->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_GT(shown.y, 0.0f) << "the panel is on screen";
-    // A press on a row is the row's; one on the panel beside the rows steers.
+    EXPECT_LE(shown.y + shown.height, static_cast<float>(engine::Screen::height()) / 3.0f)
+        << "in the lower third";
+    // Only the buttons take a press: a thumb resting on a row or beside the rows steers.
     struct Press {
         const char* where;
         engine::Vector2 at;
@@ -73,7 +76,7 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     };
     const engine::Rect row =
         ui->Find("UpgradePanel/Speed")->GetComponent<engine::RectTransform>()->worldRect();
-    const Press presses[] = {{"a row's name", {row.x + 60, row.y + row.height / 2}, false},
+    const Press presses[] = {{"a row's name", {row.x + 60, row.y + row.height / 2}, true},
                              {"the panel's title", {shown.x + 40, shown.y + shown.height - 60}, true}};
     for (const Press& p : presses) {
         engine::Input::FeedMousePosition(p.at);
