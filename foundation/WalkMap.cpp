@@ -40,6 +40,10 @@ void WalkMap::Reset(Vector2 min, Vector2 max, float cell) {
     cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kBlocked);
     from_.assign(cells_.size(), -1);
     steps_.assign(cells_.size(), 0);
+    pendingFrom_.assign(cells_.size(), -1);
+    pendingSteps_.assign(cells_.size(), 0);
+    flooding_ = false;
+    floodedFrom_ = -1;
     queue_.clear();
     queue_.reserve(cells_.size());
     way_.reserve(cells_.size());
@@ -140,24 +144,32 @@ WalkMap::Cell WalkMap::At(Vector2 p) const {
 }
 
 bool WalkMap::Passable(Cell c) const {
+    return Passable(c, passage_);
+}
+
+bool WalkMap::Passable(Cell c, const Passage& passage) {
     if (c == kFree) return true;
     if (c >= kFerry) {
         const int k = (c - kFerry) / 2, s = (c - kFerry) % 2;
         if (k >= kMaxFerries) return false;
-        const int at = passage_.ferryAt[static_cast<std::size_t>(k)];
+        const int at = passage.ferryAt[static_cast<std::size_t>(k)];
         return at == kNone || at == s;
     }
     if (c >= kBridge) {
         const int k = c - kBridge;
-        return k < kMaxBridges && (passage_.openBridges >> k & 1u) != 0;
+        return k < kMaxBridges && (passage.openBridges >> k & 1u) != 0;
     }
     return false;
 }
 
 int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly) const {
+    return Nearest(p, slack, reachedOnly, passage_);
+}
+
+int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly, const Passage& passage) const {
     const int centre = Index(p);
     auto good = [&](int i) {
-        return i >= 0 && Passable(cells_[static_cast<std::size_t>(i)]) &&
+        return i >= 0 && Passable(cells_[static_cast<std::size_t>(i)], passage) &&
                (!reachedOnly || from_[static_cast<std::size_t>(i)] >= 0);
     };
     if (good(centre)) return centre;
@@ -180,44 +192,56 @@ int WalkMap::Nearest(Vector2 p, float slack, bool reachedOnly) const {
 }
 
 bool WalkMap::Flood(Vector2 from, const Passage& passage) {
+    if (!BeginFlood(from, passage)) return false;
+    ContinueFlood(static_cast<int>(cells_.size()));
+    return true;
+}
+
+bool WalkMap::BeginFlood(Vector2 from, const Passage& passage) {
+    const int start = Nearest(from, 2.0f, false, passage);
+    if (start < 0) return false;
     const bool samePassage =
         passage.openBridges == passage_.openBridges && passage.ferryAt == passage_.ferryAt;
-    const Passage last = passage_;
-    passage_ = passage;
-    const int start = Nearest(from, 2.0f, false);
-    if (start < 0) {
-        passage_ = last;
-        return false;
-    }
     // The same start on an unchanged map under the same passage floods the same way: the last
-    // flood still stands (the autopilot asks several times a second, mostly from where it was).
-    if (start == floodedFrom_ && samePassage && !changed_) return true;
+    // flood still stands, and one under way is dropped.
+    if (start == floodedFrom_ && samePassage && !changed_) {
+        flooding_ = false;
+        return true;
+    }
     changed_ = false;
-    floodedFrom_ = start;
-    std::fill(from_.begin(), from_.end(), -1);
+    flooding_ = true;
+    pendingPassage_ = passage;
+    pendingStart_ = start;
+    std::fill(pendingFrom_.begin(), pendingFrom_.end(), -1);
     queue_.clear();
     // Room for every cell at once (a copy of a map starts without it), so no later flood allocates.
     queue_.reserve(cells_.size());
+    head_ = 0;
     // Whether each cell can be driven on is worked out once, not for every neighbour that asks.
     open_.resize(cells_.size());
-    for (std::size_t i = 0; i < cells_.size(); ++i) open_[i] = Passable(cells_[i]) ? 1 : 0;
-    from_[static_cast<std::size_t>(start)] = start;
-    steps_[static_cast<std::size_t>(start)] = 0;
+    for (std::size_t i = 0; i < cells_.size(); ++i) open_[i] = Passable(cells_[i], passage) ? 1 : 0;
+    pendingFrom_[static_cast<std::size_t>(start)] = start;
+    pendingSteps_[static_cast<std::size_t>(start)] = 0;
     queue_.push_back(start);
+    return true;
+}
+
+bool WalkMap::ContinueFlood(int cells) {
+    if (!flooding_) return true;
     // A raft's far stop is water until the raft has carried the loader there: it is entered by the
     // ride, and from there across the deck, never from the bank.
     auto visit = [&](int next, int at, bool ride = false) {
         const auto n = static_cast<std::size_t>(next);
-        if (from_[n] >= 0) return;
+        if (pendingFrom_[n] >= 0) return;
         const Cell c = cells_[n];
         const bool aboard = c >= kFerry && c == cells_[static_cast<std::size_t>(at)];
         if (!(ride || aboard || open_[n])) return;
-        from_[n] = at;
-        steps_[n] = steps_[static_cast<std::size_t>(at)] + 1;
+        pendingFrom_[n] = at;
+        pendingSteps_[n] = pendingSteps_[static_cast<std::size_t>(at)] + 1;
         queue_.push_back(next);
     };
-    for (std::size_t head = 0; head < queue_.size(); ++head) {
-        const int at = queue_[head];
+    for (int done = 0; head_ < queue_.size() && done < cells; ++head_, ++done) {
+        const int at = queue_[head_];
         const int x = at % width_, y = at / width_;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -238,6 +262,13 @@ bool WalkMap::Flood(Vector2 from, const Passage& passage) {
                 if (f.stop[s] == at && f.stop[1 - s] >= 0) visit(f.stop[1 - s], at, true);
         }
     }
+    if (head_ < queue_.size()) return false;
+    // Finished: it becomes the flood every question is answered from.
+    from_.swap(pendingFrom_);
+    steps_.swap(pendingSteps_);
+    passage_ = pendingPassage_;
+    floodedFrom_ = pendingStart_;
+    flooding_ = false;
     return true;
 }
 

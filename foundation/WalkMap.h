@@ -49,6 +49,14 @@ public:
     // Marks every cell reachable from `from` under `passage`, with the way back to it. Returns
     // false when `from` has no passable cell near it, and leaves the last flood as it was.
     bool Flood(engine::Vector2 from, const Passage& passage);
+    // The same flood spread over several calls, so that no frame searches a whole yard: begun
+    // here (false, and nothing begun, when `from` has no passable cell near it; one still under
+    // way is dropped), carried on by ContinueFlood over at most `cells` cells a call. Until it
+    // has finished, every question below is answered from the last finished flood.
+    bool BeginFlood(engine::Vector2 from, const Passage& passage);
+    // True once the flood begun has finished (or when none is under way).
+    bool ContinueFlood(int cells);
+    bool flooding() const { return flooding_; }
     // After a flood: whether `to` (or a passable cell within `slack` of it) was reached.
     bool Reached(engine::Vector2 to, float slack = 1.0f) const;
     // After a flood: about how far the drive to `to` is (negative when it was not reached).
@@ -66,6 +74,7 @@ public:
     engine::Vector2 Toward(const std::vector<engine::Vector2>& way, engine::Vector2 from, float reach) const;
 
     bool empty() const { return cells_.empty(); }
+    std::size_t size() const { return cells_.size(); }
     Cell At(engine::Vector2 p) const;
     float cell() const { return cell_; }
 
@@ -73,7 +82,9 @@ private:
     int Index(engine::Vector2 p) const;
     engine::Vector2 Centre(int index) const;
     bool Passable(Cell c) const;
+    static bool Passable(Cell c, const Passage& passage);
     int Nearest(engine::Vector2 p, float slack, bool reachedOnly) const;
+    int Nearest(engine::Vector2 p, float slack, bool reachedOnly, const Passage& passage) const;
     template <class Inside> void ForCells(engine::Vector2 lo, engine::Vector2 hi, Inside inside, Cell kind);
 
     engine::Vector2 min_;
@@ -90,8 +101,14 @@ private:
     // Cells from the start, for each reached cell.
     std::vector<int> steps_;
     std::vector<int> queue_;
+    std::size_t head_ = 0; // the next queued cell the flood under way looks round
+    // The flood under way, swapped in once finished.
+    std::vector<int> pendingFrom_, pendingSteps_;
+    Passage pendingPassage_;
+    int pendingStart_ = -1;
+    bool flooding_ = false;
     std::vector<engine::Vector2> way_;
-    std::vector<std::uint8_t> open_; // each cell passable under the flood's passage
+    std::vector<std::uint8_t> open_; // each cell passable under the passage of the flood under way
     int floodedFrom_ = -1;           // the start cell of the last flood
     bool changed_ = true;            // cells or ferries changed since the last flood
 };

@@ -42,6 +42,10 @@ constexpr float kGoalSlack = 1.5f;
 constexpr float kRefloodDistance = 3.0f;
 constexpr float kRefloodSeconds = 1.0f;
 constexpr float kOpenRefloodSeconds = 4.0f;
+// The way with every bridge open is flooded over about this many frames (and at least this many
+// cells a frame); meanwhile its last finished flood answers.
+constexpr int kFloodFrames = 8;
+constexpr int kLeastFloodCells = 1024;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
 // corners less closely, and the loader's wall guard reaches farther than its body.
 constexpr float kBerth = 0.8f;
@@ -156,7 +160,7 @@ void GoalGuide::FindSites(Node& level) {
         sites_.bridges.emplace_back(site);
     // The level's map is copied once per level: flooding it twice each second must not disturb
     // whoever else plans on it.
-    ways_.nowFlooded = ways_.openFlooded = false;
+    ways_.nowFlooded = ways_.openFlooded = ways_.openStale = false;
     sites_.map = level.GetComponent<LevelMap>();
     if (LevelMap* plan = sites_.map.get()) {
         ways_.now = plan->map();
@@ -182,11 +186,14 @@ void GoalGuide::Flood(Vector3 from) {
     const float dt = engine::Time::deltaTime();
     ways_.sinceFlood += dt;
     ways_.sinceOpenFlood += dt;
+    ways_.passage = passage;
+    if (changed) ways_.openStale = true;
+    bool flooded = false;
     if (changed || !ways_.nowFlooded || ways_.sinceFlood >= kRefloodSeconds ||
         dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance) {
         // Off the map (riding a raft across the water) the last way stands.
         if (ways_.now.Flood(here, passage)) {
-            ways_.nowFlooded = true;
+            ways_.nowFlooded = flooded = true;
             ways_.floodedAt = here;
             ways_.sinceFlood = 0.0f;
         }
@@ -195,15 +202,29 @@ void GoalGuide::Flood(Vector3 from) {
     const std::uint32_t all = plan->bridges.size() >= 32 ? ~0u : (1u << plan->bridges.size()) - 1u;
     if ((passage.openBridges & all) == all) {
         ways_.openFlooded = false;
-    } else if (changed || !ways_.openFlooded || ways_.sinceOpenFlood >= kOpenRefloodSeconds) {
-        WalkMap::Passage open = passage;
-        open.openBridges = ~0u;
+        return;
+    }
+    WalkMap::Passage open = passage;
+    open.openBridges = ~0u;
+    // The way with every bridge open only says what lies beyond a closed one: after the level's
+    // first, its floods are spread over frames, and none goes on in a frame the other flooded.
+    if (!ways_.openFlooded) {
         if (ways_.open.Flood(here, open)) {
             ways_.openFlooded = true;
+            ways_.openStale = false;
+            ways_.sinceOpenFlood = 0.0f;
+        }
+        return;
+    }
+    if (ways_.openStale || (!ways_.open.flooding() && ways_.sinceOpenFlood >= kOpenRefloodSeconds)) {
+        if (ways_.open.BeginFlood(here, open)) {
+            ways_.openStale = false;
             ways_.sinceOpenFlood = 0.0f;
         }
     }
-    ways_.passage = passage;
+    if (ways_.open.flooding() && !flooded)
+        ways_.open.ContinueFlood(
+            std::max(kLeastFloodCells, static_cast<int>(ways_.open.size()) / kFloodFrames));
 }
 
 GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive) const {

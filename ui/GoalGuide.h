@@ -139,11 +139,13 @@ private:
         std::vector<engine::Ref<CreateBridge>> bridges;
         engine::Ref<LevelMap> map;
     };
-    // The level's walk map, flooded from the loader: as things stand, and with every bridge open.
+    // The level's walk map, flooded from the loader: as things stand, and with every bridge open
+    // (that one a few frames at a time, its last finished flood answering meanwhile).
     // Copies of the level's own, which the autopilot floods for itself.
     struct Ways {
         WalkMap now, open;
         bool nowFlooded = false, openFlooded = false;
+        bool openStale = false; // the passage changed since the open way's flood began
         WalkMap::Passage passage;
         engine::Vector2 floodedAt{};
         float sinceFlood = 0.0f, sinceOpenFlood = 0.0f;

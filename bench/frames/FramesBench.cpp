@@ -1,18 +1,26 @@
 // The thread CPU time of the game's frames under the autopilot, headless (p50, p99 and the worst
 // frame, in ms): ten minutes of the first yard; a yard with sixteen times its cars played with a
-// 370-piece loader, measured while the cargo is full; the first and the last ten minutes of an hour.
+// 370-piece cargo, from full; the first and the last ten minutes of an hour; and which frame of
+// ten minutes is the busiest, for profiling it.
 // Each run plays once, seeded; the time is the scene's own per-frame clock, as the run report gives.
 #include "content/Game.h"
 #include "content/LevelFile.h"
+#include "content/Models.h"
+#include "content/WorldParts.h"
 #include "foundation/DataManager.h"
+#include "foundation/NameManager.h"
 #include "platform/core/Core.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/Settings.h"
+#include "vehicle/Attractable.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -96,29 +104,87 @@ void BM_FirstYardTenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstYardTenMinutes)->ArgName("seed")->Arg(7)->Arg(11)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The autopilot fills a 370-piece cargo in the crowded yard (up to forty minutes of play, not
-// timed); then two minutes of frames with the cargo full or nearly full are measured.
+// Pieces lying settled under the loader, as a crushed car leaves them: the loader's trigger picks
+// them up the way it picks up any, until the stack is full.
+void LayPiecesUnderTheLoader(engine::Scene& scene, engine::Node& loader, int count) {
+    engine::Node* heap = scene.CreateNode("BrokenHeap");
+    heap->setPosition(loader.position());
+    const std::vector<content::Fragment>& fragments = content::CarFragments(content::CarKind::Com);
+    for (int i = 0; i < count; ++i) {
+        const content::Fragment& f = fragments[static_cast<std::size_t>(i) % fragments.size()];
+        engine::Node* piece =
+            content::AddMesh(*heap, "Piece" + std::to_string(i), f.mesh, f.position, f.rotation);
+        piece->setTag(NameManager::Car);
+        const engine::Bounds b = f.mesh->bounds();
+        piece->AddComponent<engine::BoxCollider>(
+            engine::BoxCollider::Def{.center = b.center, .size = b.size(), .isTrigger = true});
+        auto* cargo = piece->AddComponent<Attractable>();
+        cargo->isCollect = false;
+        cargo->coinCount = 1;
+    }
+}
+
+// The crowded yard with a 370-piece cargo filled under the loader by its own pickups (not timed),
+// then two minutes of the autopilot with it, from full until the recycler has taken much of it.
 void BM_CrowdedYardFullLoader(benchmark::State& state) {
     for (auto _ : state) {
         engine::Settings::UseMemory();
         Game game(CrowdedYard(), static_cast<std::uint64_t>(state.range(0)));
         DataManager::gameData->loadCarCount = 370;
-        int fill = 0;
-        while (LoadCarManager::carCount < 370 && fill < 40 * kFramesPerMinute) {
-            game.Play(60);
-            fill += 60;
+        game.Play(60);
+        engine::Node* loader = game.scene.Find(NameManager::Player);
+        if (!loader) {
+            state.SkipWithError("no loader");
+            return;
         }
+        int fill = 0;
+        while (LoadCarManager::carCount < 370 && fill < 10) {
+            LayPiecesUnderTheLoader(game.scene, *loader, 370 - LoadCarManager::carCount);
+            game.Play(120);
+            ++fill;
+        }
+        const int full = LoadCarManager::carCount;
         game.scene.ResetFrameCosts();
         game.Play(2 * kFramesPerMinute);
         Report(state, game.scene.frameCosts());
-        state.counters["cars"] = 0;
-        for (const auto& group : CrowdedYard().front()->cars)
-            state.counters["cars"] += static_cast<double>(group.spots.size());
-        state.counters["aboard"] = LoadCarManager::carCount;
-        state.counters["fill minutes"] = fill / static_cast<double>(kFramesPerMinute);
+        double cars = 0;
+        for (const auto& group : CrowdedYard().front()->cars) cars += static_cast<double>(group.spots.size());
+        state.counters["cars"] = cars;
+        state.counters["aboard at start"] = full;
+        state.counters["aboard at end"] = LoadCarManager::carCount;
     }
 }
 BENCHMARK(BM_CrowdedYardFullLoader)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The busiest frame of ten minutes of the first yard: which it is, what it cost, and when it ran
+// on the monotonic clock (seconds), so a profile recorded with that clock (perf record -k mono)
+// can be cut down to it.
+void BM_BusiestFrameOfTenMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Settings::UseMemory();
+        Game game(FirstYard(), static_cast<std::uint64_t>(state.range(0)));
+        double worst = -1.0, worstStart = 0.0, worstEnd = 0.0;
+        int worstFrame = -1;
+        for (int i = 0; i < 10 * kFramesPerMinute; ++i) {
+            timespec t0{}, t1{};
+            clock_gettime(CLOCK_MONOTONIC, &t0);
+            const double cpu = engine::ThreadCpuSeconds();
+            game.scene.RunFrame(kFrame);
+            const double spent = engine::ThreadCpuSeconds() - cpu;
+            clock_gettime(CLOCK_MONOTONIC, &t1);
+            if (spent <= worst) continue;
+            worst = spent;
+            worstFrame = i;
+            worstStart = static_cast<double>(t0.tv_sec) + static_cast<double>(t0.tv_nsec) * 1e-9;
+            worstEnd = static_cast<double>(t1.tv_sec) + static_cast<double>(t1.tv_nsec) * 1e-9;
+        }
+        state.counters["frame"] = worstFrame;
+        state.counters["cpu ms"] = worst * 1000.0;
+        std::printf("busiest frame %d: %.3f ms CPU, monotonic %.6f to %.6f\n", worstFrame, worst * 1000.0,
+                    worstStart, worstEnd);
+    }
+}
+BENCHMARK(BM_BusiestFrameOfTenMinutes)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
 
 // An hour of play: its first and last ten minutes, and how much faster than real time it ran.
 void BM_Hour(benchmark::State& state) {

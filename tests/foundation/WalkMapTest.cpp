@@ -87,3 +87,35 @@ TEST_F(WalkMapWay, NarrowingKeepsAWiderBerthOffWallsButKeepsTheRaft) {
     EXPECT_EQ(map.At(kNearStop), WalkMap::kFerry) << "the raft keeps its cells";
     EXPECT_TRUE(map.Reached({3, 21})) << "still across by the raft";
 }
+
+// A flood carried on a few cells at a time ends as the whole one does; until it has, the last
+// finished flood answers, from where and under the passage it was made.
+TEST_F(WalkMapWay, AFloodSpreadOverCallsAnswersFromTheLastFinishedOneUntilDone) {
+    WalkMap whole = map;
+    ASSERT_TRUE(whole.Flood({12, 8}, passage));
+
+    ASSERT_TRUE(map.Flood({3, 2}, passage));
+    const float before = map.Distance({18, 8});
+    WalkMap::Passage raftAway = passage;
+    raftAway.ferryAt[0] = 1;
+    ASSERT_TRUE(map.BeginFlood({12, 8}, passage));
+    int calls = 0;
+    while (!map.ContinueFlood(40)) {
+        ++calls;
+        ASSERT_TRUE(map.flooding());
+        EXPECT_FLOAT_EQ(map.Distance({18, 8}), before) << "call " << calls;
+    }
+    EXPECT_GT(calls, 5) << "spread, not done at once";
+    EXPECT_FALSE(map.flooding());
+    for (const engine::Vector2 to : {engine::Vector2{18, 8}, engine::Vector2{3, 2}, engine::Vector2{3, 21}}) {
+        EXPECT_FLOAT_EQ(map.Distance(to), whole.Distance(to)) << to.x << ", " << to.y;
+        EXPECT_EQ(map.WayBack(to).size(), whole.WayBack(to).size());
+    }
+
+    // Begun anew under another passage and dropped half way: the finished flood keeps its own.
+    ASSERT_TRUE(map.BeginFlood({12, 8}, raftAway));
+    EXPECT_FALSE(map.ContinueFlood(40));
+    EXPECT_TRUE(map.Reached({3, 21})) << "the raft still lies at the near stop for the finished flood";
+    ASSERT_TRUE(map.Flood({12, 8}, raftAway));
+    EXPECT_FALSE(map.Reached({3, 21})) << "the raft at the far stop cannot be boarded from this bank";
+}
