@@ -4,9 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace tree {
 
@@ -28,19 +29,33 @@ struct Include {
     std::string header;
 };
 
+// The header of a line `#include "header"` (spaces allowed round the `#`), or nothing. Read by hand:
+// gcc's std::regex trips its own uninitialised-use warning under the sanitizers.
+std::optional<std::string> QuotedInclude(const std::string& text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos || text[at] != '#') return std::nullopt;
+    at = text.find_first_not_of(" \t", at + 1);
+    static constexpr std::string_view keyword = "include";
+    if (at == std::string::npos || text.compare(at, keyword.size(), keyword) != 0) return std::nullopt;
+    at = text.find_first_not_of(" \t", at + keyword.size());
+    if (at == std::string::npos || text[at] != '"') return std::nullopt;
+    const std::size_t end = text.find('"', at + 1);
+    if (end == std::string::npos) return std::nullopt;
+    return text.substr(at + 1, end - at - 1);
+}
+
 // The quoted includes whose first path part is a folder of the tree; the rest (a header beside the
 // file, a library's own header in quotes) are no folder's business.
 std::vector<Include> FolderIncludes(const std::vector<SourceFile>& files,
                                     const std::set<std::string>& folders) {
-    static const std::regex line(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<Include> found;
     for (const SourceFile& file : files) {
         std::istringstream in(file.text);
         std::string text;
         for (int number = 1; std::getline(in, text); ++number) {
-            std::smatch m;
-            if (!std::regex_search(text, m, line)) continue;
-            const std::string header = m[1];
+            const std::optional<std::string> quoted = QuotedInclude(text);
+            if (!quoted || quoted->empty()) continue;
+            const std::string& header = *quoted;
             const std::string to = TopFolder(header);
             if (!folders.count(to)) continue;
             found.push_back({TopFolder(file.path), to, file.path + ":" + std::to_string(number), header});
