@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -63,12 +64,12 @@ bool ParsePosition(std::string_view x, std::string_view y, Vector2& out) {
 constexpr std::string_view kButtonNames[] = {"left", "right", "middle"};
 
 // The kinds a line names after its time, with the words that follow the name.
-struct KindSpec {
+struct LineForm {
     std::string_view name;
     InputScriptEvent::Kind kind;
     const char* form;
 };
-constexpr KindSpec kKinds[] = {
+constexpr LineForm kKinds[] = {
     {"stick", InputScriptEvent::Kind::Stick, "TIME stick X Y"},
     {"key", InputScriptEvent::Kind::Key, "TIME key NAME"},
     {"mouse", InputScriptEvent::Kind::Mouse, "TIME mouse left|right|middle"},
@@ -85,34 +86,33 @@ constexpr KindSpec kKinds[] = {
     {"screen", InputScriptEvent::Kind::Screen, "TIME screen WIDTH HEIGHT"},
 };
 
-const KindSpec* FindKind(std::string_view name) {
-    for (const KindSpec& k : kKinds)
+// How many words a line of this form has, its time and name included.
+constexpr std::size_t WordsIn(std::string_view form) {
+    return static_cast<std::size_t>(std::count(form.begin(), form.end(), ' ')) + 1;
+}
+
+const LineForm* FindKind(std::string_view name) {
+    for (const LineForm& k : kKinds)
         if (k.name == name) return &k;
     return nullptr;
 }
-const KindSpec& SpecOf(InputScriptEvent::Kind kind) {
-    for (const KindSpec& k : kKinds)
+const LineForm& FormOf(InputScriptEvent::Kind kind) {
+    for (const LineForm& k : kKinds)
         if (k.kind == kind) return k;
     return kKinds[0];
 }
 
 // Fills `event` from the words after the time; returns an error message or "".
 std::string ParseBody(const std::vector<std::string_view>& w, InputScriptEvent& event) {
-    const KindSpec* spec = FindKind(w[1]);
-    if (!spec)
+    const LineForm* line = FindKind(w[1]);
+    if (!line)
         return "unknown event " + Quote(w[1]) +
                " (stick, key, mouse, tap, keydown, keyup, mousedown, mouseup, mousemove, press, drag, "
                "release, cancel or screen)";
     using Kind = InputScriptEvent::Kind;
-    event.kind = spec->kind;
-    const std::size_t args = spec->kind == Kind::Key || spec->kind == Kind::KeyDown ||
-                                     spec->kind == Kind::KeyUp || spec->kind == Kind::Mouse ||
-                                     spec->kind == Kind::MouseDown || spec->kind == Kind::MouseUp
-                                 ? 1
-                             : spec->kind >= Kind::Press && spec->kind <= Kind::Cancel ? 3
-                                                                                       : 2;
-    if (w.size() != args + 2) return std::string("expected \"") + spec->form + "\"";
-    switch (spec->kind) {
+    event.kind = line->kind;
+    if (w.size() != WordsIn(line->form)) return std::string("expected \"") + line->form + "\"";
+    switch (line->kind) {
     case Kind::Stick:
         if (!ParsePosition(w[2], w[3], event.value)) return "stick axes must be numbers";
         if (std::fabs(event.value.x) > 1.0f || std::fabs(event.value.y) > 1.0f)
@@ -294,7 +294,7 @@ std::size_t FormatInputScriptEvent(const InputScriptEvent& e, char* out, std::si
         const std::size_t len = FormatExactFloat(v, digits, sizeof digits);
         return len > 0 && put(std::string_view(digits, len));
     };
-    put(SpecOf(e.kind).name);
+    put(FormOf(e.kind).name);
     switch (e.kind) {
     case Kind::Key:
     case Kind::KeyDown:
