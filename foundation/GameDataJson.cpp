@@ -83,20 +83,22 @@ enum class Member {
 };
 enum class Kind { Number, String, Null, Other };
 
+// The record's stored members by their stored names.
+constexpr std::pair<std::string_view, Member> kMemberNames[] = {
+    {"money", Member::Money},
+    {"iron", Member::Iron},
+    {"part", Member::Part},
+    {"speed", Member::Speed},
+    {"maxSpeed", Member::MaxSpeed},
+    {"weight", Member::Weight},
+    {"loadCarCount", Member::LoadCarCount},
+    {"RecycleData", Member::Recycle},
+    {"FactoryData", Member::Factory},
+    {"Bridge", Member::Bridge},
+};
+
 Member MemberNamed(std::string_view key) {
-    static constexpr std::pair<std::string_view, Member> names[] = {
-        {"money", Member::Money},
-        {"iron", Member::Iron},
-        {"part", Member::Part},
-        {"speed", Member::Speed},
-        {"maxSpeed", Member::MaxSpeed},
-        {"weight", Member::Weight},
-        {"loadCarCount", Member::LoadCarCount},
-        {"RecycleData", Member::Recycle},
-        {"FactoryData", Member::Factory},
-        {"Bridge", Member::Bridge},
-    };
-    for (const auto& [name, member] : names)
+    for (const auto& [name, member] : kMemberNames)
         if (name == key) return member;
     return Member::Unknown;
 }
@@ -166,19 +168,7 @@ public:
 
     // The stored members the text did not hold.
     void ListMissing(std::vector<std::string>& out) const {
-        static constexpr std::pair<const char*, Member> members[] = {
-            {"money", Member::Money},
-            {"iron", Member::Iron},
-            {"part", Member::Part},
-            {"speed", Member::Speed},
-            {"maxSpeed", Member::MaxSpeed},
-            {"weight", Member::Weight},
-            {"loadCarCount", Member::LoadCarCount},
-            {"RecycleData", Member::Recycle},
-            {"FactoryData", Member::Factory},
-            {"Bridge", Member::Bridge},
-        };
-        for (const auto& [name, member] : members)
+        for (const auto& [name, member] : kMemberNames)
             if (!(seen_ & Bit(member))) out.emplace_back(name);
         for (int stock = 0; stock < 2; ++stock) {
             // Only a stock given as an object can lack its counts.
