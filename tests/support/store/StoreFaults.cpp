@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,37 +225,62 @@ int AsPlainUser(const std::filesystem::path& owned, const std::function<int()>& 
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-LockHolder::LockHolder(const std::filesystem::path& store, std::chrono::milliseconds holdFor) {
+namespace {
+
+// Forks a child that runs `hold` (true when it got what it should hold), tells the parent, keeps it
+// until told to let go or `waitMs` pass (-1: no limit), then runs `letGo`. Returns what `hold` said.
+bool ForkHolder(pid_t& child, int& release, const std::function<bool()>& hold, int waitMs,
+                const std::function<void()>& letGo) {
     // A holder that let go on its own has closed its end; telling it again must not end the tests.
     ::signal(SIGPIPE, SIG_IGN);
     int up[2], down[2];
-    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return false;
+    child = ::fork();
+    if (child == 0) {
         ::close(up[0]);
         ::close(down[1]);
-        sqlite3* db = nullptr;
-        char byte =
-            sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('other', 1)",
-                                 nullptr, nullptr, nullptr) == SQLITE_OK
-                ? 'y'
-                : 'n';
+        const char byte = hold() ? 'y' : 'n';
         if (::write(up[1], &byte, 1) != 1) ::_exit(2);
         pollfd wait{down[0], POLLIN, 0};
-        const int timeout =
-            holdFor == std::chrono::milliseconds::max() ? -1 : static_cast<int>(holdFor.count());
-        ::poll(&wait, 1, timeout);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        ::poll(&wait, 1, waitMs);
+        letGo();
         ::_exit(0);
     }
     ::close(up[1]);
     ::close(down[0]);
-    release_ = down[1];
+    release = down[1];
     char byte = 0;
-    held_ = ::read(up[0], &byte, 1) == 1 && byte == 'y';
+    const bool held = ::read(up[0], &byte, 1) == 1 && byte == 'y';
     ::close(up[0]);
+    return held;
+}
+
+void ReleaseHolder(pid_t& child, int release) {
+    if (child <= 0) return;
+    const char byte = 'x';
+    if (::write(release, &byte, 1) != 1) ::kill(child, SIGKILL);
+    ::close(release);
+    ::waitpid(child, nullptr, 0);
+    child = 0;
+}
+
+} // namespace
+
+LockHolder::LockHolder(const std::filesystem::path& store, std::chrono::milliseconds holdFor) {
+    sqlite3* db = nullptr;
+    const int waitMs = holdFor == std::chrono::milliseconds::max() ? -1 : static_cast<int>(holdFor.count());
+    held_ = ForkHolder(
+        child_, release_,
+        [&] {
+            return sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
+                   sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO settings VALUES('other', 1)",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        },
+        waitMs,
+        [&] {
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
 }
 
 LockHolder::~LockHolder() {
@@ -262,42 +288,22 @@ LockHolder::~LockHolder() {
 }
 
 void LockHolder::Release() {
-    if (child_ <= 0) return;
-    const char byte = 'x';
-    if (::write(release_, &byte, 1) != 1) ::kill(child_, SIGKILL);
-    ::close(release_);
-    ::waitpid(child_, nullptr, 0);
-    child_ = 0;
+    ReleaseHolder(child_, release_);
 }
 
 OtherGame::OtherGame(const std::filesystem::path& store) {
-    ::signal(SIGPIPE, SIG_IGN);
-    int up[2], down[2];
-    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-        ::close(up[0]);
-        ::close(down[1]);
-        char byte = 'y';
-        try {
-            Settings::OpenFile(store);
-            Settings::SetInt("other game", 1);
-            if (Settings::pendingWrites() != 0 || Settings::heldElsewhere()) byte = 'n';
-        } catch (...) {
-            byte = 'n';
-        }
-        if (::write(up[1], &byte, 1) != 1) ::_exit(2);
-        pollfd wait{down[0], POLLIN, 0};
-        ::poll(&wait, 1, -1);
-        Settings::Close();
-        ::_exit(0);
-    }
-    ::close(up[1]);
-    ::close(down[0]);
-    release_ = down[1];
-    char byte = 0;
-    open_ = ::read(up[0], &byte, 1) == 1 && byte == 'y';
-    ::close(up[0]);
+    open_ = ForkHolder(
+        child_, release_,
+        [&] {
+            try {
+                Settings::OpenFile(store);
+                Settings::SetInt("other game", 1);
+                return Settings::pendingWrites() == 0 && !Settings::heldElsewhere();
+            } catch (...) {
+                return false;
+            }
+        },
+        -1, [] { Settings::Close(); });
 }
 
 OtherGame::~OtherGame() {
@@ -305,12 +311,7 @@ OtherGame::~OtherGame() {
 }
 
 void OtherGame::Release() {
-    if (child_ <= 0) return;
-    const char byte = 'x';
-    if (::write(release_, &byte, 1) != 1) ::kill(child_, SIGKILL);
-    ::close(release_);
-    ::waitpid(child_, nullptr, 0);
-    child_ = 0;
+    ReleaseHolder(child_, release_);
 }
 
 } // namespace engine::test
