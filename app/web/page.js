@@ -240,19 +240,27 @@
   // open; a later one gets "elsewhere", and its game plays without saving and says so. Where the
   // browser has no Web Locks (a page served over plain http to another machine), a heartbeat item
   // in localStorage stands in for the lock.
+  // A page that was just closed or reloaded lets go of its lock a moment after the new one asks
+  // (the old page's teardown runs on its own), so a busy lock is waited for briefly before the
+  // game believes another tab has it.
   async function storeLock() {
     if (navigator.locks) {
+      const patience = new AbortController();
+      const timer = setTimeout(() => patience.abort(), 2000);
       try {
         return await new Promise((resolve, reject) => {
           navigator.locks
-            .request('scrapyard-store', { ifAvailable: true }, (lock) => {
-              resolve(lock ? 'held' : 'elsewhere');
-              return lock ? new Promise(() => {}) : undefined;
+            .request('scrapyard-store', { signal: patience.signal }, (lock) => {
+              clearTimeout(timer);
+              resolve('held');
+              return new Promise(() => {});
             })
-            .catch(reject);
+            .catch((e) => (e && e.name === 'AbortError' ? resolve('elsewhere') : reject(e)));
         });
       } catch (e) {
         return 'unknown';
+      } finally {
+        clearTimeout(timer);
       }
     }
     try {
