@@ -173,7 +173,11 @@
       count(r.clone()).catch(() => {});
       const spare = r.clone();
       const fromBuffer = () => spare.arrayBuffer().then((b) => WebAssembly.compile(b));
-      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r).catch(fromBuffer) : fromBuffer();
+      return (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r).catch(fromBuffer) : fromBuffer())
+        .then((compiled) => {
+          performance.mark('scrapyard-compiled');
+          return compiled;
+        });
     });
     const data = fetched('scrapyard.data').then(async (r) => {
       const copy = r.clone();
@@ -299,7 +303,10 @@
       scrapyardSafeInsets: safeAreaInsets,
       instantiateWasm(imports, done) {
         files.wasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
-          .then((instance) => done(instance))
+          .then((instance) => {
+            performance.mark('scrapyard-instantiated');
+            done(instance);
+          })
           .catch((e) => show('The game could not be loaded: ' + e.message, true));
         return {};
       },
@@ -309,11 +316,13 @@
         console.error(text);
       },
       setStatus: () => {},
+      preRun: [() => performance.mark('scrapyard-started')],
       // Runs once the game has drawn its first frame and handed the page back.
       // (or once it gave up before its first frame, which it then says).
       postRun: [() => {
         if (complaint) return stopped(2);
         window.scrapyardFirstFrame = performance.now();
+        performance.mark('scrapyard-first-frame');
         cover.classList.add('gone');
         canvas.focus();
         registerOfflineWorker();

@@ -9,8 +9,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-float Shape(Wave wave, double phase, std::uint32_t& noise) {
-    const double p = phase - std::floor(phase);
+float Shape(Wave wave, double p, std::uint32_t& noise) {
     switch (wave) {
     case Wave::Sine:
         return static_cast<float>(std::sin(kTwoPi * p));
@@ -27,23 +26,86 @@ float Shape(Wave wave, double phase, std::uint32_t& noise) {
     return 0.0f;
 }
 
-void AddVoice(std::vector<float>& out, const Voice& v, int rate) {
+// Calls add(i, gain) for every sample of the voice, the envelope walked as its four straight
+// pieces: the same values as Envelope::At without its chain of tests for each sample.
+template <typename Add> void ForEachSample(const Envelope& e, std::size_t count, int rate, Add&& add) {
+    const float ends[4] = {e.attack, e.attack + e.decay, e.attack + e.decay + e.hold, e.length()};
+    const float from[4] = {0.0f, 1.0f, e.sustain, e.sustain};
+    const float to[4] = {1.0f, e.sustain, e.sustain, 0.0f};
+    const float perSample = 1.0f / static_cast<float>(rate);
+    std::size_t i = 0;
+    float begin = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        const float span = ends[k] - begin;
+        const float slope = span > 0.0f ? (to[k] - from[k]) / span : 0.0f;
+        for (; i < count; ++i) {
+            const float t = static_cast<float>(i) * perSample;
+            if (t >= ends[k]) break;
+            add(i, from[k] + slope * (t - begin));
+        }
+        begin = ends[k];
+    }
+}
+
+// The music and the ambience are long voices rendered while the game starts, so the loop does
+// per sample only what changes: one loop per wave shape, the phase wraps by subtraction, a sweep
+// multiplies its pitch by one fixed ratio a sample, and a steady sine turns a unit phasor instead
+// of calling sin.
+template <Wave kWave> void AddWave(float* to, std::size_t count, const Voice& v, int rate) {
     const float length = v.envelope.length();
-    const auto first = static_cast<std::size_t>(std::max(0.0f, v.offset) * static_cast<float>(rate));
-    const auto count = static_cast<std::size_t>(length * static_cast<float>(rate));
-    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    const bool sweep = v.startHz != v.endHz;
+    const double ratio = sweep ? std::pow(static_cast<double>(v.endHz) / v.startHz,
+                                          1.0 / (static_cast<double>(std::max(length, 1e-6f)) * rate))
+                               : 1.0;
+    const float amplitude = v.amplitude;
+    double step = static_cast<double>(v.startHz) / rate;
+    if (kWave == Wave::Sine && !sweep) {
+        const double stepCos = std::cos(kTwoPi * step), stepSin = std::sin(kTwoPi * step);
+        double c = 1.0, s = 0.0;
+        ForEachSample(v.envelope, count, rate, [&](std::size_t i, float gain) {
+            to[i] += static_cast<float>(s) * amplitude * gain;
+            const double nextC = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = nextC;
+            // Hold the phasor on the unit circle against rounding over a long voice.
+            if ((i & 1023u) == 1023u) {
+                const double r = 1.0 / std::sqrt(c * c + s * s);
+                c *= r;
+                s *= r;
+            }
+        });
+        return;
+    }
+    const float keep = 1.0f - std::clamp(v.darkness, 0.0f, 0.99f);
     double phase = 0.0;
     std::uint32_t noise = 0x1234567u;
     float low = 0.0f;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(rate);
-        const float hz = v.startHz == v.endHz
-                             ? v.startHz
-                             : v.startHz * std::pow(v.endHz / v.startHz, t / std::max(length, 1e-6f));
-        float s = Shape(v.wave, phase, noise);
-        if (v.wave == Wave::Noise) s = low = low + (s - low) * (1.0f - std::clamp(v.darkness, 0.0f, 0.99f));
-        out[first + i] += s * v.amplitude * v.envelope.At(t);
-        phase += static_cast<double>(hz) / rate;
+    ForEachSample(v.envelope, count, rate, [&](std::size_t i, float gain) {
+        float s = Shape(kWave, phase, noise);
+        if (kWave == Wave::Noise) s = low = low + (s - low) * keep;
+        to[i] += s * amplitude * gain;
+        phase += step;
+        if (phase >= 1.0) phase -= std::floor(phase);
+        step *= ratio;
+    });
+}
+
+void AddVoice(std::vector<float>& out, const Voice& v, int rate) {
+    const auto first = static_cast<std::size_t>(std::max(0.0f, v.offset) * static_cast<float>(rate));
+    const auto count = static_cast<std::size_t>(v.envelope.length() * static_cast<float>(rate));
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    float* const to = out.data() + first;
+    switch (v.wave) {
+    case Wave::Sine:
+        return AddWave<Wave::Sine>(to, count, v, rate);
+    case Wave::Square:
+        return AddWave<Wave::Square>(to, count, v, rate);
+    case Wave::Triangle:
+        return AddWave<Wave::Triangle>(to, count, v, rate);
+    case Wave::Saw:
+        return AddWave<Wave::Saw>(to, count, v, rate);
+    case Wave::Noise:
+        return AddWave<Wave::Noise>(to, count, v, rate);
     }
 }
 
