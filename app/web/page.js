@@ -283,12 +283,14 @@
   }
 
   async function start() {
+    // The files are asked for before the WebGL probe, whose throwaway context takes a while to make:
+    // they arrive and compile meanwhile.
+    const files = download();
     if (!hasWebGl2()) {
       show('This browser cannot show the game: it needs WebGL 2, which is missing or switched off. ' +
            'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.', true);
       return;
     }
-    const files = download();
     let complaint = ''; // what the game said when it refused to start, "scrapyard: ..."
     const stopped = (code) => show('The game stopped: ' + (complaint || 'exit code ' + code), true);
     const holds = makeHolds();
