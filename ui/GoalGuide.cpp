@@ -27,11 +27,19 @@ using engine::Vector3;
 
 namespace {
 
-// Enough waiting at a machine to be worth leaving the cars for.
+// Enough waiting at a machine to be worth the round of the machinery just after unloading, when
+// the loader stands by it anyway.
 constexpr int kIronWorthATrip = 4;
 constexpr int kPartsWorthATrip = 3;
 constexpr std::int32_t kIronToHandIn = 5;
 constexpr std::int32_t kPartsToSell = 5;
+// So much waiting that it is worth leaving the cars for from anywhere in the yard: a sold part
+// pays five coins, so this is about what four cars pay at the recycler.
+constexpr int kIronWorthLeavingCars = 15;
+constexpr int kPartsWorthLeavingCars = 10;
+// About the least a car pays once crushed and recycled: a cheap car's pieces at the recycler of
+// a yard without a sell point.
+constexpr std::int32_t kLeastACarPays = 8;
 // A loader this close to a car's middle is standing on it.
 constexpr float kOnCarDistance = 2.2f;
 // How far off the walk map's passable cells a goal may lie (a car pushed against a fence, a pad's
@@ -134,12 +142,17 @@ Goal ChooseGoal(const GuideView& v) {
     default:
         break;
     }
-    // A load under way is crushed to the full first: the machines are worth the trip on the way
-    // back from unloading, with nothing aboard.
+    // With room aboard the nearest car comes first: a load under way is crushed to the full, and
+    // an empty loader out among the cars (its last car just broken, the pieces still lying) goes
+    // on crushing. The machines are worth the round on the way back from unloading, when the
+    // loader stands by them; from anywhere else only when a great deal waits.
     if (v.cargo == 0) {
-        if (v.ironWaiting >= kIronWorthATrip) return Goal::IronFactory;
-        if (v.partsWaiting >= kPartsWorthATrip || v.iron >= kIronToHandIn) return Goal::PartFactory;
-        if (v.parts >= kPartsToSell) return Goal::SellPoint;
+        const bool unloaded = v.emptying;
+        if (v.ironWaiting >= (unloaded ? kIronWorthATrip : kIronWorthLeavingCars)) return Goal::IronFactory;
+        if (v.partsWaiting >= (unloaded ? kPartsWorthATrip : kPartsWorthLeavingCars) ||
+            v.iron >= (unloaded ? kIronToHandIn : kIronWorthLeavingCars))
+            return Goal::PartFactory;
+        if (v.parts >= (unloaded ? kPartsToSell : kPartsWorthLeavingCars)) return Goal::SellPoint;
     }
     if (carsHere) return Goal::Car;
     // Every car within reach is crushed: take what the machines hold, then cross or finish.
@@ -302,7 +315,8 @@ void GoalGuide::Look(Vector3 from) {
     CountCars(from);
     if (view_.carsReachable == 0) CountFragments(from);
     // A purchase that leaves too little for the bridge to the cars still to crush would strand the
-    // player on this side: with such a bridge closed, the money must cover both.
+    // player on this side: with such a bridge closed, the money left and what the cars still
+    // standing on this side will pay must cover it.
     const UpgradePanel* panel = upgrades.get();
     const GameData* record = DataManager::gameData.get();
     if (!panel || !record) return;
@@ -311,7 +325,9 @@ void GoalGuide::Look(Vector3 from) {
         if (panel->CanBuy(row)) cheapest = std::min<std::int64_t>(cheapest, panel->Price(row));
     const bool strands = view_.carsBeyondBridge > 0 &&
                          bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
-                         static_cast<std::int64_t>(record->money) - cheapest < bridgeLeft;
+                         static_cast<std::int64_t>(record->money) - cheapest +
+                                 std::int64_t{kLeastACarPays} * view_.carsReachable <
+                             bridgeLeft;
     view_.upgradeAffordable =
         Site(Goal::Upgrade) && cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
 }

@@ -50,7 +50,8 @@ public:
 struct GuideView {
     std::int32_t cargo = 0;
     std::int32_t capacity = 0;
-    // The recycler was the goal: it stays so until the cargo is empty.
+    // The recycler was the goal: it stays so until the cargo is empty (and with an empty cargo it
+    // says the loader has just unloaded, by the machinery).
     bool emptying = false;
     // The goal led to so far, while the trip there is still worth it: a machine while something
     // waits there for the loader, a car until the next one is crushed. Kept over the machines'
@@ -79,9 +80,11 @@ struct GuideView {
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
-// empty (unless the recycler's stock is full); with every car crushed the finish comes next. The
-// machines are visited when enough waits there to be worth the trip, and with every reachable car
-// crushed the fragments left lying and whatever waits at all; a trip under way is finished first.
+// empty (unless the recycler's stock is full); with every car crushed the finish comes next. While
+// there is room aboard and a car within reach, the nearest car comes first: the machines are
+// visited on the way back from unloading when enough waits there to be worth the round, from out
+// among the cars only when a great deal waits, and with every reachable car crushed the fragments
+// left lying and whatever waits at all; a trip under way is finished first.
 // This is the one place that decides where to go next: the pointer shows it and the autopilot
 // drives it.
 Goal ChooseGoal(const GuideView& view);
