@@ -5,11 +5,13 @@
 #include "foundation/SoundCue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
+#include "platform/audio/SynthesisedClip.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "vehicle/EngineHum.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,74 +119,69 @@ engine::AudioClipPtr Fanfare() {
 // melody over it; pads that swell and fade, a round bass and a few bell-like notes, so that it
 // sits under the yard's sounds and does not tire over an hour. Every voice ends inside the loop,
 // so it joins up without a click.
-engine::AudioClipPtr MusicLoop() {
-    static const engine::AudioClipPtr clip = [] {
-        constexpr float kBar = 4.0f;
-        // C major, A minor, F major, G major; each chord's notes and its bass.
-        const float chords[4][4] = {{261.63f, 329.63f, 392.00f, 130.81f},
-                                    {220.00f, 261.63f, 329.63f, 110.00f},
-                                    {174.61f, 220.00f, 261.63f, 87.31f},
-                                    {196.00f, 246.94f, 293.66f, 98.00f}};
-        // Pentatonic steps over each chord for the second time round; 0 is a rest.
-        const float melody[4][8] = {{523.25f, 0, 659.25f, 587.33f, 523.25f, 0, 392.00f, 0},
-                                    {440.00f, 0, 523.25f, 0, 659.25f, 587.33f, 0, 0},
-                                    {349.23f, 440.00f, 0, 523.25f, 0, 440.00f, 0, 0},
-                                    {392.00f, 0, 493.88f, 587.33f, 0, 493.88f, 392.00f, 0}};
-        std::vector<Voice> voices;
-        for (int round = 0; round < 2; ++round)
-            for (int c = 0; c < 4; ++c) {
-                const float at = kBar * static_cast<float>(round * 4 + c);
-                for (int n = 0; n < 3; ++n)
-                    voices.push_back({Wave::Triangle,
-                                      chords[c][n],
-                                      chords[c][n],
-                                      0.07f,
-                                      at,
-                                      {1.2f, 0.0f, 1.0f, 1.6f, 1.2f}});
+std::vector<Voice> MusicVoices() {
+    constexpr float kBar = 4.0f;
+    // C major, A minor, F major, G major; each chord's notes and its bass.
+    const float chords[4][4] = {{261.63f, 329.63f, 392.00f, 130.81f},
+                                {220.00f, 261.63f, 329.63f, 110.00f},
+                                {174.61f, 220.00f, 261.63f, 87.31f},
+                                {196.00f, 246.94f, 293.66f, 98.00f}};
+    // Pentatonic steps over each chord for the second time round; 0 is a rest.
+    const float melody[4][8] = {{523.25f, 0, 659.25f, 587.33f, 523.25f, 0, 392.00f, 0},
+                                {440.00f, 0, 523.25f, 0, 659.25f, 587.33f, 0, 0},
+                                {349.23f, 440.00f, 0, 523.25f, 0, 440.00f, 0, 0},
+                                {392.00f, 0, 493.88f, 587.33f, 0, 493.88f, 392.00f, 0}};
+    std::vector<Voice> voices;
+    for (int round = 0; round < 2; ++round)
+        for (int c = 0; c < 4; ++c) {
+            const float at = kBar * static_cast<float>(round * 4 + c);
+            for (int n = 0; n < 3; ++n)
                 voices.push_back(
-                    {Wave::Sine, chords[c][3], chords[c][3], 0.16f, at, {0.05f, 0.6f, 0.7f, 2.35f, 1.0f}});
-                if (round == 0) continue;
-                for (int step = 0; step < 8; ++step)
-                    if (const float hz = melody[c][step]; hz > 0)
-                        voices.push_back({Wave::Sine,
-                                          hz,
-                                          hz,
-                                          0.07f,
-                                          at + 0.5f * static_cast<float>(step),
-                                          {0.01f, 0.15f, 0.4f, 0.1f, 0.6f}});
-            }
-        return Synth::Render("music", voices);
-    }();
+                    {Wave::Triangle, chords[c][n], chords[c][n], 0.07f, at, {1.2f, 0.0f, 1.0f, 1.6f, 1.2f}});
+            voices.push_back(
+                {Wave::Sine, chords[c][3], chords[c][3], 0.16f, at, {0.05f, 0.6f, 0.7f, 2.35f, 1.0f}});
+            if (round == 0) continue;
+            for (int step = 0; step < 8; ++step)
+                if (const float hz = melody[c][step]; hz > 0)
+                    voices.push_back({Wave::Sine,
+                                      hz,
+                                      hz,
+                                      0.07f,
+                                      at + 0.5f * static_cast<float>(step),
+                                      {0.01f, 0.15f, 0.4f, 0.1f, 0.6f}});
+        }
+    return voices;
+}
+
+engine::AudioClipPtr MusicLoop() {
+    static const engine::AudioClipPtr clip = Synth::Render("music", MusicVoices());
     return clip;
 }
 
 // The yard's air: a soft wind rising and falling in overlapping gusts, and now and then a bird far
 // off. Quiet on purpose: it is there so that standing still is not silence.
+std::vector<Voice> AmbienceVoices() {
+    constexpr float kLoop = 24.0f;
+    std::vector<Voice> voices;
+    voices.push_back({Wave::Noise, 0, 0, 0.10f, 0, {0.0f, 0.0f, 1.0f, kLoop, 0.0f}, 0.985f});
+    for (int i = 0; i < 5; ++i)
+        voices.push_back(
+            {Wave::Noise, 0, 0, 0.08f, 4.0f * static_cast<float>(i), {3.0f, 0.0f, 1.0f, 2.0f, 3.0f}, 0.97f});
+    for (const float at : {2.5f, 2.75f, 11.0f, 17.2f, 17.4f, 17.6f})
+        voices.push_back({Wave::Sine, 2900, 3500, 0.025f, at, {0.01f, 0.0f, 1.0f, 0.05f, 0.08f}});
+    return voices;
+}
+
 engine::AudioClipPtr Ambience() {
-    static const engine::AudioClipPtr clip = [] {
-        constexpr float kLoop = 24.0f;
-        std::vector<Voice> voices;
-        voices.push_back({Wave::Noise, 0, 0, 0.10f, 0, {0.0f, 0.0f, 1.0f, kLoop, 0.0f}, 0.985f});
-        for (int i = 0; i < 5; ++i)
-            voices.push_back({Wave::Noise,
-                              0,
-                              0,
-                              0.08f,
-                              4.0f * static_cast<float>(i),
-                              {3.0f, 0.0f, 1.0f, 2.0f, 3.0f},
-                              0.97f});
-        for (const float at : {2.5f, 2.75f, 11.0f, 17.2f, 17.4f, 17.6f})
-            voices.push_back({Wave::Sine, 2900, 3500, 0.025f, at, {0.01f, 0.0f, 1.0f, 0.05f, 0.08f}});
-        return Synth::Render("ambience", voices);
-    }();
+    static const engine::AudioClipPtr clip = Synth::Render("ambience", AmbienceVoices());
     return clip;
 }
 
-void AddSound(engine::Node& manager, const std::string& name, engine::AudioClipPtr clip, float volume) {
+engine::AudioSource* AddSound(engine::Node& manager, const std::string& name, float volume) {
     engine::Node* n = manager.scene().CreateNode(name, &manager);
     auto* source = n->AddComponent<engine::AudioSource>();
-    source->setClip(std::move(clip));
     source->setVolume(volume);
+    return source;
 }
 
 } // namespace
@@ -219,15 +216,21 @@ std::span<const GameSound> GameSounds() {
         {NameManager::SoundClick, &Synth::Click, 0.6f},
         {NameManager::SoundBridge, &BridgeOpen, 0.8f},
         {NameManager::SoundFanfare, &Fanfare, 0.8f},
-        {NameManager::SoundMusic, &MusicLoop, 0.3f},
-        {NameManager::SoundAmbience, &Ambience, 0.35f},
+        {NameManager::SoundMusic, &MusicLoop, 0.3f, &MusicVoices, "music"},
+        {NameManager::SoundAmbience, &Ambience, 0.35f, &AmbienceVoices, "ambience"},
     };
     return sounds;
 }
 
 void AddSounds(engine::Node& audioManager) {
-    for (const GameSound& sound : GameSounds())
-        AddSound(audioManager, sound.name, sound.make(), sound.volume);
+    for (const GameSound& sound : GameSounds()) {
+        engine::AudioSource* source = AddSound(audioManager, sound.name, sound.volume);
+        if (sound.voices)
+            source->node().AddComponent<engine::SynthesisedClip>()->Begin(
+                std::make_unique<engine::SynthJob>(sound.clipName, sound.voices()));
+        else
+            source->setClip(sound.make());
+    }
 }
 
 } // namespace content

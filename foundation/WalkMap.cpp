@@ -317,9 +317,16 @@ Vector2 WalkMap::Toward(const std::vector<Vector2>& way, Vector2 from, float rea
     // From the loader's end: the rides already begun move the eye to their far stop, the first
     // one still ahead ends the part of the way worth looking at.
     std::size_t first = 0;
+    // Standing anywhere on a raft's deck counts as aboard for that raft's ride: a loader carried
+    // back to a bank it is led away from again has to be led off the deck, or it would wait on it.
+    const Cell standing = stand >= 0 ? cells_[static_cast<std::size_t>(stand)] : kBlocked;
+    auto onDeck = [&](Vector2 stop) {
+        const Cell c = At(stop);
+        return standing >= kFerry && c >= kFerry && (standing - kFerry) / 2 == (c - kFerry) / 2;
+    };
     for (std::size_t i = way.size() - 1; i-- > 0;) {
         if (far2(way[i], way[i + 1]) <= jump * jump) continue;
-        if (SegmentDistance(from, way[i + 1], way[i]) > cell_ * 2.0f) {
+        if (!onDeck(way[i + 1]) && SegmentDistance(from, way[i + 1], way[i]) > cell_ * 2.0f) {
             first = i + 1;
             break;
         }

@@ -79,6 +79,8 @@ public:
     float cell() const { return cell_; }
 
 private:
+    friend class WayField;
+    friend class WayBuild;
     int Index(engine::Vector2 p) const;
     engine::Vector2 Centre(int index) const;
     bool Passable(Cell c) const;

@@ -27,25 +27,31 @@ using engine::Vector3;
 
 namespace {
 
-// Enough waiting at a machine to be worth leaving the cars for.
+// Enough waiting at a machine to be worth the round of the machinery just after unloading, when
+// the loader stands by it anyway.
 constexpr int kIronWorthATrip = 4;
 constexpr int kPartsWorthATrip = 3;
 constexpr std::int32_t kIronToHandIn = 5;
 constexpr std::int32_t kPartsToSell = 5;
+// So much waiting that it is worth leaving the cars for from anywhere in the yard: a sold part
+// pays five coins, so this is about what four cars pay at the recycler.
+constexpr int kIronWorthLeavingCars = 15;
+constexpr int kPartsWorthLeavingCars = 10;
+// About the least a car pays once crushed and recycled: a cheap car's pieces at the recycler of
+// a yard without a sell point.
+constexpr std::int32_t kLeastACarPays = 8;
 // A loader this close to a car's middle is standing on it.
 constexpr float kOnCarDistance = 2.2f;
 // How far off the walk map's passable cells a goal may lie (a car pushed against a fence, a pad's
 // middle in a building's margin) and still be driven to.
 constexpr float kGoalSlack = 1.5f;
-// The way is found again after the loader has driven this far, or this long; the way with every
-// bridge open, which only says what lies beyond a closed one, less often.
-constexpr float kRefloodDistance = 3.0f;
-constexpr float kRefloodSeconds = 1.0f;
-constexpr float kOpenRefloodSeconds = 4.0f;
-// The way with every bridge open is flooded over about this many frames (and at least this many
-// cells a frame); meanwhile its last finished flood answers.
-constexpr int kFloodFrames = 8;
-constexpr int kLeastFloodCells = 1024;
+// The search done for the ways each frame, in cells: a few tenths of a millisecond at most, so
+// that a yard's whole search is spread over several frames.
+constexpr int kCellsPerFrame = 6144;
+// A car or fragment this far from where its field was searched from is looked for again.
+constexpr float kTargetMoved = 2.0f;
+// The loader's own cell is looked for this far round it.
+constexpr float kStandSlack = 2.0f;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
 // corners less closely, and the loader's wall guard reaches farther than its body.
 constexpr float kBerth = 0.8f;
@@ -134,12 +140,17 @@ Goal ChooseGoal(const GuideView& v) {
     default:
         break;
     }
-    // A load under way is crushed to the full first: the machines are worth the trip on the way
-    // back from unloading, with nothing aboard.
+    // With room aboard the nearest car comes first: a load under way is crushed to the full, and
+    // an empty loader out among the cars (its last car just broken, the pieces still lying) goes
+    // on crushing. The machines are worth the round on the way back from unloading, when the
+    // loader stands by them; from anywhere else only when a great deal waits.
     if (v.cargo == 0) {
-        if (v.ironWaiting >= kIronWorthATrip) return Goal::IronFactory;
-        if (v.partsWaiting >= kPartsWorthATrip || v.iron >= kIronToHandIn) return Goal::PartFactory;
-        if (v.parts >= kPartsToSell) return Goal::SellPoint;
+        const bool unloaded = v.emptying;
+        if (v.ironWaiting >= (unloaded ? kIronWorthATrip : kIronWorthLeavingCars)) return Goal::IronFactory;
+        if (v.partsWaiting >= (unloaded ? kPartsWorthATrip : kPartsWorthLeavingCars) ||
+            v.iron >= (unloaded ? kIronToHandIn : kIronWorthLeavingCars))
+            return Goal::PartFactory;
+        if (v.parts >= (unloaded ? kPartsToSell : kPartsWorthLeavingCars)) return Goal::SellPoint;
     }
     if (carsHere) return Goal::Car;
     // Every car within reach is crushed: take what the machines hold, then cross or finish.
@@ -158,14 +169,24 @@ void GoalGuide::FindSites(Node& level) {
     sites_.finish = Tagged(level, NameManager::Completed);
     for (CreateBridge* site : level.GetComponentsInChildren<CreateBridge>(true))
         sites_.bridges.emplace_back(site);
-    // The level's map is copied once per level: flooding it twice each second must not disturb
-    // whoever else plans on it.
-    ways_.nowFlooded = ways_.openFlooded = ways_.openStale = false;
+    // The level's map is copied once per level: searching it must not disturb whoever else plans
+    // on it.
+    ways_.build.Drop();
+    ways_.building = nullptr;
+    ways_.nowFlooded = ways_.openFlooded = ways_.passageKnown = false;
+    ways_.cars = {};
+    ways_.fragments = {};
+    ways_.sites.clear();
     sites_.map = level.GetComponent<LevelMap>();
     if (LevelMap* plan = sites_.map.get()) {
         ways_.now = plan->map();
         ways_.now.Narrow(kBerth);
         ways_.open = ways_.now;
+        for (Goal g : {Goal::Recycler, Goal::IronFactory, Goal::PartFactory, Goal::SellPoint, Goal::Upgrade})
+            if (Node* site = sites_.of[static_cast<int>(g)].get()) ways_.sites.push_back({site, {}});
+        if (Node* finish = sites_.finish.get()) ways_.sites.push_back({finish, {}});
+        for (const auto& bridge : sites_.bridges)
+            if (CreateBridge* b = bridge.get()) ways_.sites.push_back({&b->node(), {}});
     }
 }
 
@@ -175,69 +196,160 @@ engine::Vector2 GoalGuide::OnMap(Vector3 world) const {
     return {local.x, local.z};
 }
 
-void GoalGuide::Flood(Vector3 from) {
+namespace {
+
+bool SamePassage(const WalkMap::Passage& a, const WalkMap::Passage& b) {
+    return a.openBridges == b.openBridges && a.ferryAt == b.ferryAt;
+}
+
+} // namespace
+
+void GoalGuide::UpdateWays(Vector3 from) {
     const LevelMap* plan = sites_.map.get();
     if (!plan || ways_.now.empty()) return;
     const WalkMap::Passage passage = plan->Passage();
-    const bool changed =
-        passage.openBridges != ways_.passage.openBridges || passage.ferryAt != ways_.passage.ferryAt;
-    const engine::Vector2 here = OnMap(from);
-    const float dx = here.x - ways_.floodedAt.x, dy = here.y - ways_.floodedAt.y;
-    const float dt = engine::Time::deltaTime();
-    ways_.sinceFlood += dt;
-    ways_.sinceOpenFlood += dt;
+    const bool changed = !ways_.passageKnown || !SamePassage(passage, ways_.passage);
     ways_.passage = passage;
-    if (changed) ways_.openStale = true;
-    bool flooded = false;
-    if (changed || !ways_.nowFlooded || ways_.sinceFlood >= kRefloodSeconds ||
-        dx * dx + dy * dy >= kRefloodDistance * kRefloodDistance) {
-        // Off the map (riding a raft across the water) the last way stands.
-        if (ways_.now.Flood(here, passage)) {
-            ways_.nowFlooded = flooded = true;
-            ways_.floodedAt = here;
-            ways_.sinceFlood = 0.0f;
-        }
-    }
-    // With every bridge open already, the two agree.
+    ways_.passageKnown = true;
+    const engine::Vector2 here = OnMap(from);
+    // With every bridge open already, the two floods agree.
     const std::uint32_t all = plan->bridges.size() >= 32 ? ~0u : (1u << plan->bridges.size()) - 1u;
-    if ((passage.openBridges & all) == all) {
-        ways_.openFlooded = false;
-        return;
-    }
+    const bool allOpen = (passage.openBridges & all) == all;
     WalkMap::Passage open = passage;
     open.openBridges = ~0u;
-    // The way with every bridge open only says what lies beyond a closed one: after the level's
-    // first, its floods are spread over frames, and none goes on in a frame the other flooded.
-    if (!ways_.openFlooded) {
-        if (ways_.open.Flood(here, open)) {
-            ways_.openFlooded = true;
-            ways_.openStale = false;
-            ways_.sinceOpenFlood = 0.0f;
-        }
+    if (changed) {
+        // A build begun under the old passage would only be begun again.
+        ways_.build.Drop();
+        ways_.building = nullptr;
+        ways_.cars.stale = ways_.fragments.stale = true;
+        ways_.now.BeginFlood(here, passage);
+        if (allOpen)
+            ways_.openFlooded = false;
+        else
+            ways_.open.BeginFlood(here, open);
+    } else if (!ways_.now.flooding() && ways_.nowFlooded && !ways_.now.Reached(here, kStandSlack)) {
+        // The loader is somewhere the last flood did not reach (off the map, riding a raft, it
+        // finds no cell to begin from, and the last flood stands).
+        if (ways_.now.BeginFlood(here, passage) && !allOpen) ways_.open.BeginFlood(here, open);
+    }
+    // One search a frame: what the loader reaches first, then the fields.
+    if (ways_.now.flooding()) {
+        if (ways_.now.ContinueFlood(kCellsPerFrame)) ways_.nowFlooded = true;
         return;
     }
-    if (ways_.openStale || (!ways_.open.flooding() && ways_.sinceOpenFlood >= kOpenRefloodSeconds)) {
-        if (ways_.open.BeginFlood(here, open)) {
-            ways_.openStale = false;
-            ways_.sinceOpenFlood = 0.0f;
-        }
+    if (!ways_.nowFlooded) {
+        // Off the map from the level's start: nothing to begin from yet.
+        if (ways_.now.BeginFlood(here, passage) && ways_.now.ContinueFlood(kCellsPerFrame))
+            ways_.nowFlooded = true;
+        return;
     }
-    if (ways_.open.flooding() && !flooded)
-        ways_.open.ContinueFlood(
-            std::max(kLeastFloodCells, static_cast<int>(ways_.open.size()) / kFloodFrames));
+    if (ways_.open.flooding()) {
+        if (ways_.open.ContinueFlood(kCellsPerFrame)) ways_.openFlooded = true;
+        return;
+    }
+    if (!ways_.building && !BeginNextField()) return;
+    if (!ways_.build.Continue(kCellsPerFrame)) return;
+    // Finished: the cars and fragments it was searched from are the ones it answers for.
+    for (Targets* t : {&ways_.cars, &ways_.fragments})
+        if (ways_.building == &t->field) {
+            t->nodes.swap(t->pendingNodes);
+            t->at.swap(t->pendingAt);
+        }
+    ways_.building = nullptr;
 }
 
-GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive) const {
-    drive = Flat(from, at);
-    if (!ways_.nowFlooded) return Reach::Now;
-    const engine::Vector2 p = OnMap(at);
-    // The map counts a diagonal step as one cell: in the open the straight line is the better guess.
-    const float d = ways_.now.Distance(p, kGoalSlack);
-    if (d >= 0.0f) {
-        drive = std::max(drive, d);
-        return Reach::Now;
+bool GoalGuide::BeginNextField() {
+    const WalkMap::Passage& passage = ways_.passage;
+    auto stale = [&](const WayField& f) { return !f.ready() || !SamePassage(f.passage(), passage); };
+    auto begin = [&](WayField& f, const engine::Node* site) {
+        ways_.sources.assign(1, {OnMap(site->position()), kGoalSlack, 0});
+        ways_.build.Begin(f, ways_.now, passage, ways_.sources);
+        ways_.building = &f;
+        return true;
+    };
+    // The way to the goal first, then to the cars, then to every other site.
+    const Node* goalSite = goal_ == Goal::Bridge   ? NearestClosedBridge()
+                           : goal_ == Goal::Finish ? sites_.finish.get()
+                                                   : Site(goal_);
+    if (goal_ != Goal::Car && goal_ != Goal::Fragment && goalSite)
+        for (SiteWay& s : ways_.sites)
+            if (s.site.get() == goalSite && stale(s.field)) return begin(s.field, goalSite);
+    if (goal_ == Goal::Fragment && ways_.fragments.stale) {
+        BeginTargets(ways_.fragments);
+        return true;
     }
+    if (ways_.cars.stale) {
+        BeginTargets(ways_.cars);
+        return true;
+    }
+    for (SiteWay& s : ways_.sites) {
+        const Node* site = s.site.get();
+        if (!site) continue;
+        // An open bridge's zone is no goal any more.
+        if (const auto* b = site->GetComponent<CreateBridge>(); b && b->bridge && b->bridge->activeSelf())
+            continue;
+        if (stale(s.field)) return begin(s.field, site);
+    }
+    if (ways_.fragments.stale && view_.carsReachable == 0) {
+        BeginTargets(ways_.fragments);
+        return true;
+    }
+    return false;
+}
+
+void GoalGuide::BeginTargets(Targets& t) {
+    // The cars by their place among the container's children, the fragments as counted last.
+    t.pendingNodes.clear();
+    t.pendingAt.clear();
+    ways_.sources.clear();
+    if (&t == &ways_.cars) {
+        const LevelInit* init = sites_.cars.get();
+        if (const Node* container = init ? init->carCollect.get() : nullptr)
+            for (Node* car : container->children()) {
+                const bool in = car->activeSelf();
+                const engine::Vector2 at = in ? OnMap(car->position()) : engine::Vector2{std::nanf(""), 0};
+                if (in) ways_.sources.push_back({at, kGoalSlack, static_cast<int>(t.pendingNodes.size())});
+                t.pendingNodes.emplace_back(car);
+                t.pendingAt.push_back(at);
+            }
+    } else {
+        for (const engine::Ref<Node>& piece : t.counted)
+            if (Node* n = piece.get()) {
+                const engine::Vector2 at = OnMap(n->position());
+                ways_.sources.push_back({at, kGoalSlack, static_cast<int>(t.pendingNodes.size())});
+                t.pendingNodes.emplace_back(n);
+                t.pendingAt.push_back(at);
+            }
+    }
+    ways_.build.Begin(t.field, ways_.now, ways_.passage, ways_.sources);
+    ways_.building = &t.field;
+    t.stale = false;
+}
+
+const WayField* GoalGuide::SiteField(const Node* site) const {
+    if (!site) return nullptr;
+    for (const SiteWay& s : ways_.sites)
+        if (s.site.get() == site) return &s.field;
+    return nullptr;
+}
+
+GoalGuide::Reach GoalGuide::Reachable(engine::Vector2 p) const {
+    if (!ways_.nowFlooded) return Reach::Now;
+    if (ways_.now.Reached(p, kGoalSlack)) return Reach::Now;
     return ways_.openFlooded && ways_.open.Reached(p, kGoalSlack) ? Reach::BeyondBridge : Reach::Astray;
+}
+
+GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive, const WayField* field) const {
+    drive = Flat(from, at);
+    // The map counts a diagonal step as one cell: in the open the straight line is the better guess.
+    if (field && !ways_.now.empty()) {
+        const float d = field->Distance(ways_.now, OnMap(from));
+        if (d >= 0.0f) {
+            drive = std::max(drive, d);
+            return Reach::Now;
+        }
+    }
+    return Reachable(OnMap(at));
 }
 
 void GoalGuide::LateUpdate() {
@@ -252,7 +364,7 @@ void GoalGuide::LateUpdate() {
     }
     if (sites_.level.get() != level) FindSites(*level);
     const Vector3 from = p->position();
-    Flood(from);
+    UpdateWays(from);
     Look(from);
     view_.heading = goal_;
     if (goal_ == Goal::Car && (view_.cargo > tripCargo_ || view_.carsReachable < tripCars_))
@@ -263,6 +375,15 @@ void GoalGuide::LateUpdate() {
     goalAt_ = goal_ == Goal::Car        ? nearestCar_
               : goal_ == Goal::Fragment ? nearestFragment_
                                         : SitePosition(goal_);
+    // The way to the goal: the field of the cars or fragments when the goal is the one it leads
+    // to, of the goal's site otherwise.
+    goalField_ = goal_ == Goal::Car        ? (carByField_ ? &ways_.cars.field : nullptr)
+                 : goal_ == Goal::Fragment ? (fragmentByField_ ? &ways_.fragments.field : nullptr)
+                 : goal_ == Goal::Bridge   ? SiteField(NearestClosedBridge())
+                 : goal_ == Goal::Finish   ? SiteField(sites_.finish.get())
+                                           : SiteField(Site(goal_));
+    goalReach_ = goal_ == Goal::None ? Reach::Now : Judge(from, goalAt_, goalDrive_, goalField_);
+    goalReachable_ = goalReach_ == Reach::Now;
     FollowTheWay(from);
     PlaceArrow(from);
     PlaceEdgeArrow();
@@ -284,7 +405,7 @@ void GoalGuide::Look(Vector3 from) {
             const Node* bridge = site ? site->bridge.get() : nullptr;
             if (!site || !bridge || bridge->activeSelf() || !record->Bridge) continue;
             float drive = 0.0f;
-            if (Judge(from, site->node().position(), drive) != Reach::Now) continue;
+            if (Judge(from, site->node().position(), drive, SiteField(&site->node())) != Reach::Now) continue;
             const std::string& key = site->node().name();
             if (!record->Bridge->contains(key)) continue;
             bridgeLeft = std::min<std::int64_t>(bridgeLeft, record->Bridge->at(key));
@@ -302,7 +423,8 @@ void GoalGuide::Look(Vector3 from) {
     CountCars(from);
     if (view_.carsReachable == 0) CountFragments(from);
     // A purchase that leaves too little for the bridge to the cars still to crush would strand the
-    // player on this side: with such a bridge closed, the money must cover both.
+    // player on this side: with such a bridge closed, the money left and what the cars still
+    // standing on this side will pay must cover it.
     const UpgradePanel* panel = upgrades.get();
     const GameData* record = DataManager::gameData.get();
     if (!panel || !record) return;
@@ -311,65 +433,122 @@ void GoalGuide::Look(Vector3 from) {
         if (panel->CanBuy(row)) cheapest = std::min<std::int64_t>(cheapest, panel->Price(row));
     const bool strands = view_.carsBeyondBridge > 0 &&
                          bridgeLeft != std::numeric_limits<std::int64_t>::max() &&
-                         static_cast<std::int64_t>(record->money) - cheapest < bridgeLeft;
+                         static_cast<std::int64_t>(record->money) - cheapest +
+                                 std::int64_t{kLeastACarPays} * view_.carsReachable <
+                             bridgeLeft;
     view_.upgradeAffordable =
         Site(Goal::Upgrade) && cheapest != std::numeric_limits<std::int64_t>::max() && !strands;
 }
 
-// The nearest car is the shortest drive away; one that no way leads to (pushed off the map) is
-// still counted, and pointed at straight only when no other is left.
+// The nearest car is the shortest drive away, as the cars' field tells from the loader's cell; until
+// a field searched after the last car was crushed answers, and for a car no way leads to (pushed
+// off the map), the nearest in a straight line, a car off the map only when no other is left.
 void GoalGuide::CountCars(Vector3 from) {
     nearestCarDistance_ = std::numeric_limits<float>::max();
+    carByField_ = false;
     float nearestDrive = std::numeric_limits<float>::max();
     const LevelInit* init = sites_.cars.get();
     const Node* container = init ? init->carCollect.get() : nullptr;
     if (!container) return;
+    Targets& cars = ways_.cars;
+    // Whether the cars are still where the latest field (answering or being built) has them.
+    const bool pending = ways_.building == &cars.field;
+    const auto& knownNodes = pending ? cars.pendingNodes : cars.nodes;
+    const auto& knownAt = pending ? cars.pendingAt : cars.at;
+    bool moved = knownNodes.size() != static_cast<std::size_t>(container->childCount());
+    const int label = ways_.now.empty() ? WayField::kNone : cars.field.Label(ways_.now, OnMap(from));
+    const Node* byField = label >= 0 && static_cast<std::size_t>(label) < cars.nodes.size()
+                              ? cars.nodes[static_cast<std::size_t>(label)].get()
+                              : nullptr;
+    std::size_t i = 0;
     for (const Node* car : container->children()) {
-        if (!car->activeSelf()) continue;
+        const std::size_t index = i++;
+        const bool known = !moved && knownNodes[index].get() == car && !std::isnan(knownAt[index].x);
+        if (!car->activeSelf()) {
+            moved = moved || known;
+            continue;
+        }
         const Vector3 at = car->position();
-        float drive = 0.0f;
-        const Reach reach = Judge(from, at, drive);
+        const engine::Vector2 onMap = OnMap(at);
+        if (!moved &&
+            (!known || std::hypot(onMap.x - knownAt[index].x, onMap.y - knownAt[index].y) > kTargetMoved))
+            moved = true;
+        const Reach reach = Reachable(onMap);
         if (reach == Reach::BeyondBridge) {
             ++view_.carsBeyondBridge;
             continue;
         }
         ++view_.carsReachable;
-        if (reach == Reach::Astray) drive = kAstray + Flat(from, at);
-        if (drive < nearestDrive) nearestDrive = drive, nearestCar_ = at;
         nearestCarDistance_ = std::min(nearestCarDistance_, Flat(from, at));
+        if (car == byField && reach == Reach::Now) {
+            carByField_ = true;
+            nearestCar_ = at;
+        }
+        if (carByField_) continue;
+        const float drive = Flat(from, at) + (reach == Reach::Astray ? kAstray : 0.0f);
+        if (drive < nearestDrive) nearestDrive = drive, nearestCar_ = at;
     }
+    if (moved) cars.stale = true;
     // Cars still to come count where their targets stand.
     if (init->isCreate)
         for (const auto& target : init->targets)
-            if (const Node* t = target.get()) {
-                float drive = 0.0f;
-                ++(Judge(from, t->position(), drive) == Reach::BeyondBridge ? view_.carsBeyondBridge
-                                                                            : view_.carsReachable);
-            }
+            if (const Node* t = target.get())
+                ++(Reachable(OnMap(t->position())) == Reach::BeyondBridge ? view_.carsBeyondBridge
+                                                                          : view_.carsReachable);
 }
 
 // Loose fragments: the broken cars' pieces still lying about, not aboard and not on their way into
-// the recycler.
+// the recycler. The nearest is the one the fragments' field leads to, as for the cars.
 void GoalGuide::CountFragments(Vector3 from) {
     const Node* p = player.get();
     float nearest = std::numeric_limits<float>::max();
+    fragmentByField_ = false;
     scene().FindObjectsOfType(foundFragments_);
-    for (const Attractable* piece : foundFragments_) {
+    Targets& pieces = ways_.fragments;
+    const int label = ways_.now.empty() ? WayField::kNone : pieces.field.Label(ways_.now, OnMap(from));
+    const Node* byField = label >= 0 && static_cast<std::size_t>(label) < pieces.nodes.size()
+                              ? pieces.nodes[static_cast<std::size_t>(label)].get()
+                              : nullptr;
+    const bool pending = ways_.building == &pieces.field;
+    const auto& knownNodes = pending ? pieces.pendingNodes : pieces.nodes;
+    const auto& knownAt = pending ? pieces.pendingAt : pieces.at;
+    std::size_t kept = 0;
+    bool moved = false;
+    pieces.counted.clear();
+    for (Attractable* piece : foundFragments_) {
         const Node& n = piece->node();
         if (!n.activeInHierarchy() || !n.CompareTag(NameManager::Car) || (p && n.IsChildOf(p))) continue;
         // A piece far below the ground (fallen through it, or sinking away with a yard that has
         // gone) can never be picked up: the loader would wait over it for ever.
         if (n.position().y < from.y - kBelowReach) continue;
-        float drive = 0.0f;
-        if (Judge(from, n.position(), drive) != Reach::Now) continue;
+        const engine::Vector2 onMap = OnMap(n.position());
+        if (Reachable(onMap) != Reach::Now) continue;
+        const std::size_t index = kept++;
+        pieces.counted.emplace_back(&piece->node());
         ++view_.fragmentsReachable;
+        moved = moved || index >= knownNodes.size() || knownNodes[index].get() != &n ||
+                std::hypot(onMap.x - knownAt[index].x, onMap.y - knownAt[index].y) > kTargetMoved;
+        if (&n == byField) {
+            fragmentByField_ = true;
+            nearestFragment_ = n.position();
+        }
+        if (fragmentByField_) continue;
+        const float drive = Flat(from, n.position());
         if (drive < nearest) nearest = drive, nearestFragment_ = n.position();
     }
+    if (moved || kept != knownNodes.size()) pieces.stale = true;
 }
 
 bool GoalGuide::ReachableNow(Vector3 at, float& drive) const {
     const Node* p = player.get();
-    return Judge(p ? p->position() : at, at, drive) == Reach::Now;
+    const Vector3 from = p ? p->position() : at;
+    if (goal_ != Goal::None && Flat(at, goalAt_) < 1e-3f) {
+        drive = goalDrive_;
+        return goalReachable_;
+    }
+    if (Judge(from, at, drive) != Reach::Now) return false;
+    if (ways_.nowFlooded && !ways_.now.Clear(OnMap(from), OnMap(at))) drive = kAstray;
+    return true;
 }
 
 bool GoalGuide::NearestMachine(Vector3 from, float reach, Vector3& at) const {
@@ -396,25 +575,31 @@ Vector3 GoalGuide::SitePosition(Goal goal) const {
     case Goal::Finish:
         site = sites_.finish.get();
         break;
-    case Goal::Bridge: {
-        // The closed bridge the shortest drive away.
-        float best = std::numeric_limits<float>::max();
-        const Node* p = player.get();
-        for (const auto& ref : sites_.bridges)
-            if (const CreateBridge* b = ref.get(); b && b->bridge && !b->bridge->activeSelf()) {
-                float drive = 0.0f;
-                const Reach reach = p ? Judge(p->position(), b->node().position(), drive) : Reach::Now;
-                if (reach != Reach::Now) drive += kAstray;
-                if (drive < best) best = drive, site = &b->node();
-            }
+    case Goal::Bridge:
+        site = NearestClosedBridge();
         break;
-    }
     case Goal::Car:
     case Goal::Fragment:
     case Goal::None:
         break;
     }
     return site ? site->position() : goalAt_;
+}
+
+// The closed bridge the shortest drive away.
+const Node* GoalGuide::NearestClosedBridge() const {
+    const Node* site = nullptr;
+    float best = std::numeric_limits<float>::max();
+    const Node* p = player.get();
+    for (const auto& ref : sites_.bridges)
+        if (const CreateBridge* b = ref.get(); b && b->bridge && !b->bridge->activeSelf()) {
+            float drive = 0.0f;
+            const Reach reach =
+                p ? Judge(p->position(), b->node().position(), drive, SiteField(&b->node())) : Reach::Now;
+            if (reach != Reach::Now) drive += kAstray;
+            if (drive < best) best = drive, site = &b->node();
+        }
+    return site;
 }
 
 namespace {
@@ -437,15 +622,19 @@ void GoalGuide::FollowTheWay(Vector3 from) {
     leadAt_ = edgeAt_ = goalAt_;
     inPlainSight_ = leadIsStop_ = true;
     const Node* level = sites_.level.get();
-    if (!ways_.nowFlooded || !level || goal_ == Goal::None) return;
-    WalkMap& map = ways_.now;
+    if (ways_.now.empty() || !level || goal_ == Goal::None) return;
+    const WalkMap& map = ways_.now;
     // A goal beyond a closed bridge (the finish of a yard not yet crossed) is led to by way of the
     // bridge.
     Vector3 to = goalAt_;
-    float drive = 0.0f;
-    if (goal_ != Goal::Bridge && Judge(from, goalAt_, drive) == Reach::BeyondBridge)
-        to = SitePosition(Goal::Bridge);
-    const std::vector<engine::Vector2>& way = map.WayBack(OnMap(to), kGoalSlack);
+    const WayField* field = goalField_;
+    if (goal_ != Goal::Bridge && !goalReachable_ && goalReach_ == Reach::BeyondBridge) {
+        const Node* bridge = NearestClosedBridge();
+        to = bridge ? bridge->position() : goalAt_;
+        field = SiteField(bridge);
+    }
+    if (!field) return;
+    const std::vector<engine::Vector2>& way = field->Way(map, OnMap(from));
     if (way.empty()) return;
     const engine::Vector2 here = OnMap(from);
     const engine::Vector2 lead = map.Toward(way, here, kLookAhead);

@@ -7,6 +7,7 @@
 // bridge when only an open one would reach it. The first time the player stands still on a car, a
 // short hint says to keep driving.
 #include "foundation/WalkMap.h"
+#include "foundation/WayField.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -50,7 +51,8 @@ public:
 struct GuideView {
     std::int32_t cargo = 0;
     std::int32_t capacity = 0;
-    // The recycler was the goal: it stays so until the cargo is empty.
+    // The recycler was the goal: it stays so until the cargo is empty (and with an empty cargo it
+    // says the loader has just unloaded, by the machinery).
     bool emptying = false;
     // The goal led to so far, while the trip there is still worth it: a machine while something
     // waits there for the loader, a car until the next one is crushed. Kept over the machines'
@@ -79,9 +81,11 @@ struct GuideView {
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
-// empty (unless the recycler's stock is full); with every car crushed the finish comes next. The
-// machines are visited when enough waits there to be worth the trip, and with every reachable car
-// crushed the fragments left lying and whatever waits at all; a trip under way is finished first.
+// empty (unless the recycler's stock is full); with every car crushed the finish comes next. While
+// there is room aboard and a car within reach, the nearest car comes first: the machines are
+// visited on the way back from unloading when enough waits there to be worth the round, from out
+// among the cars only when a great deal waits, and with every reachable car crushed the fragments
+// left lying and whatever waits at all; a trip under way is finished first.
 // This is the one place that decides where to go next: the pointer shows it and the autopilot
 // drives it.
 Goal ChooseGoal(const GuideView& view);
@@ -120,8 +124,10 @@ public:
     // Whether the lead is where the way ends for now: the goal in plain sight, a closed bridge's
     // zone on the way to a goal beyond it, or a raft to board. A driver arrived there waits.
     bool leadIsStop() const { return leadIsStop_; }
-    // Whether `at` can be driven to from the loader now, and about how far the drive is (by the
-    // last flood of the way; without a walk map everything is near, straight ahead).
+    // Whether `at` can be driven to from the loader now, and about how far the drive is: to the
+    // goal by its way, to anything else straight where a straight drive is clear (and far where
+    // it is not: the detour is not worked out); without a walk map everything is near, straight
+    // ahead.
     bool ReachableNow(engine::Vector3 at, float& drive) const;
     // The machine of the level in play (recycler, factories, sell point) nearest to `from` within
     // `reach`, on the ground; false when none is that close.
@@ -139,24 +145,55 @@ private:
         std::vector<engine::Ref<CreateBridge>> bridges;
         engine::Ref<LevelMap> map;
     };
-    // The level's walk map, flooded from the loader: as things stand, and with every bridge open
-    // (that one a few frames at a time, its last finished flood answering meanwhile).
-    // Copies of the level's own, which the autopilot floods for itself.
+    // Things to fetch that come and go (the cars, the loose fragments), by their label in the
+    // field: where each was when the field was begun (NaN x: not in it), for the field answering
+    // and for one being built.
+    struct Targets {
+        WayField field;
+        std::vector<engine::Ref<engine::Node>> nodes, pendingNodes;
+        std::vector<engine::Vector2> at, pendingAt;
+        // The fragments worth fetching at the last count, to search from.
+        std::vector<engine::Ref<engine::Node>> counted;
+        bool stale = true;
+    };
+    // A goal that stays put (a machine's pad, the finish, a bridge's zone) and the way to it.
+    struct SiteWay {
+        engine::Ref<engine::Node> site;
+        WayField field;
+    };
+    // The level's walk map (a copy of the level's own, with a wider berth off walls) and what is
+    // worked out on it. What the loader can reach, as things stand and with every bridge open, is
+    // flooded from where it stands when a bridge opens or a raft moves, or when it has left what
+    // the last flood reached. How far each goal is and the way there are read off the loader's
+    // cell in fields searched from the goals, again when the map changes or what they lead to
+    // does. All of it a slice a frame, one search at a time; meanwhile the last finished answers.
     struct Ways {
         WalkMap now, open;
         bool nowFlooded = false, openFlooded = false;
-        bool openStale = false; // the passage changed since the open way's flood began
         WalkMap::Passage passage;
-        engine::Vector2 floodedAt{};
-        float sinceFlood = 0.0f, sinceOpenFlood = 0.0f;
+        bool passageKnown = false;
+        std::vector<SiteWay> sites;
+        Targets cars, fragments;
+        WayBuild build;
+        const WayField* building = nullptr;
+        std::vector<WayField::Source> sources;
     };
     enum class Reach { Now, BeyondBridge, Astray };
     void FindSites(engine::Node& level);
-    void Flood(engine::Vector3 from);
+    void UpdateWays(engine::Vector3 from);
+    // Begins the field that is wanted most and not up to date; false when all are.
+    bool BeginNextField();
+    void BeginTargets(Targets& targets);
+    // The way to a site that stays put; nullptr for none.
+    const WayField* SiteField(const engine::Node* site) const;
+    const engine::Node* NearestClosedBridge() const;
+    Reach Reachable(engine::Vector2 at) const;
     engine::Vector2 OnMap(engine::Vector3 world) const;
     // Whether `at` can be driven to now, only over a closed bridge, or neither (by the map; without
-    // one, everything is near), and about how far the drive is.
-    Reach Judge(engine::Vector3 from, engine::Vector3 at, float& drive) const;
+    // one, everything is near), and about how far the drive is: by `field` when it is the way to
+    // `at` and answers, else straight.
+    Reach Judge(engine::Vector3 from, engine::Vector3 at, float& drive,
+                const WayField* field = nullptr) const;
     void Look(engine::Vector3 from);
     void CountCars(engine::Vector3 from);
     void CountFragments(engine::Vector3 from);
@@ -181,6 +218,12 @@ private:
     engine::Vector3 nearestCar_{};
     engine::Vector3 nearestFragment_{};
     float nearestCarDistance_ = 0.0f;
+    // Whether the nearest car and fragment are the ones their fields lead to; the drive to the goal.
+    bool carByField_ = false, fragmentByField_ = false;
+    float goalDrive_ = 0.0f;
+    bool goalReachable_ = true;
+    const WayField* goalField_ = nullptr;
+    Reach goalReach_ = Reach::Now;
     // The cargo and the cars near when the pointer turned to a car: either changing ends the trip.
     std::int32_t tripCargo_ = 0;
     int tripCars_ = 0;

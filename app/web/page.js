@@ -173,7 +173,11 @@
       count(r.clone()).catch(() => {});
       const spare = r.clone();
       const fromBuffer = () => spare.arrayBuffer().then((b) => WebAssembly.compile(b));
-      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r).catch(fromBuffer) : fromBuffer();
+      return (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r).catch(fromBuffer) : fromBuffer())
+        .then((compiled) => {
+          performance.mark('scrapyard-compiled');
+          return compiled;
+        });
     });
     const data = fetched('scrapyard.data').then(async (r) => {
       const copy = r.clone();
@@ -240,19 +244,27 @@
   // open; a later one gets "elsewhere", and its game plays without saving and says so. Where the
   // browser has no Web Locks (a page served over plain http to another machine), a heartbeat item
   // in localStorage stands in for the lock.
+  // A page that was just closed or reloaded lets go of its lock a moment after the new one asks
+  // (the old page's teardown runs on its own), so a busy lock is waited for briefly before the
+  // game believes another tab has it.
   async function storeLock() {
     if (navigator.locks) {
+      const patience = new AbortController();
+      const timer = setTimeout(() => patience.abort(), 2000);
       try {
         return await new Promise((resolve, reject) => {
           navigator.locks
-            .request('scrapyard-store', { ifAvailable: true }, (lock) => {
-              resolve(lock ? 'held' : 'elsewhere');
-              return lock ? new Promise(() => {}) : undefined;
+            .request('scrapyard-store', { signal: patience.signal }, (lock) => {
+              clearTimeout(timer);
+              resolve('held');
+              return new Promise(() => {});
             })
-            .catch(reject);
+            .catch((e) => (e && e.name === 'AbortError' ? resolve('elsewhere') : reject(e)));
         });
       } catch (e) {
         return 'unknown';
+      } finally {
+        clearTimeout(timer);
       }
     }
     try {
@@ -271,12 +283,14 @@
   }
 
   async function start() {
+    // The files are asked for before the WebGL probe, whose throwaway context takes a while to make:
+    // they arrive and compile meanwhile.
+    const files = download();
     if (!hasWebGl2()) {
       show('This browser cannot show the game: it needs WebGL 2, which is missing or switched off. ' +
            'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.', true);
       return;
     }
-    const files = download();
     let complaint = ''; // what the game said when it refused to start, "scrapyard: ..."
     const stopped = (code) => show('The game stopped: ' + (complaint || 'exit code ' + code), true);
     const holds = makeHolds();
@@ -291,7 +305,10 @@
       scrapyardSafeInsets: safeAreaInsets,
       instantiateWasm(imports, done) {
         files.wasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
-          .then((instance) => done(instance))
+          .then((instance) => {
+            performance.mark('scrapyard-instantiated');
+            done(instance);
+          })
           .catch((e) => show('The game could not be loaded: ' + e.message, true));
         return {};
       },
@@ -301,11 +318,13 @@
         console.error(text);
       },
       setStatus: () => {},
+      preRun: [() => performance.mark('scrapyard-started')],
       // Runs once the game has drawn its first frame and handed the page back.
       // (or once it gave up before its first frame, which it then says).
       postRun: [() => {
         if (complaint) return stopped(2);
         window.scrapyardFirstFrame = performance.now();
+        performance.mark('scrapyard-first-frame');
         cover.classList.add('gone');
         canvas.focus();
         registerOfflineWorker();

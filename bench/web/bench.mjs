@@ -117,9 +117,12 @@ async function phoneLink() {
         const log = { lines: [] };
         page.on('console', (m) => log.lines.push(m.text()));
         await page.goto(server.url + '?autoplay&seconds=10&seed=7');
+        // The drawn size while it plays: once the run is over the page hides the canvas.
+        await waitForFirstFrame(page);
+        const size = await page.evaluate(() => `${canvas.width}x${canvas.height}`);
         const report = await waitForReport(page, log);
-        const frames = await page.evaluate(() => [window.Module.scrapyardFrames, canvas.width, canvas.height]);
-        work.push({ ms: frames[0].busyMs / frames[0].count, fps: report.frames / report.wallSeconds, size: `${frames[1]}x${frames[2]}` });
+        const frames = await page.evaluate(() => window.Module.scrapyardFrames);
+        work.push({ ms: frames.busyMs / frames.count, fps: report.frames / report.wallSeconds, size });
         await page.close();
       }
       console.log(`phone, 4x CPU slowdown, drawn at ${work[0].size}: main-thread work a frame median ` +

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-float Shape(Wave wave, double phase, std::uint32_t& noise) {
-    const double p = phase - std::floor(phase);
+float Shape(Wave wave, double p, std::uint32_t& noise) {
     switch (wave) {
     case Wave::Sine:
         return static_cast<float>(std::sin(kTwoPi * p));
@@ -27,27 +27,140 @@ float Shape(Wave wave, double phase, std::uint32_t& noise) {
     return 0.0f;
 }
 
-void AddVoice(std::vector<float>& out, const Voice& v, int rate) {
-    const float length = v.envelope.length();
-    const auto first = static_cast<std::size_t>(std::max(0.0f, v.offset) * static_cast<float>(rate));
-    const auto count = static_cast<std::size_t>(length * static_cast<float>(rate));
-    if (out.size() < first + count) out.resize(first + count, 0.0f);
-    double phase = 0.0;
-    std::uint32_t noise = 0x1234567u;
-    float low = 0.0f;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(rate);
-        const float hz = v.startHz == v.endHz
-                             ? v.startHz
-                             : v.startHz * std::pow(v.endHz / v.startHz, t / std::max(length, 1e-6f));
-        float s = Shape(v.wave, phase, noise);
-        if (v.wave == Wave::Noise) s = low = low + (s - low) * (1.0f - std::clamp(v.darkness, 0.0f, 0.99f));
-        out[first + i] += s * v.amplitude * v.envelope.At(t);
-        phase += static_cast<double>(hz) / rate;
+} // namespace
+
+// One voice's oscillator, envelope and filter, resumable at any sample: the loop does per sample
+// only what changes (one loop per wave shape, the envelope walked as its four straight pieces, the
+// phase wrapped by subtraction, a sweep's pitch multiplied by one fixed ratio a sample, a steady
+// sine turned as a unit phasor instead of calling sin), since the music and the ambience are
+// minutes of voices.
+class SynthJob::VoiceState {
+public:
+    VoiceState(const Voice& v, int rate) : v_(v), perSample_(1.0f / static_cast<float>(rate)) {
+        const Envelope& e = v.envelope;
+        const float ends[4] = {e.attack, e.attack + e.decay, e.attack + e.decay + e.hold, e.length()};
+        const float from[4] = {0.0f, 1.0f, e.sustain, e.sustain};
+        const float to[4] = {1.0f, e.sustain, e.sustain, 0.0f};
+        float begin = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            const float span = ends[k] - begin;
+            pieces_[k] = {begin, ends[k], from[k], span > 0.0f ? (to[k] - from[k]) / span : 0.0f};
+            begin = ends[k];
+        }
+        first = static_cast<std::size_t>(std::max(0.0f, v.offset) * static_cast<float>(rate));
+        count = static_cast<std::size_t>(e.length() * static_cast<float>(rate));
+        const bool sweep = v.startHz != v.endHz;
+        ratio_ = sweep ? std::pow(static_cast<double>(v.endHz) / v.startHz,
+                                  1.0 / (static_cast<double>(std::max(e.length(), 1e-6f)) * rate))
+                       : 1.0;
+        step_ = static_cast<double>(v.startHz) / rate;
+        phasor_ = v.wave == Wave::Sine && !sweep;
+        stepCos_ = std::cos(kTwoPi * step_);
+        stepSin_ = std::sin(kTwoPi * step_);
+        keep_ = 1.0f - std::clamp(v.darkness, 0.0f, 0.99f);
     }
+
+    // Adds the voice's samples [done, until) into to (the voice's own first sample at to[0]).
+    void Render(float* to, std::size_t until) {
+        switch (v_.wave) {
+        case Wave::Sine:
+            return phasor_ ? RenderPhasor(to, until) : Run<Wave::Sine>(to, until);
+        case Wave::Square:
+            return Run<Wave::Square>(to, until);
+        case Wave::Triangle:
+            return Run<Wave::Triangle>(to, until);
+        case Wave::Saw:
+            return Run<Wave::Saw>(to, until);
+        case Wave::Noise:
+            return Run<Wave::Noise>(to, until);
+        }
+    }
+
+    std::size_t first = 0, count = 0, done = 0;
+
+private:
+    // Calls add(i, gain) for the samples [done, until).
+    template <typename Add> void Walk(std::size_t until, Add&& add) {
+        for (; piece_ < 4; ++piece_) {
+            const Piece& p = pieces_[piece_];
+            for (; done < until; ++done) {
+                const float t = static_cast<float>(done) * perSample_;
+                if (t >= p.end) break;
+                add(done, p.from + p.slope * (t - p.begin));
+            }
+            if (done == until) return;
+        }
+        done = until;
+    }
+
+    template <Wave kWave> void Run(float* to, std::size_t until) {
+        const float amplitude = v_.amplitude;
+        Walk(until, [&](std::size_t i, float gain) {
+            float s = Shape(kWave, phase_, noise_);
+            if (kWave == Wave::Noise) s = low_ = low_ + (s - low_) * keep_;
+            to[i] += s * amplitude * gain;
+            phase_ += step_;
+            if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+            step_ *= ratio_;
+        });
+    }
+
+    void RenderPhasor(float* to, std::size_t until) {
+        const float amplitude = v_.amplitude;
+        Walk(until, [&](std::size_t i, float gain) {
+            to[i] += static_cast<float>(s_) * amplitude * gain;
+            const double nextC = c_ * stepCos_ - s_ * stepSin_;
+            s_ = s_ * stepCos_ + c_ * stepSin_;
+            c_ = nextC;
+            // Hold the phasor on the unit circle against rounding over a long voice.
+            if ((i & 1023u) == 1023u) {
+                const double r = 1.0 / std::sqrt(c_ * c_ + s_ * s_);
+                c_ *= r;
+                s_ *= r;
+            }
+        });
+    }
+
+    struct Piece {
+        float begin, end, from, slope;
+    };
+    Voice v_;
+    float perSample_;
+    Piece pieces_[4]{};
+    int piece_ = 0;
+    bool phasor_ = false;
+    double ratio_ = 1.0, step_ = 0.0, phase_ = 0.0, stepCos_ = 1.0, stepSin_ = 0.0, c_ = 1.0, s_ = 0.0;
+    std::uint32_t noise_ = 0x1234567u;
+    float low_ = 0.0f, keep_ = 1.0f;
+};
+
+SynthJob::SynthJob(std::string name, const std::vector<Voice>& voices, int sampleRate)
+    : name_(std::move(name)), rate_(sampleRate) {
+    std::size_t length = 0;
+    for (const Voice& v : voices) {
+        voices_.emplace_back(v, sampleRate);
+        length = std::max(length, voices_.back().first + voices_.back().count);
+    }
+    out_.assign(length, 0.0f);
 }
 
-} // namespace
+SynthJob::~SynthJob() = default;
+
+bool SynthJob::Step(std::size_t budget) {
+    while (!clip_ && budget > 0) {
+        if (next_ == voices_.size()) {
+            for (float& s : out_) s = std::clamp(s, -1.0f, 1.0f);
+            clip_ = AudioClip::Create(std::move(name_), std::move(out_), rate_);
+            break;
+        }
+        VoiceState& v = voices_[next_];
+        const std::size_t until = v.done + std::min(budget, v.count - v.done);
+        budget -= until - v.done;
+        v.Render(out_.data() + v.first, until);
+        if (v.done == v.count) ++next_;
+    }
+    return clip_ != nullptr;
+}
 
 float Envelope::At(float t) const {
     if (t < 0.0f) return 0.0f;
@@ -62,10 +175,9 @@ float Envelope::At(float t) const {
 }
 
 AudioClipPtr Synth::Render(std::string name, const std::vector<Voice>& voices, int sampleRate) {
-    std::vector<float> out;
-    for (const Voice& v : voices) AddVoice(out, v, sampleRate);
-    for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
-    return AudioClip::Create(std::move(name), std::move(out), sampleRate);
+    SynthJob job(std::move(name), voices, sampleRate);
+    job.Step(std::numeric_limits<std::size_t>::max());
+    return job.clip();
 }
 
 AudioClipPtr Synth::Tone(std::string name, float hz, float seconds, Wave wave, float amplitude) {

@@ -158,7 +158,8 @@ TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(guide->goal(), Goal::Car);
     EXPECT_FALSE(edge->activeSelf()) << "the nearest car is in sight";
-    DataManager::gameData->iron = 8; // to hand in at the part factory, off to the right
+    // Enough to hand in at the part factory, off to the right, to leave the cars for.
+    DataManager::gameData->iron = 15;
     Frames(1);
     EXPECT_EQ(guide->goal(), Goal::Car) << "the trip to a car is finished first";
     // The car is crushed, as it were: the trip is over.
@@ -184,6 +185,9 @@ TEST_F(Guidance, ThePointerRestsWhileLevelsSwapAndFindsTheNextLevelsGoals) {
     Seconds(8.0);
     engine::Node* second = FuncManager::GetManager<LevelManager>()->currentLevel.get();
     ASSERT_NE(second, first);
+    // The yard's reward would buy an upgrade first.
+    DataManager::gameData->money = 0;
+    Frames(1);
     ASSERT_EQ(guide->goal(), Goal::Car);
     EXPECT_GT(guide->view().carsReachable + guide->view().carsBeyondBridge, 0);
     engine::Node* nearest = nullptr;
@@ -315,18 +319,22 @@ TEST_F(GuidedYard, TheRaftAndTheBridgeEachLeadWhereTheyGo) {
 }
 
 // A purchase that would leave too little for the bridge to the cars still beyond it would strand
-// the player on this side: the upgrade pad is led to only when the money covers both.
+// the player on this side: the upgrade pad is led to only when the money left, with what the cars
+// still standing on this side will pay, covers the bridge too.
 TEST_F(GuidedYard, TheUpgradePadWaitsUntilTheBridgeOnIsPaidForOrAffordableToo) {
     struct Case {
         const char* what;
         std::int32_t money;
         bool bridgeOpen;
+        // How many cars on this side are left standing (all of them when negative).
+        int carsHere;
         const char* goal;
     };
     const Case cases[] = {
-        {"an upgrade, but nothing left for the bridge", 200, false, "car"},
-        {"enough for both", 400, false, "upgrade"},
-        {"the bridge already open", 200, true, "upgrade"},
+        {"an upgrade: the cars on this side will pay for the bridge", 150, false, -1, "upgrade"},
+        {"an upgrade, but two cars left and nothing for the bridge", 150, false, 2, "car"},
+        {"two cars left and enough for both", 300, false, 2, "upgrade"},
+        {"the bridge already open", 150, true, 2, "upgrade"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -335,6 +343,10 @@ TEST_F(GuidedYard, TheUpgradePadWaitsUntilTheBridgeOnIsPaidForOrAffordableToo) {
         engine::Node* zone = game.level->Find("Bridge2");
         ASSERT_NE(zone, nullptr);
         if (c.bridgeOpen) zone->GetComponent<CreateBridge>()->bridge->SetActive(true);
+        int kept = 0;
+        for (engine::Node* car : game.level->Find("Cars")->children())
+            if (car->position().z < zone->position().z && c.carsHere >= 0 && kept++ >= c.carsHere)
+                car->SetActive(false);
         DataManager::gameData->money = c.money;
         Frames(2);
         EXPECT_GT(guide->view().carsReachable + guide->view().carsBeyondBridge, 0);

@@ -3,6 +3,8 @@
 
 #include "foundation/WalkMap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -282,4 +284,24 @@ TEST(LevelFiles, TheGamesOwnLevelsAreGood) {
     const content::LevelLoad& load = content::DefaultLevels();
     ASSERT_TRUE(load.ok()) << load.error;
     EXPECT_GE(load.levels.size(), 2u);
+}
+
+// A player crushing the cars by a closed bridge must not pay for it without meaning to: every car
+// on a bridge's near bank stands far enough from its purchase zone (the 5 units before the bank)
+// that the loader circling on it (up to 2.5 from the car's middle, its nose 3.2 ahead of its own)
+// stays out of the zone.
+TEST(LevelFiles, TheShippedYardsKeepTheirCarsClearOfTheBridgesZones) {
+    const content::LevelLoad& load = content::DefaultLevels();
+    ASSERT_TRUE(load.ok()) << load.error;
+    constexpr float kZoneDepth = 5.0f, kReach = 5.7f;
+    for (const auto& level : load.levels)
+        for (const content::LevelBridge& b : level->bridges)
+            for (std::size_t g = 0; g < level->cars.size(); ++g)
+                for (const auto& spot : content::CarSpots(level->cars[g], static_cast<int>(g))) {
+                    if (spot.at.y >= b.nearZ) continue; // beyond the water
+                    const float dx = std::max(0.0f, std::abs(spot.at.x - b.x) - b.width * 0.5f);
+                    const float dz = std::max(0.0f, b.nearZ - kZoneDepth - spot.at.y);
+                    EXPECT_GE(std::hypot(dx, dz), kReach) << level->file << ": the car at (" << spot.at.x
+                                                          << ", " << spot.at.y << ") by " << b.zone;
+                }
 }

@@ -37,6 +37,8 @@ protected:
 } // namespace
 
 TEST_F(GameSounds, EverySoundOfTheListIsThereAudibleAndAtItsVolume) {
+    // The long loops are synthesised over the first frames, the same clip as made whole.
+    Seconds(2.0);
     std::set<std::string> names;
     for (const content::GameSound& sound : content::GameSounds()) {
         SCOPED_TRACE(sound.name);
@@ -47,6 +49,9 @@ TEST_F(GameSounds, EverySoundOfTheListIsThereAudibleAndAtItsVolume) {
         const auto* source = node->GetComponent<engine::AudioSource>();
         ASSERT_TRUE(source && source->clip());
         EXPECT_GT(source->clip()->sampleCount(), 0);
+        if (sound.voices) {
+            EXPECT_EQ(source->clip()->samples(), sound.make()->samples());
+        }
         EXPECT_GT(sound.volume, 0.0f);
         EXPECT_FLOAT_EQ(audio->BaseVolume(sound.name), sound.volume);
     }

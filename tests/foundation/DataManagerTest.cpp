@@ -284,7 +284,7 @@ TEST_F(DataManagerTests, EveryMemberOutsideWhatTheGameCanReachTakesItsFreshValue
         {R"("maxSpeed":8)", R"("maxSpeed":"9.5")", top, "8/8"},
         {R"("maxSpeed":8)", R"("maxSpeed":12345678901234567890123456789)", top, "8/8"},
         {R"("maxSpeed":8)", R"("maxSpeed":7.99)", top, "8/8"},
-        {R"("maxSpeed":8)", R"("maxSpeed":10.5)", top, "8/8"},
+        {R"("maxSpeed":8)", R"("maxSpeed":12.5)", top, "8/8"},
         {R"("maxSpeed":8)", R"("maxSpeed":9.75)", top, "9.75/9.75", false},
         {R"("maxSpeed":8,)", "", top, "8/8"},
         {R"("weight":2.5)", R"("weight":-1)", weight, "2.5"},

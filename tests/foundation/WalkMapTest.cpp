@@ -1,5 +1,7 @@
-// Heading along a way found on the walk map: round a wall, onto a raft and on from its far stop.
+// Heading along a way found on the walk map: round a wall, onto a raft and on from its far stop;
+// the same ways searched from the goal, for every cell at once.
 #include "foundation/WalkMap.h"
+#include "foundation/WayField.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +120,108 @@ TEST_F(WalkMapWay, AFloodSpreadOverCallsAnswersFromTheLastFinishedOneUntilDone) 
     EXPECT_TRUE(map.Reached({3, 21})) << "the raft still lies at the near stop for the finished flood";
     ASSERT_TRUE(map.Flood({12, 8}, raftAway));
     EXPECT_FALSE(map.Reached({3, 21})) << "the raft at the far stop cannot be boarded from this bank";
+}
+
+namespace {
+
+// A field is searched from the goal; a flood from the loader must agree with it on what is reached.
+struct FieldCase {
+    const char* what;
+    engine::Vector2 from, to;
+    int ferryAt;
+    bool reached;
+};
+
+} // namespace
+
+TEST_F(WalkMapWay, AFieldFromTheGoalReachesWhatAFloodFromTheLoaderDoesAndLeadsThere) {
+    const FieldCase cases[] = {
+        {"round the wall", {3, 2}, {3, 8}, 0, true},
+        {"onto the raft and across to the far bank", {12, 8}, {3, 21}, 0, true},
+        {"the raft away at the far bank cannot be boarded", {12, 8}, {3, 21}, 1, false},
+        {"from the far bank back by the raft lying there", {3, 21}, {12, 8}, 1, true},
+        {"from the far bank with the raft at the near one", {3, 21}, {12, 8}, 0, false},
+    };
+    WayBuild build;
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalkMap::Passage p = passage;
+        p.ferryAt[0] = c.ferryAt;
+        ASSERT_TRUE(map.Flood(c.from, p));
+        ASSERT_EQ(map.Reached(c.to), c.reached);
+        WayField field;
+        const WayField::Source goal{c.to, 1.0f, 0};
+        build.Begin(field, map, p, {&goal, 1});
+        build.Whole();
+        ASSERT_TRUE(field.ready());
+        const std::vector<engine::Vector2> way = field.Way(map, c.from);
+        EXPECT_EQ(field.Distance(map, c.from) >= 0.0f, c.reached);
+        EXPECT_EQ(!way.empty(), c.reached);
+        if (way.empty()) continue;
+        // The goal's end first, the loader's last; every step to a neighbouring cell over open
+        // ground, or the ride.
+        EXPECT_LE(engine::Vector2::Distance(way.front(), c.to), 1.0f);
+        EXPECT_LE(engine::Vector2::Distance(way.back(), c.from), 0.5f);
+        int rides = 0;
+        for (std::size_t i = 1; i < way.size(); ++i) {
+            const float step = engine::Vector2::Distance(way[i - 1], way[i]);
+            if (step > 0.75f) ++rides;
+            EXPECT_TRUE(step <= 0.75f || std::abs(way[i].x - kNearStop.x) < 0.5f) << "a jump off the raft";
+            EXPECT_NE(map.At(way[i]), WalkMap::kBlocked);
+        }
+        EXPECT_EQ(rides, c.from.y > 16 || c.to.y > 16 ? 1 : 0);
+        // About the drive's length: no shorter than the way's own cells.
+        float along = 0;
+        for (std::size_t i = 1; i < way.size(); ++i)
+            if (const float step = engine::Vector2::Distance(way[i - 1], way[i]); step <= 0.75f)
+                along += step;
+        EXPECT_GE(field.Distance(map, c.from), along * 0.9f);
+    }
+}
+
+// Of a goal's many points, each cell's label is the point the shortest drive away, not the one
+// nearest in a straight line: behind the wall is far for a loader in front of it.
+TEST_F(WalkMapWay, AFieldOfManyPointsLabelsEachCellWithTheNearestDrive) {
+    const WayField::Source goals[] = {{{3, 7}, 1.0f, 0}, {{11, 2}, 1.0f, 1}};
+    WayField field;
+    WayBuild build;
+    build.Begin(field, map, passage, goals);
+    build.Whole();
+    EXPECT_EQ(field.Label(map, {3, 2}), 1) << "five units away behind the wall, eight in front";
+    EXPECT_EQ(field.Label(map, {3, 8}), 0);
+    EXPECT_EQ(field.Label(map, {10, 13}), WayField::kNone) << "on the water";
+    // A diagonal drive is no shorter than a straight one of the same length.
+    // A diagonal step is longer than one along a row: on the far bank, eight units along the row
+    // are nearer than six and a half each way diagonally, though fewer cells.
+    const WayField::Source bank[] = {{{11, 23}, 1.0f, 0}, {{12.5f, 16.5f}, 1.0f, 1}};
+    build.Begin(field, map, passage, bank);
+    build.Whole();
+    EXPECT_EQ(field.Label(map, {19, 23}), 0);
+}
+
+// Built a slice at a time, the field answers as the last finished one did until it is done, and
+// then as one built whole.
+TEST_F(WalkMapWay, AFieldBuiltOverCallsAnswersFromTheLastFinishedOneUntilDone) {
+    const WayField::Source near{{18, 8}, 1.0f, 0}, far{{3, 21}, 1.0f, 0};
+    WayField whole, field;
+    WayBuild build;
+    build.Begin(whole, map, passage, {&far, 1});
+    build.Whole();
+    build.Begin(field, map, passage, {&near, 1});
+    build.Whole();
+    const float before = field.Distance(map, {3, 2});
+    build.Begin(field, map, passage, {&far, 1});
+    int calls = 0;
+    while (!build.Continue(40)) {
+        ++calls;
+        ASSERT_EQ(build.building(), &field);
+        EXPECT_FLOAT_EQ(field.Distance(map, {3, 2}), before) << "call " << calls;
+    }
+    EXPECT_GT(calls, 5) << "spread, not done at once";
+    EXPECT_EQ(build.building(), nullptr);
+    for (const engine::Vector2 from :
+         {engine::Vector2{3, 2}, engine::Vector2{18, 8}, engine::Vector2{12, 8}}) {
+        EXPECT_FLOAT_EQ(field.Distance(map, from), whole.Distance(map, from));
+        EXPECT_EQ(field.Way(map, from).size(), whole.Way(map, from).size());
+    }
 }

@@ -78,7 +78,7 @@ async function hudBand(page, cdp) {
   }, await screenshot(cdp));
 }
 
-test('every portrait shape shows the whole HUD inside the safe area, readable, drawn at 2x at most', { skip: 'fails on an idle machine (the HUD band reads 3D pixels at the screen edge); passes under load: to mend' }, async () => {
+test('every portrait shape shows the whole HUD inside the safe area, readable, drawn at 2x at most', async () => {
   const shapes = [
     { what: '9:21', width: 360, height: 840, density: 3 },
     { what: '19.5:9 with a notch and a home bar', width: 390, height: 844, density: 3, insets: { top: 47, bottom: 34 } },
@@ -109,7 +109,7 @@ test('every portrait shape shows the whole HUD inside the safe area, readable, d
   await page.close();
 });
 
-test('turned sideways the phone shows "Turn your phone" and holds the game; turned back it plays on', { skip: 'fails on an idle machine (the HUD band reads 3D pixels at the screen edge); passes under load: to mend' }, async () => {
+test('turned sideways the phone shows "Turn your phone" and holds the game; turned back it plays on', async () => {
   const { page, cdp, errors } = await phone({ width: 390, height: 844, density: 2 });
   const frames = () => page.evaluate(() => window.Module.scrapyardFrames.count);
   const turnShown = () => page.evaluate(() => !document.getElementById('turn').classList.contains('gone'));
@@ -146,7 +146,7 @@ async function drawn(page, cdp) {
   }, await screenshot(cdp));
 }
 
-test('a lost WebGL context holds the game behind "Tap to continue" and comes back where it was', { skip: 'fails on an idle machine (the HUD band reads 3D pixels at the screen edge); passes under load: to mend' }, async () => {
+test('a lost WebGL context holds the game behind "Tap to continue" and comes back where it was', async () => {
   const { page, cdp, errors } = await phone({ width: 360, height: 640, density: 2 }, site.url + '?autoplay&seconds=12&seed=7');
   const log = { lines: [] };
   page.on('console', (m) => log.lines.push(m.text()));

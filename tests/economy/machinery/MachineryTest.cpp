@@ -188,7 +188,8 @@ protected:
 };
 
 // A full cargo sends the autopilot where the guide leads: into the recycler until the stack is
-// empty, then to the iron factory once the recycler's iron piles up there; it stands at each
+// empty, back to the cars, and after the next unloading to the iron factory, where the recycler's
+// iron has piled up by then; it stands at each
 // while the stop does its work, and every machine the guide names is reached before the guide
 // moves on (unless a purchase comes first).
 TEST_F(Delivery, TheAutopilotFollowsTheGuideRoundTheMachinery) {
@@ -210,7 +211,8 @@ TEST_F(Delivery, TheAutopilotFollowsTheGuideRoundTheMachinery) {
             if (machines.contains(last) && !reached && now != Goal::Upgrade)
                 missed.push_back(std::string(GoalName(last)) + " left for " + GoalName(now));
             if (last == Goal::Recycler && aboardOnLeaving < 0) aboardOnLeaving = LoadCarManager::carCount;
-            if (last == Goal::IronFactory) break;
+            // A purchase may come first; the iron still waits there afterwards.
+            if (last == Goal::IronFactory && now != Goal::Upgrade) break;
             reached = false;
         }
         if (pilot->waiting() && machines.contains(now)) {

@@ -61,7 +61,7 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     UpgradePanel* panel = UIManager::GetPanel<UpgradePanel>();
     ASSERT_NE(panel->wheel.get(), nullptr);
     EXPECT_EQ(panel->node().localPosition().y, UpgradePanel::kHiddenHeight);
-    DataManager::gameData->money = 250;
+    DataManager::gameData->money = 150;
     panel->Show();
     Seconds(1.2);
     const engine::Rect shown = panel->GetComponent<engine::RectTransform>()->worldRect();
@@ -89,7 +89,7 @@ TEST_F(InGame, TheUpgradePanelSlidesIntoViewSellsARowAndClosesOnItsButton) {
     ClickOn("UpgradePanel/Weight/UpgradeBtn");
     EXPECT_EQ(DataManager::gameData->weight, engine::Decimal::Parse("3.5"));
     EXPECT_EQ(DataManager::gameData->money, 50);
-    EXPECT_EQ(ui->Find("UpgradePanel/Weight/UpgradeBtn/Price")->GetComponent<engine::Text>()->text(), "$400");
+    EXPECT_EQ(ui->Find("UpgradePanel/Weight/UpgradeBtn/Price")->GetComponent<engine::Text>()->text(), "$200");
     ClickOn("UpgradePanel/CloseBtn");
     Seconds(1.2);
     EXPECT_EQ(panel->node().localPosition().y, UpgradePanel::kHiddenHeight);

@@ -49,7 +49,7 @@ protected:
                 TextOn("Name", *row, name);
                 ImageOn("Process", *row);
                 engine::Button* buy = ButtonOn("UpgradeBtn", *row);
-                prices.push_back(TextOn("Price", buy->node(), "$200"));
+                prices.push_back(TextOn("Price", buy->node(), "$100"));
                 buttons.push_back(buy);
                 bars.push_back(row->Find("Process")->GetComponent<engine::Image>());
             }
@@ -92,7 +92,7 @@ protected:
 TEST_F(UpgradePanelTests, IsFiledUnderItsClassAndSavesAndDrawsItsBarsWhenCreated) {
     Stored([](GameData& r) {
         r.speed = 3;
-        r.maxSpeed = Decimal::Parse("9.5");
+        r.maxSpeed = 11;
         r.loadCarCount = 250;
         r.weight = Decimal::Parse("6.5"); // at the limit (a stored weight past it loads as fresh): shown full
         r.money = 7;
@@ -105,13 +105,13 @@ TEST_F(UpgradePanelTests, IsFiledUnderItsClassAndSavesAndDrawsItsBarsWhenCreated
     EXPECT_FLOAT_EQ(bars[kCapacity]->fillAmount(), 0.5f);
     EXPECT_FLOAT_EQ(bars[kWeight]->fillAmount(), 1.0f);
     // Loading put the current speed back to the top speed; the save at creation holds it.
-    EXPECT_EQ(Saved().speed, Decimal::Parse("9.5"));
+    EXPECT_EQ(Saved().speed, Decimal(11));
     EXPECT_EQ(coins->text(), "7");
     EXPECT_EQ(iron->text(), "3");
     EXPECT_EQ(parts->text(), "12");
     // A row already at its limit says so from the start.
-    EXPECT_EQ(prices[kSpeed]->text(), "$200");
-    EXPECT_EQ(prices[kCapacity]->text(), "$200");
+    EXPECT_EQ(prices[kSpeed]->text(), "$100");
+    EXPECT_EQ(prices[kCapacity]->text(), "$100");
     EXPECT_EQ(prices[kWeight]->text(), "Max");
     EXPECT_EQ(panel->node().localPosition().y, UpgradePanel::kHiddenHeight);
 }
@@ -124,14 +124,14 @@ TEST_F(UpgradePanelTests, FourPurchasesTakeEachRowToItsLimitAtDoublingPrices) {
         std::vector<std::string> values;
     };
     const Case cases[] = {
-        {kSpeed, [](const GameData& r) { return r.maxSpeed.ToString(); }, {"8.5", "9.0", "9.5", "10.0"}},
+        {kSpeed, [](const GameData& r) { return r.maxSpeed.ToString(); }, {"9", "10", "11", "12"}},
         {kCapacity,
          [](const GameData& r) { return std::to_string(r.loadCarCount); },
          {"190", "250", "310", "370"}},
         {kWeight, [](const GameData& r) { return r.weight.ToString(); }, {"3.5", "4.5", "5.5", "6.5"}},
     };
-    const char* labels[] = {"$400", "$800", "$1600", "Max"};
-    const int paid[] = {200, 400, 800, 1600};
+    const char* labels[] = {"$200", "$400", "$800", "Max"};
+    const int paid[] = {100, 200, 400, 800};
     const float fills[] = {0.25f, 0.5f, 0.75f, 1.0f};
     Stored([](GameData& r) { r.money = 10000; });
     Build();
@@ -156,14 +156,14 @@ TEST_F(UpgradePanelTests, FourPurchasesTakeEachRowToItsLimitAtDoublingPrices) {
 }
 
 TEST_F(UpgradePanelTests, ASpeedPurchaseRaisesTheCurrentSpeedByTheSameStep) {
-    Stored([](GameData& r) { r.money = 200; });
+    Stored([](GameData& r) { r.money = 100; });
     Build();
     record().speed = Decimal::Parse("2.4"); // crawling under a full stack
     buttons[kSpeed]->Click();
-    EXPECT_EQ(record().speed, Decimal::Parse("2.9"));
-    EXPECT_EQ(record().maxSpeed, Decimal::Parse("8.5"));
+    EXPECT_EQ(record().speed, Decimal::Parse("3.4"));
+    EXPECT_EQ(record().maxSpeed, Decimal(9));
     EXPECT_EQ(record().money, 0);
-    EXPECT_EQ(Saved().speed, Decimal::Parse("2.9"));
+    EXPECT_EQ(Saved().speed, Decimal::Parse("3.4"));
 }
 
 // Refusals change nothing at all: not the record, the store, the labels, the bars or the counter.
@@ -175,10 +175,10 @@ TEST_F(UpgradePanelTests, RefusedPurchasesChangeNothing) {
         const char* price; // on the row's button, from the start and after the refusal
     };
     const Case cases[] = {
-        {"one coin short", [](GameData& r) { r.money = 199; }, kSpeed, "$200"},
-        {"one coin short", [](GameData& r) { r.money = 199; }, kCapacity, "$200"},
-        {"one coin short", [](GameData& r) { r.money = 199; }, kWeight, "$200"},
-        {"top speed bought", [](GameData& r) { r.money = 900, r.maxSpeed = 10; }, kSpeed, "Max"},
+        {"one coin short", [](GameData& r) { r.money = 99; }, kSpeed, "$100"},
+        {"one coin short", [](GameData& r) { r.money = 99; }, kCapacity, "$100"},
+        {"one coin short", [](GameData& r) { r.money = 99; }, kWeight, "$100"},
+        {"top speed bought", [](GameData& r) { r.money = 900, r.maxSpeed = 12; }, kSpeed, "Max"},
         {"capacity past the last step", [](GameData& r) { r.money = 900, r.loadCarCount = 320; }, kCapacity,
          "Max"},
         {"weight past the last step", [](GameData& r) { r.money = 900, r.weight = Decimal::Parse("6"); },
@@ -213,7 +213,7 @@ TEST_F(UpgradePanelTests, RefusedPurchasesChangeNothing) {
 }
 
 TEST_F(UpgradePanelTests, PricesStartAgainEachRunWhileBoughtLevelsStay) {
-    Stored([](GameData& r) { r.money = 200, r.maxSpeed = Decimal::Parse("9.5"); });
+    Stored([](GameData& r) { r.money = 100, r.maxSpeed = 11; });
     Build();
     EXPECT_FLOAT_EQ(bars[kSpeed]->fillAmount(), 0.75f);
     buttons[kSpeed]->Click();
@@ -223,7 +223,7 @@ TEST_F(UpgradePanelTests, PricesStartAgainEachRunWhileBoughtLevelsStay) {
 }
 
 TEST_F(UpgradePanelTests, CapacityReachesItsLimitExactlyAndSaysSo) {
-    Stored([](GameData& r) { r.money = 200, r.loadCarCount = 310; });
+    Stored([](GameData& r) { r.money = 100, r.loadCarCount = 310; });
     Build();
     buttons[kCapacity]->Click();
     EXPECT_EQ(record().loadCarCount, 370);
@@ -245,7 +245,7 @@ TEST_F(UpgradePanelTests, AWeightPurchaseShowsTheWheelsOfTheNewWeight) {
 TEST_F(UpgradePanelTests, CountersCountOneUnitPerStepTowardTheRecord) {
     Stored([](GameData& r) { r.money = 350, r.iron = 5, r.part = 2; });
     Build();
-    coins->setText("150");
+    coins->setText("50");
     buttons[kSpeed]->Click();
     EXPECT_EQ(coins->text(), "-50");
     record().iron = 2;
@@ -254,8 +254,8 @@ TEST_F(UpgradePanelTests, CountersCountOneUnitPerStepTowardTheRecord) {
     EXPECT_EQ(coins->text(), "-49");
     EXPECT_EQ(iron->text(), "4");
     EXPECT_EQ(parts->text(), "3");
-    Steps(250);
-    EXPECT_EQ(coins->text(), "150");
+    Steps(350);
+    EXPECT_EQ(coins->text(), "250");
     EXPECT_EQ(iron->text(), "2");
     EXPECT_EQ(parts->text(), "4");
 }

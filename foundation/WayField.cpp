@@ -1,0 +1,174 @@
+#include "foundation/WayField.h"
+
+#include <algorithm>
+#include <cmath>
+
+using engine::Vector2;
+
+namespace {
+
+constexpr std::uint16_t kFar = 0xffff;
+// A step along a row costs 5, a diagonal one 7: near enough the real lengths for the nearest of
+// several cars to be the nearest drive, where counting cells would favour the diagonal ones.
+constexpr int kStraight = 5, kDiagonal = 7;
+// The eight neighbours, as steps from a cell; next_ holds the index of the one a way takes.
+constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr std::uint8_t kRide = 8;
+constexpr std::uint8_t kArrived = 9;
+// The loader's cell is looked for this far round it, as its own flood would begin.
+constexpr float kStandSlack = 2.0f;
+
+} // namespace
+
+int WayField::Start(const WalkMap& map, Vector2 from) const {
+    if (!ready() || steps_.size() != map.size()) return -1;
+    return map.Nearest(from, kStandSlack, false, passage_);
+}
+
+float WayField::Distance(const WalkMap& map, Vector2 from) const {
+    const int at = Start(map, from);
+    if (at < 0 || steps_[static_cast<std::size_t>(at)] == kFar) return -1.0f;
+    return static_cast<float>(steps_[static_cast<std::size_t>(at)]) * map.cell() /
+           static_cast<float>(kStraight);
+}
+
+int WayField::Label(const WalkMap& map, Vector2 from) const {
+    const int at = Start(map, from);
+    if (at < 0 || steps_[static_cast<std::size_t>(at)] == kFar) return kNone;
+    return labels_[static_cast<std::size_t>(at)];
+}
+
+const std::vector<Vector2>& WayField::Way(const WalkMap& map, Vector2 from) const {
+    way_.clear();
+    int at = Start(map, from);
+    if (at < 0 || steps_[static_cast<std::size_t>(at)] == kFar) return way_;
+    way_.reserve(static_cast<std::size_t>(steps_[static_cast<std::size_t>(at)]) + 1);
+    const int width = map.width_;
+    // Each step goes one cell nearer the goal, so the walk ends within the cell's own count.
+    while (way_.size() <= map.size()) {
+        way_.push_back(map.Centre(at));
+        const std::uint8_t next = next_[static_cast<std::size_t>(at)];
+        if (next == kArrived) break;
+        if (next == kRide) {
+            const WalkMap::Cell c = map.cells_[static_cast<std::size_t>(at)];
+            const auto& f = map.ferries_[static_cast<std::size_t>((c - WalkMap::kFerry) / 2)];
+            at = f.stop[0] == at ? f.stop[1] : f.stop[0];
+        } else {
+            at += kDy[next] * width + kDx[next];
+        }
+    }
+    std::reverse(way_.begin(), way_.end());
+    return way_;
+}
+
+void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
+                     std::span<const WayField::Source> sources) {
+    field_ = &field;
+    map_ = &map;
+    passage_ = passage;
+    const std::size_t n = map.size();
+    steps_.assign(n, kFar);
+    next_.resize(n);
+    labels_.resize(n);
+    open_.resize(n);
+    onWay_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const WalkMap::Cell c = map.cells_[i];
+        open_[i] = WalkMap::Passable(c, passage) ? 1 : 0;
+        onWay_[i] = open_[i] || (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries);
+    }
+    for (auto& bucket : buckets_) bucket.clear();
+    queued_ = 0;
+    cost_ = 0;
+    const int width = map.width_, height = map.height_;
+    const float cell = map.cell();
+    for (const WayField::Source& s : sources) {
+        const int rings = static_cast<int>(std::ceil(s.slack / cell));
+        const int cx = static_cast<int>(std::floor((s.at.x - map.min_.x) / cell));
+        const int cy = static_cast<int>(std::floor((s.at.y - map.min_.y) / cell));
+        for (int y = std::max(0, cy - rings); y <= std::min(height - 1, cy + rings); ++y)
+            for (int x = std::max(0, cx - rings); x <= std::min(width - 1, cx + rings); ++x) {
+                const auto i = static_cast<std::size_t>(y * width + x);
+                if (!open_[i] || steps_[i] != kFar) continue;
+                const Vector2 c = map.Centre(static_cast<int>(i));
+                const float dx = c.x - s.at.x, dy = c.y - s.at.y;
+                // The goal's own cell counts whatever the slack.
+                if (dx * dx + dy * dy > s.slack * s.slack && !(x == cx && y == cy)) continue;
+                steps_[i] = 0;
+                next_[i] = kArrived;
+                labels_[i] = static_cast<std::uint16_t>(s.label);
+                buckets_[0].push_back(static_cast<int>(i));
+                ++queued_;
+            }
+    }
+}
+
+bool WayBuild::Continue(int cells) {
+    if (!field_) return true;
+    const WalkMap& map = *map_;
+    const int width = map.width_, height = map.height_;
+    // The search runs backwards from the goal, over the steps the loader's own flood would take
+    // forwards: into a passable cell, or across a raft's deck from a cell of the same raft; a
+    // corner cut only where both sides are open; the ride between a raft's two stops.
+    auto reach = [&](int from, int to, std::uint8_t step, int cost) {
+        const auto f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
+        if (!onWay_[f]) return;
+        const int total = std::min<int>(steps_[t] + cost, kFar - 1);
+        if (total >= steps_[f]) return;
+        steps_[f] = static_cast<std::uint16_t>(total);
+        next_[f] = step;
+        labels_[f] = labels_[t];
+        buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(from);
+        ++queued_;
+    };
+    for (int done = 0; queued_ > 0 && done < cells;) {
+        std::vector<int>& bucket = buckets_[static_cast<std::size_t>(cost_) % kBuckets];
+        if (bucket.empty()) {
+            ++cost_;
+            continue;
+        }
+        const int at = bucket.back();
+        bucket.pop_back();
+        --queued_;
+        const auto a = static_cast<std::size_t>(at);
+        // Queued again since at a lower cost: that one has been looked round already.
+        if (steps_[a] != cost_) continue;
+        ++done;
+        const int x = at % width, y = at / width;
+        const WalkMap::Cell c = map.cells_[a];
+        for (std::uint8_t k = 0; k < 8; ++k) {
+            // The neighbour whose step k lands here.
+            const int nx = x - kDx[k], ny = y - kDy[k];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+            const int from = ny * width + nx;
+            if (!open_[a] && !(c >= WalkMap::kFerry && map.cells_[static_cast<std::size_t>(from)] == c))
+                continue;
+            const bool diagonal = kDx[k] != 0 && kDy[k] != 0;
+            if (diagonal && (!open_[static_cast<std::size_t>(ny * width + x)] ||
+                             !open_[static_cast<std::size_t>(y * width + nx)]))
+                continue;
+            reach(from, at, k, diagonal ? kDiagonal : kStraight);
+        }
+        if (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries) {
+            const auto& f = map.ferries_[static_cast<std::size_t>((c - WalkMap::kFerry) / 2)];
+            for (int s = 0; s < 2; ++s)
+                if (f.stop[s] == at && f.stop[1 - s] >= 0 &&
+                    (map.cells_[static_cast<std::size_t>(f.stop[1 - s])] - WalkMap::kFerry) / 2 ==
+                        (c - WalkMap::kFerry) / 2)
+                    reach(f.stop[1 - s], at, kRide, kStraight);
+        }
+    }
+    if (queued_ > 0) return false;
+    WayField& field = *field_;
+    field.steps_.swap(steps_);
+    field.next_.swap(next_);
+    field.labels_.swap(labels_);
+    field.passage_ = passage_;
+    field_ = nullptr;
+    return true;
+}
+
+void WayBuild::Whole() {
+    if (map_) Continue(static_cast<int>(map_->size()));
+}

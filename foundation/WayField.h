@@ -1,0 +1,89 @@
+#pragma once
+// How far every cell of a walk map is from a goal, and which way to go from there: a search run
+// once from the goal (not from the loader, which moves every frame), so that wherever the loader
+// stands its drive to the goal and the way there are read off its cell. A goal may be many points,
+// each with a label (every car of a yard): each cell then also says which of them is the nearest
+// drive away.
+//
+// A field is built a slice at a time, by a WayBuild shared by all of a map's fields; until the new
+// one is done, the last finished field answers. Building allocates only the first time a field
+// of that map's size is built.
+#include "foundation/WalkMap.h"
+#include "platform/math/Vector.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class WayBuild;
+
+class WayField {
+public:
+    static constexpr int kNone = -1;
+    // A point of the goal: every cell passable under the field's passage within `slack` of it
+    // counts as arrived.
+    struct Source {
+        engine::Vector2 at;
+        float slack = 1.5f;
+        int label = 0;
+    };
+
+    // Whether a finished field answers.
+    bool ready() const { return !steps_.empty(); }
+    // The passage the finished field was built under.
+    const WalkMap::Passage& passage() const { return passage_; }
+    // About how far the drive from `from` to the goal is (from the passable cell nearest to it,
+    // as the loader's own flood would start); negative when no way leads there, or no field yet.
+    float Distance(const WalkMap& map, engine::Vector2 from) const;
+    // The label of the goal's point the drive from `from` ends at; kNone when none is reached.
+    int Label(const WalkMap& map, engine::Vector2 from) const;
+    // The cells from the goal back to `from`, the goal's end first, as WalkMap::WayBack gives
+    // them; empty when no way leads there. The returned list is reused by the next call.
+    const std::vector<engine::Vector2>& Way(const WalkMap& map, engine::Vector2 from) const;
+
+private:
+    friend class WayBuild;
+    int Start(const WalkMap& map, engine::Vector2 from) const;
+
+    WalkMap::Passage passage_;
+    // The cost of the drive to the goal from each cell (kFar when unreached; a step along a row
+    // or column costs kStraight), the step each cell's way takes first (an index into the
+    // neighbour offsets, kRide, kArrived), and the label of where it ends.
+    std::vector<std::uint16_t> steps_;
+    std::vector<std::uint8_t> next_;
+    std::vector<std::uint16_t> labels_;
+    mutable std::vector<engine::Vector2> way_;
+};
+
+// Builds fields of one map, one at a time, over as many calls as the caller likes.
+class WayBuild {
+public:
+    // Begins `field` anew from `sources` under `passage`; any build under way is dropped. The
+    // field must stay where it is until the build is done or dropped.
+    void Begin(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
+               std::span<const WayField::Source> sources);
+    // Carries the build on over at most `cells` cells; true once it is done (or none is under
+    // way), when the field answers from it.
+    bool Continue(int cells);
+    // Builds it whole, at once (for a level's checks and the tests).
+    void Whole();
+    void Drop() { field_ = nullptr; }
+    const WayField* building() const { return field_; }
+
+private:
+    WayField* field_ = nullptr;
+    const WalkMap* map_ = nullptr;
+    WalkMap::Passage passage_;
+    std::vector<std::uint16_t> steps_;
+    std::vector<std::uint8_t> next_;
+    std::vector<std::uint16_t> labels_;
+    // Whether each cell is passable under the passage, and whether a way may pass over it at all
+    // (a raft at either stop, which the ride reaches).
+    std::vector<std::uint8_t> open_, onWay_;
+    // Cells waiting to be looked round, by their cost (a ring: no step costs more than it holds).
+    static constexpr std::size_t kBuckets = 8;
+    std::array<std::vector<int>, kBuckets> buckets_;
+    std::size_t queued_ = 0;
+    int cost_ = 0;
+};
