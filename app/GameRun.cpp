@@ -75,8 +75,8 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
     const bool replay = IsRecordedSession(script);
     const CommandLine cl = replay ? WithRecordedOptions(given, script) : given;
     // Every level is read and checked before anything is built: a bad file is never half played.
-    const content::LevelLoad levels = content::ReadLevelFolder(
-        cl.levelsDir.empty() ? content::DefaultLevelFolder() : std::filesystem::path(cl.levelsDir));
+    std::vector<content::LevelText> levelTexts;
+    const content::LevelLoad levels = SessionLevels(cl, script, levelTexts);
     if (!levels.ok()) {
         std::cerr << "scrapyard: bad level file: " << levels.error << "\n";
         return 2;
@@ -85,7 +85,7 @@ int RunGame(const CommandLine& given, const WindowRunner& window) {
         StartFromRecord(script);
     else if (!OpenStore(cl))
         return 1;
-    const engine::InputScript sessionStart = SessionStart(cl);
+    const engine::InputScript sessionStart = SessionStart(cl, levelTexts);
     engine::FrameTimes recordedFrames = RecordedFrames(script);
     const double recordedSeconds = RecordedSeconds(script);
 

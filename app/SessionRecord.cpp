@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -20,6 +21,9 @@ constexpr PlayOption kPlayOptions[] = {
     {"dev", &CommandLine::dev},
     {"overview", &CommandLine::overview},
 };
+
+// A record's yards are files by this name ("levels/01-first-yard.json").
+constexpr std::string_view kLevelFilePrefix = "levels/";
 
 } // namespace
 
@@ -85,7 +89,29 @@ double RecordedSeconds(const engine::InputScript& record) {
     return seconds;
 }
 
-engine::InputScript SessionStart(const CommandLine& cl) {
+content::LevelLoad SessionLevels(const CommandLine& cl, const engine::InputScript& record,
+                                 std::vector<content::LevelText>& texts) {
+    texts.clear();
+    for (const engine::InputScriptFile& file : record.files)
+        if (file.name.starts_with(kLevelFilePrefix))
+            texts.push_back({file.name.substr(kLevelFilePrefix.size()), file.text});
+    if (!texts.empty()) {
+        if (!cl.levelsDir.empty())
+            std::cerr
+                << "scrapyard: the record carries the yards it was played on, which it plays (not --levels "
+                << cl.levelsDir << ")\n";
+        return content::ParseLevels(texts);
+    }
+    if (cl.levelsDir.empty()) return content::ReadLevelFolder(content::DefaultLevelFolder());
+    if (std::string error = content::ReadLevelTexts(cl.levelsDir, texts); !error.empty())
+        return {{}, std::move(error)};
+    content::LevelLoad load = content::ParseLevels(texts);
+    // Recorded by their names alone: where the folder was says nothing on the machine that replays.
+    for (content::LevelText& text : texts) text.file = std::filesystem::path(text.file).filename().string();
+    return load;
+}
+
+engine::InputScript SessionStart(const CommandLine& cl, const std::vector<content::LevelText>& levelTexts) {
     engine::InputScript start;
     start.seed = cl.seed.value_or(0);
     for (const PlayOption& option : kPlayOptions)
@@ -96,5 +122,7 @@ engine::InputScript SessionStart(const CommandLine& cl) {
     for (const engine::Settings::Entry& entry : engine::Settings::Entries())
         start.store.push_back(
             {entry.key, entry.kind == engine::Settings::Kind::Int, entry.intValue, entry.text});
+    for (const content::LevelText& level : levelTexts)
+        start.files.push_back({std::string(kLevelFilePrefix) + level.file, level.text});
     return start;
 }

@@ -4,11 +4,13 @@
 // time and every input event, so a replay plays the same frames with the same input from the same
 // start and ends with the same report.
 #include "app/CommandLine.h"
+#include "content/LevelFile.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/input/InputScript.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // How the record written so far reaches the player who asks for it from the settings fold-out:
 // the executable sets it (the browser page offers a download); unset, the file's place is said.
@@ -29,6 +31,13 @@ void StartFromRecord(const engine::InputScript& record);
 engine::FrameTimes RecordedFrames(const engine::InputScript& record);
 double RecordedSeconds(const engine::InputScript& record);
 
-// How this session begins, as a record's header: seed, the options that change play, the screen
-// and every stored value. Taken once the store is open and before the scene is built.
-engine::InputScript SessionStart(const CommandLine& cl);
+// The yards a session plays: those a record carries (a session on yards of its own, --levels DIR,
+// carries them whole, so its replay plays them wherever it is played), else those of --levels DIR,
+// else the game's own. `texts` gets the texts played when they are not the game's own.
+content::LevelLoad SessionLevels(const CommandLine& cl, const engine::InputScript& record,
+                                 std::vector<content::LevelText>& texts);
+
+// How this session begins, as a record's header: seed, the options that change play, the screen,
+// every stored value and the yards' texts when they are not the game's own. Taken once the store
+// is open and before the scene is built.
+engine::InputScript SessionStart(const CommandLine& cl, const std::vector<content::LevelText>& levelTexts);

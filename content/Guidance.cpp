@@ -117,6 +117,16 @@ MeshPtr ChevronMesh() {
     return b.BuildShared("chevron");
 }
 
+// The marker over the goal: a point turned down at it, a flat diamond that spins.
+MeshPtr MarkerMesh() {
+    engine::MeshBuilder b;
+    b.Add(Shapes::TaperedBox({1.6f, 1.9f, 1.6f}, {0.05f, 0.05f}, 0, palette::accent),
+          {{0, 0, 0}, Quaternion::Euler(180, 0, 0)});
+    b.Add(Shapes::TaperedBox({1.6f, 0.45f, 1.6f}, {0.7f, 0.7f}, 0, palette::accent.Shade(0.85f)),
+          {{0, 1.17f, 0}, Quaternion::identity()});
+    return b.BuildShared("goalMarker");
+}
+
 engine::Image& Shape(Node& parent, const char* name, Vector2 at, Vector2 size, engine::SpritePtr sprite,
                      engine::Color color) {
     Node* n = parent.scene().CreateNode(name, &parent);
@@ -126,6 +136,28 @@ engine::Image& Shape(Node& parent, const char* name, Vector2 at, Vector2 size, e
     image->setColor(color);
     image->setRaycastTarget(false);
     return *image;
+}
+
+// The goal's icon on a round badge, on `parent` (a board of a world canvas or the edge arrow).
+engine::Image& IconBadge(Node& parent, Vector2 at, float size) {
+    Node* badge = parent.scene().CreateNode("GoalIcon", &parent);
+    PlaceUi(*badge, {0.5f, 0.5f}, at, {size, size});
+    Shape(*badge, "Back", {0, 0}, {size, size}, engine::Sprites::Circle(), palette::panel);
+    return Shape(*badge, "Icon", {0, 0}, {size * 0.62f, size * 0.62f},
+                 engine::Sprites::Icon(engine::SpriteIcon::Car), palette::text);
+}
+
+// A board standing in the world on a canvas of its own, for the goal's icon; the guide keeps it
+// facing the camera.
+Node& IconBoard(engine::Scene& scene, const char* name, Node& parent, Vector3 at, float size,
+                GoalGuide& guide) {
+    Node* board = scene.CreateNode(name, &parent);
+    board->AddComponent<engine::Canvas>()->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    engine::EnsureRectTransform(*board).setSizeDelta({size, size});
+    board->setLocalPosition(at);
+    guide.icons.emplace_back(&IconBadge(*board, {0, 0}, size));
+    guide.boards.emplace_back(board);
+    return *board;
 }
 
 // The hand that shows the drag, over the place a thumb rests, and the prompt under the top bar.
@@ -190,8 +222,20 @@ void BuildGuidance(engine::Scene& scene, Node& uiRoot, Node& player, Node& regis
         image->setColor(palette::accent);
         image->setRaycastTarget(false);
     }
+    // The goal's icon behind the arrow's head, toward the screen's middle.
+    engine::Image& edgeIcon = IconBadge(*edge, {0, -100}, 96);
+    guide->icons.emplace_back(&edgeIcon);
+    guide->edgeIcon = edgeIcon.node().parent();
     edge->SetActive(false);
     guide->edgeArrow = edge;
+
+    // A marker bobbing over the goal itself, its icon over it; and the icon over the chevron.
+    Node* marker = AddMesh(*arrow->parent(), "GoalMarker", MarkerMesh());
+    IconBoard(scene, "MarkerIcon", *marker, {0, 2.6f, 0}, 100, *guide);
+    marker->SetActive(false);
+    guide->marker = marker;
+    // Small and low in the chevron's open end, so the chevron still shows over it.
+    IconBoard(scene, "ChevronIcon", *arrow, {0, 0.7f, -1.7f}, 70, *guide);
 
     Node* hint = scene.CreateNode("Hint", &uiRoot);
     PlaceUi(*hint, {0.5f, 1.0f}, {0, -420}, {820, 100});

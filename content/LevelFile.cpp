@@ -652,28 +652,34 @@ LevelLoad ParseLevels(const std::vector<LevelText>& texts) {
     return load;
 }
 
-LevelLoad ReadLevelFolder(const std::filesystem::path& dir) {
+std::string ReadLevelTexts(const std::filesystem::path& dir, std::vector<LevelText>& texts) {
+    texts.clear();
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return {{}, dir.string() + ": no such folder of levels"};
+    if (!std::filesystem::is_directory(dir, ec)) return dir.string() + ": no such folder of levels";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
         if (entry.is_regular_file(ec) && entry.path().extension() == ".json") files.push_back(entry.path());
-    if (ec) return {{}, dir.string() + ": " + ec.message()};
-    if (files.empty()) return {{}, dir.string() + ": no level files (*.json) in this folder"};
+    if (ec) return dir.string() + ": " + ec.message();
+    if (files.empty()) return dir.string() + ": no level files (*.json) in this folder";
     std::sort(files.begin(), files.end());
-    std::vector<LevelText> texts;
     for (const auto& file : files) {
         // Sized before reading, so a wrong file (a huge one) is named instead of filling memory; and
         // read one byte past the cap, for a file that grows meanwhile.
         const std::uintmax_t size = std::filesystem::file_size(file, ec);
-        if (!ec && size > kMaxLevelFileBytes) return {{}, file.string() + ": " + TooLarge(size)};
+        if (!ec && size > kMaxLevelFileBytes) return file.string() + ": " + TooLarge(size);
         std::ifstream in(file, std::ios::binary);
         std::string text(kMaxLevelFileBytes + 1, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        if (in.bad() || !in.is_open()) return {{}, file.string() + ": cannot be read"};
+        if (in.bad() || !in.is_open()) return file.string() + ": cannot be read";
         text.resize(static_cast<std::size_t>(in.gcount()));
         texts.push_back({file.string(), std::move(text)});
     }
+    return "";
+}
+
+LevelLoad ReadLevelFolder(const std::filesystem::path& dir) {
+    std::vector<LevelText> texts;
+    if (std::string error = ReadLevelTexts(dir, texts); !error.empty()) return {{}, std::move(error)};
     return ParseLevels(texts);
 }
 

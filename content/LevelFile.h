@@ -33,6 +33,9 @@ inline constexpr unsigned kMaxLevelDepth = 32;
 
 // Every "*.json" file directly in `dir`, sorted by file name.
 LevelLoad ReadLevelFolder(const std::filesystem::path& dir);
+// The texts of those files, unchecked (a recorded session carries them); an error when the folder
+// or one of its files cannot be read.
+std::string ReadLevelTexts(const std::filesystem::path& dir, std::vector<LevelText>& texts);
 // Parses and checks the texts as one set of levels, in the order given.
 LevelLoad ParseLevels(const std::vector<LevelText>& texts);
 

@@ -9,8 +9,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Camera.h"
+#include "platform/input/Joystick.h"
 #include "platform/math/Quaternion.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/HudNumbers.h"
 #include "ui/UpgradePanel.h"
 #include "vehicle/Attractable.h"
 #include "vehicle/CreateBridge.h"
@@ -108,6 +111,31 @@ const char* GoalName(Goal goal) {
         break;
     }
     return "none";
+}
+
+engine::SpriteIcon GoalIcon(Goal goal) {
+    using engine::SpriteIcon;
+    switch (goal) {
+    case Goal::Recycler:
+        return SpriteIcon::Recycle;
+    case Goal::IronFactory:
+        return SpriteIcon::Ingot;
+    case Goal::PartFactory:
+        return SpriteIcon::Gear;
+    case Goal::SellPoint:
+        return SpriteIcon::Coin;
+    case Goal::Upgrade:
+        return SpriteIcon::Up;
+    case Goal::Bridge:
+        return SpriteIcon::Bridge;
+    case Goal::Finish:
+        return SpriteIcon::Flag;
+    case Goal::Car:
+    case Goal::Fragment:
+    case Goal::None:
+        break;
+    }
+    return SpriteIcon::Car;
 }
 
 Goal ChooseGoal(const GuideView& v) {
@@ -358,7 +386,7 @@ void GoalGuide::LateUpdate() {
     Node* level = manager ? manager->currentLevel.get() : nullptr;
     if (!p || !level || LevelManager::loading) {
         goal_ = Goal::None;
-        for (Node* a : {arrow.get(), edgeArrow.get()})
+        for (Node* a : {arrow.get(), edgeArrow.get(), marker.get()})
             if (a && a->activeSelf()) a->SetActive(false);
         return;
     }
@@ -387,6 +415,8 @@ void GoalGuide::LateUpdate() {
     FollowTheWay(from);
     PlaceArrow(from);
     PlaceEdgeArrow();
+    PlaceMarker(from);
+    ShowIcon();
     WatchForStandingStill(nearestCarDistance_);
 }
 
@@ -703,10 +733,67 @@ void GoalGuide::PlaceEdgeArrow() {
     const auto* rect = canvas ? canvas->GetComponent<engine::RectTransform>() : nullptr;
     const engine::Vector2 size = rect ? rect->size() : engine::Vector2{1080, 1920};
     auto& place = engine::EnsureRectTransform(*a);
-    place.setAnchoredPosition({dx * reach * size.x, (middleY - 0.5f + dy * reach) * size.y});
+    place.setAnchoredPosition(
+        ClearOfTheStick({dx * reach * size.x, (middleY - 0.5f + dy * reach) * size.y}, size));
     const float angle = std::atan2(dy * size.y, dx * size.x) * 57.29578f;
     a->setLocalRotation(engine::Quaternion::Euler(0, 0, angle - 90.0f));
     a->setLocalScale(engine::Vector3::one() * (1.0f + 0.12f * std::sin(engine::Time::time() * 6.0f)));
+    // The goal's icon rides the arrow's tail, upright whichever way the arrow turns.
+    if (Node* icon = edgeIcon.get()) icon->setLocalRotation(engine::Quaternion::Euler(0, 0, 90.0f - angle));
+}
+
+engine::Vector2 GoalGuide::ClearOfTheStick(engine::Vector2 at, engine::Vector2 size) const {
+    const engine::Joystick* stick = engine::Joystick::main();
+    const engine::Image* base = stick && stick->dragging() ? stick->baseImage() : nullptr;
+    const Node* canvas = edgeArrow ? edgeArrow->parent() : nullptr;
+    const auto* ringRect = base ? base->node().GetComponent<engine::RectTransform>() : nullptr;
+    const auto* canvasRect = canvas ? canvas->GetComponent<engine::RectTransform>() : nullptr;
+    if (!ringRect || !canvasRect || !base->node().activeInHierarchy()) return at;
+    const engine::Rect ring = ringRect->worldRect(), screen = canvasRect->worldRect();
+    if (screen.width <= 0.0f) return at;
+    // The ring's middle and radius in the canvas's units, from the canvas's middle.
+    const float k = size.x / screen.width;
+    const engine::Vector2 middle = (ring.center() - screen.center()) * k;
+    const float clear = ring.width * 0.5f * k + kClearOfRing;
+    const engine::Vector2 off = at - middle;
+    if (off.magnitude() >= clear) return at;
+    const float sideX = kEdgeX * size.x;
+    const float bottom = (kEdgeBottom - 0.5f) * size.y, top = (kEdgeTop - 0.5f) * size.y;
+    if (std::abs(at.x) >= sideX - 1.0f) {
+        // On a side it moves up (or down, when the ring is the higher) until clear of the ring.
+        const float h = std::sqrt(std::max(0.0f, clear * clear - off.x * off.x));
+        const float up = middle.y + h, down = middle.y - h;
+        at.y = (off.y >= 0.0f && up <= top) || down < bottom ? std::min(up, top) : down;
+    } else {
+        // At the bottom or the top it moves sideways, to the side it already lies on while that
+        // side has room.
+        const float w = std::sqrt(std::max(0.0f, clear * clear - off.y * off.y));
+        const float right = middle.x + w, left = middle.x - w;
+        at.x = (off.x >= 0.0f && right <= sideX) || left < -sideX ? std::min(right, sideX) : left;
+    }
+    return at;
+}
+
+void GoalGuide::PlaceMarker(Vector3 from) {
+    Node* m = marker.get();
+    if (!m) return;
+    const bool arrived = inPlainSight_ && Flat(goalAt_, from) <= kArrivedDistance;
+    const bool show = goal_ != Goal::None && !arrived;
+    if (m->activeSelf() != show) m->SetActive(show);
+    if (!show) return;
+    const float bob = kMarkerBob * std::sin(engine::Time::time() * 4.0f);
+    m->setPosition(goalAt_ + Vector3{0, kMarkerHeight + bob, 0});
+    m->setRotation(engine::Quaternion::Euler(0, engine::Time::time() * 90.0f, 0));
+}
+
+void GoalGuide::ShowIcon() {
+    for (const auto& ref : boards)
+        if (Node* board = ref.get(); board && board->activeInHierarchy()) FaceCamera(*board);
+    if (goal_ == iconOf_ || goal_ == Goal::None) return;
+    iconOf_ = goal_;
+    const engine::SpritePtr sprite = engine::Sprites::Icon(GoalIcon(goal_));
+    for (const auto& ref : icons)
+        if (engine::Image* image = ref.get()) image->setSprite(sprite);
 }
 
 void GoalGuide::WatchForStandingStill(float nearestCar) {

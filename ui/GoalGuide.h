@@ -12,6 +12,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
+#include "platform/ui/Sprite.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,9 @@ class LevelInit;
 class LevelManager;
 class LevelMap;
 class UpgradePanel;
+namespace engine {
+class Image;
+}
 
 enum class Goal {
     None,
@@ -38,6 +42,9 @@ enum class Goal {
 
 // "car", "recycler", ... for logs and reports.
 const char* GoalName(Goal goal);
+// The picture that stands for the goal, on the marker over it, over the chevron and in the edge
+// arrow: the same as on the machine's pad.
+engine::SpriteIcon GoalIcon(Goal goal);
 
 // On a place the guide leads to, such as a machine's zone: the goal it is. The level's builder
 // marks each machine's zone so; a yard may leave any machine out.
@@ -105,6 +112,13 @@ public:
     engine::Ref<engine::Node> edgeArrow;
     // The hint for a player standing still on a car; shown once a run.
     engine::Ref<engine::Node> hint;
+    // The marker bobbing over the goal itself in the world (the car, the pad, the zone).
+    engine::Ref<engine::Node> marker;
+    // The boards on world-space canvases (on the marker, over the chevron) kept facing the camera.
+    std::vector<engine::Ref<engine::Node>> boards;
+    // The images that show the goal's icon; the edge arrow's is its child, kept upright.
+    std::vector<engine::Ref<engine::Image>> icons;
+    engine::Ref<engine::Node> edgeIcon;
 
     // How far ahead of the loader the chevron lies.
     static constexpr float kArrowDistance = 5.5f;
@@ -112,6 +126,12 @@ public:
     static constexpr float kArrivedDistance = 4.0f;
     // How far along the way the chevron looks for the next point to head for.
     static constexpr float kLookAhead = 12.0f;
+    // How high over its goal the marker floats, and how far it bobs.
+    static constexpr float kMarkerHeight = 3.2f;
+    static constexpr float kMarkerBob = 0.35f;
+    // The edge arrow keeps this far (canvas units) from the middle of the joystick's ring while the
+    // stick is held, beyond the ring's own radius, so the thumb never hides it.
+    static constexpr float kClearOfRing = 110.0f;
     // Standing still this long on a car brings the hint, which then stays this long.
     static constexpr float kStillSeconds = 1.5f;
     static constexpr float kHintSeconds = 3.5f;
@@ -200,6 +220,12 @@ private:
     void FollowTheWay(engine::Vector3 from);
     void PlaceArrow(engine::Vector3 from);
     void PlaceEdgeArrow();
+    // Moves the edge arrow at `at` (canvas units from the middle) along the screen's edge out from
+    // under the held stick's ring.
+    engine::Vector2 ClearOfTheStick(engine::Vector2 at, engine::Vector2 canvasSize) const;
+    void PlaceMarker(engine::Vector3 from);
+    // Turns the icon boards to the camera and shows the goal's icon on every icon.
+    void ShowIcon();
     void WatchForStandingStill(float nearestCar);
     engine::Vector3 SitePosition(Goal goal) const;
     const engine::Node* Site(Goal goal) const { return sites_.of[static_cast<int>(goal)].get(); }
@@ -232,4 +258,6 @@ private:
     float stillOnCar_ = 0.0f;
     float hintLeft_ = 0.0f;
     bool hintShown_ = false;
+    // The goal whose icon is shown.
+    Goal iconOf_ = Goal::None;
 };

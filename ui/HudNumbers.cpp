@@ -36,7 +36,8 @@ void SetIfChanged(engine::Text& label, std::string_view text) {
 // size on the screen however far the camera draws back over a tall stack.
 constexpr float kScalePerMetre = 0.0008f;
 
-// Keeps a world label upright, square to the camera's view and of one size on the screen.
+} // namespace
+
 void FaceCamera(Node& board) {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
@@ -45,8 +46,6 @@ void FaceCamera(Node& board) {
     const float distance = Vector3::Dot(board.position() - eye.position(), eye.forward());
     if (distance > 0.0f) board.setLocalScale(Vector3::one() * (kScalePerMetre * distance));
 }
-
-} // namespace
 
 void HudNumbers::LateUpdate() {
     ShowCarsLeft();

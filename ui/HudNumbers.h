@@ -13,6 +13,10 @@
 
 class GoalGuide;
 
+// Keeps a board on a world-space canvas upright, square to the camera's view and of one size on
+// the screen.
+void FaceCamera(engine::Node& board);
+
 class HudNumbers : public engine::Component {
     ENGINE_COMPONENT(HudNumbers)
 public:

@@ -251,6 +251,12 @@ std::string ParseHeader(const std::vector<std::string_view>& w, InputScript& scr
             return "a stored text has a bad %XX";
         stored.intValue = static_cast<int>(value);
         script.store.push_back(std::move(stored));
+    } else if (name == "file") {
+        InputScriptFile file;
+        if (w.size() < 2 || w.size() > 3 || !Unescape(w[1], file.name) || file.name.empty() ||
+            (w.size() == 3 && !Unescape(w[2], file.text)))
+            return "expected \"file NAME TEXT\" (with %XX for spaces and line ends)";
+        script.files.push_back(std::move(file));
     } else {
         return "?";
     }
@@ -346,6 +352,14 @@ std::string FormatInputScriptHeader(const InputScript& script) {
             text += std::to_string(stored.intValue);
         else
             Escape(stored.text, text);
+        if (text.back() == ' ') text.pop_back();
+        text += '\n';
+    }
+    for (const InputScriptFile& file : script.files) {
+        text += "file ";
+        Escape(file.name, text);
+        text += ' ';
+        Escape(file.text, text);
         if (text.back() == ' ') text.pop_back();
         text += '\n';
     }

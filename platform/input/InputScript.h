@@ -23,6 +23,7 @@
 //     screen 1080 1920        the screen's size in pixels when the game was built
 //     store int KEY N         a stored value at the start (keys and texts written with %XX for
 //     store text KEY TEXT     spaces, "#", "%" and bytes outside printable ASCII)
+//     file NAME TEXT          a file the session read, carried whole (escaped as the store's are)
 // A script with frame times is played frame by frame with them, so a session replays exactly, and
 // each event is played in the frame that the frames lines before it end with (its time says the
 // same, but two frames can share a time).
@@ -79,6 +80,11 @@ struct InputScriptStored {
     std::string text;
 };
 
+struct InputScriptFile {
+    std::string name;
+    std::string text;
+};
+
 struct InputScriptError {
     int line = 0;
     std::string message;
@@ -101,6 +107,7 @@ struct InputScript {
     int screenWidth = 0; // 0: not said
     int screenHeight = 0;
     std::vector<InputScriptStored> store;
+    std::vector<InputScriptFile> files;
 
     std::vector<InputScriptError> errors; // the first maxErrors bad lines, in line order
     std::size_t moreErrors = 0;           // bad lines after those
@@ -110,8 +117,8 @@ struct InputScript {
 };
 
 InputScript ParseInputScript(std::string_view text);
-// The lines without a time that start a record: seed, options, screen and store, each ending in a
-// newline.
+// The lines without a time that start a record: seed, options, screen, store and files, each
+// ending in a newline.
 std::string FormatInputScriptHeader(const InputScript& script);
 // One event's line, newline included, into `out` (no allocation: recording runs every frame).
 // Returns the length, or 0 when it does not fit.

@@ -83,6 +83,33 @@ float Phone(float x, float y) {
     return std::max(body, -Box(x, y, 64, 66, 14, 26, 3));
 }
 
+// A small car from the side: body, cabin and two wheels.
+float Car(float x, float y) {
+    const float body = Box(x, y, 64, 56, 50, 16, 8);
+    const float cabin = Convex(x, y, {{34, 70}, {94, 70}, {80, 100}, {46, 100}});
+    const float wheels = std::min(Circle(x, y, 36, 36, 15), Circle(x, y, 92, 36, 15));
+    return std::min(
+        {std::max(std::min(body, cabin), -std::min(Circle(x, y, 36, 36, 19), Circle(x, y, 92, 36, 19))),
+         wheels});
+}
+
+// An arrow chasing its own tail round a circle.
+float Loop(float x, float y) {
+    const float dx = x - 64, dy = y - 62;
+    const float ring = std::fabs(std::hypot(dx, dy) - 38) - 9;
+    // A quarter left out at the top right, the head at its start pointing into it.
+    const float gap = std::min(dx - 2, dy - 2);
+    const float head = Convex(x, y, {{66, 80}, {94, 100}, {66, 120}});
+    return std::min(std::max(ring, gap), head);
+}
+
+float Bridge(float x, float y) {
+    const float deck = Box(x, y, 64, 52, 58, 7, 2);
+    const float arch = std::max(std::fabs(Circle(x, y, 64, 30, 50)) - 6, 52 - y);
+    const float piers = std::min(Box(x, y, 20, 30, 7, 24, 2), Box(x, y, 108, 30, 7, 24, 2));
+    return std::min({deck, arch, piers});
+}
+
 float IconShape(SpriteIcon icon, float x, float y) {
     switch (icon) {
     case SpriteIcon::Gear:
@@ -115,6 +142,16 @@ float IconShape(SpriteIcon icon, float x, float y) {
     }
     case SpriteIcon::Ingot:
         return Convex(x, y, {{8, 30}, {120, 30}, {98, 98}, {30, 98}});
+    case SpriteIcon::Car:
+        return Car(x, y);
+    case SpriteIcon::Recycle:
+        return Loop(x, y);
+    case SpriteIcon::Up:
+        return std::min(Box(x, y, 64, 46, 13, 32, 3), Convex(x, y, {{20, 70}, {108, 70}, {64, 116}}));
+    case SpriteIcon::Bridge:
+        return Bridge(x, y);
+    case SpriteIcon::Flag:
+        return std::min(Segment(x, y, 32, 12, 32, 116, 6), Convex(x, y, {{36, 66}, {112, 90}, {36, 114}}));
     }
     return 1.0f;
 }

@@ -58,7 +58,12 @@ enum class SpriteIcon {
     Close,
     Check,
     Coin,
-    Ingot
+    Ingot,
+    Car,
+    Recycle,
+    Up,
+    Bridge,
+    Flag
 };
 
 // The procedural sprites, made once and shared.

@@ -9,9 +9,11 @@
 #include "foundation/LevelManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/Joystick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
 #include "ui/GoalGuide.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,6 +172,55 @@ TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
     ASSERT_EQ(guide->goal(), Goal::PartFactory);
     EXPECT_TRUE(edge->activeSelf());
     EXPECT_GT(edge->GetComponent<engine::RectTransform>()->anchoredPosition().x, 300.0f);
+
+    // The goal is marked where it is, and every mark of it carries the part factory's gear.
+    engine::Node* marker = scene().Find("[Guide]")->Find("GoalMarker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->activeSelf());
+    const engine::Vector3 zone = guide->goalPosition();
+    EXPECT_LT(std::hypot(marker->position().x - zone.x, marker->position().z - zone.z), 0.01f);
+    EXPECT_GT(marker->position().y, zone.y + 2.0f) << "over it";
+    const float low = marker->position().y;
+    Seconds(0.4);
+    EXPECT_GT(std::abs(marker->position().y - low), 0.05f) << "it bobs";
+    for (const auto& [root, where] :
+         {std::pair{"[Guide]", "GoalMarker/MarkerIcon"}, std::pair{"[Guide]", "Chevron/ChevronIcon"},
+          std::pair{"[UIManager]", "EdgeArrow"}}) {
+        engine::Node* mark = scene().Find(root)->Find(where);
+        ASSERT_NE(mark, nullptr) << where;
+        const auto* icon = mark->Find("GoalIcon/Icon")->GetComponent<engine::Image>();
+        EXPECT_EQ(icon->sprite(), engine::Sprites::Icon(engine::SpriteIcon::Gear)) << where;
+    }
+}
+
+// A thumb holding the stick where the edge arrow stands would hide it: the arrow moves along the
+// screen's edge out from under the ring, and comes back once the thumb lifts.
+TEST_F(Guidance, TheEdgeArrowStaysClearOfTheHeldStick) {
+    Seconds(3);
+    DataManager::gameData->iron = 15; // the part factory, off to the right, is worth the trip
+    for (engine::Node* car : game.level->Find("Cars")->children())
+        if (engine::Vector3::Distance(car->position(), guide->goalPosition()) < 0.01f) car->SetActive(false);
+    Frames(1);
+    ASSERT_EQ(guide->goal(), Goal::PartFactory);
+    engine::Node* edge = scene().Find("[UIManager]")->Find("EdgeArrow");
+    ASSERT_TRUE(edge->activeSelf()) << GoalName(guide->goal());
+    auto* place = edge->GetComponent<engine::RectTransform>();
+    const engine::Vector2 alone = place->anchoredPosition();
+    const engine::Vector2 at = place->worldRect().center();
+    engine::Input::FeedMousePosition(at);
+    engine::Input::FeedMouseButton(0, true);
+    Frames(1);
+    engine::Input::FeedMousePosition(at + engine::Vector2{0, -20});
+    Frames(2);
+    const engine::Joystick* stick = engine::Joystick::main();
+    ASSERT_TRUE(stick->dragging()) << "the press landed where the stick is taken";
+    const engine::Rect ring = stick->baseImage()->node().GetComponent<engine::RectTransform>()->worldRect();
+    const engine::Rect arrow = place->worldRect();
+    EXPECT_GT(engine::Vector2::Distance(arrow.center(), ring.center()), (ring.width + arrow.width) * 0.5f)
+        << "the arrow stands clear of the ring";
+    engine::Input::FeedMouseButton(0, false);
+    Frames(2);
+    EXPECT_LT(engine::Vector2::Distance(place->anchoredPosition(), alone), 60.0f) << "and goes back";
 }
 
 TEST_F(Guidance, ThePointerRestsWhileLevelsSwapAndFindsTheNextLevelsGoals) {

@@ -3,6 +3,7 @@
 // report; a record of a replay is the record itself.
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
+#include "content/LevelFile.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/WindowLoop.h"
 #include "platform/store/Settings.h"
@@ -12,6 +13,8 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -101,6 +104,42 @@ TEST_F(Replay, AnAutoplayRecordWithALevelSwapAPurchaseAndABridgePaidReplaysExact
     ASSERT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(again.report, played.report);
     EXPECT_EQ(Body(ReadFile(Path("again.rec"))), Body(ReadFile(Path("yard.rec"))));
+}
+
+TEST_F(Replay, ASessionOnYardsOfItsOwnReplaysOnThemWhereverTheFolderIsGone) {
+    // The first yard with its nearest car moved, so the autopilot drives elsewhere than on the
+    // game's own first yard; the rest as shipped.
+    const auto yards = Path("yards");
+    std::filesystem::create_directories(yards);
+    const std::filesystem::path shipped = content::DefaultLevelFolder();
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        std::filesystem::copy_file(entry.path(), yards / entry.path().filename());
+    const auto first = yards / "01-first-yard.json";
+    std::string text = ReadFile(first);
+    const std::string spot = "[-11.301, 10.817, 95.544]";
+    ASSERT_NE(text.find(spot), std::string::npos) << "the first yard changed: pick another car to move";
+    text.replace(text.find(spot), spot.size(), "[9.5, -2, 40]");
+    std::ofstream(first, std::ios::binary | std::ios::trunc) << text;
+
+    const std::vector<std::string> session = {"--headless", "--autoplay", "--seed", "2", "--seconds", "8"};
+    auto onYards = session;
+    onYards.insert(onYards.end(), {"--levels", yards.string(), "--record", Path("own.rec").string()});
+    const replaytest::Outcome played = Play(onYards);
+    ASSERT_EQ(played.code, 0) << played.err;
+    const replaytest::Outcome onShipped = Play(session);
+    ASSERT_NE(played.report, onShipped.report) << "the moved car changed nothing: the test shows nothing";
+
+    // Replayed with the folder gone, and with another folder named: the record's yards are played.
+    std::filesystem::remove_all(yards);
+    const replaytest::Outcome replayed = Play({"--headless", "--input", Path("own.rec").string()});
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.report, played.report);
+    const replaytest::Outcome otherFolder =
+        Play({"--headless", "--input", Path("own.rec").string(), "--levels", shipped.string()});
+    ASSERT_EQ(otherFolder.code, 0) << otherFolder.err;
+    EXPECT_EQ(otherFolder.report, played.report);
+    EXPECT_NE(otherFolder.err.find("the record carries the yards it was played on"), std::string::npos)
+        << otherFolder.err;
 }
 
 TEST_F(Replay, AReplayStartsFromTheRecordedProgressAndYardAndLeavesThePlayersOwnAlone) {

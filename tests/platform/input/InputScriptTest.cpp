@@ -173,6 +173,7 @@ TEST(InputScript, ARecordsStartAndFramesReadBack) {
     start.store = {{"CarData", false, 0, R"({"money": 77, "note": "50% #1 ü"})"},
                    {"Prelevel No", true, -2147483647 - 1, ""},
                    {"empty", false, 0, ""}};
+    start.files = {{"levels/01 yard.json", "{\n  \"name\": \"50% #1\"\r\n}\n"}, {"levels/empty.json", ""}};
     const std::string header = FormatInputScriptHeader(start);
     EXPECT_EQ(header.find('#'), std::string::npos) << header; // no "#" may start a comment in it
     const InputScript back = ParseInputScript(header + "0 frames 0.016666668*3 0.1 0.02*2\n"
@@ -188,6 +189,11 @@ TEST(InputScript, ARecordsStartAndFramesReadBack) {
         EXPECT_EQ(back.store[i].isInt, start.store[i].isInt);
         EXPECT_EQ(back.store[i].intValue, start.store[i].intValue);
         EXPECT_EQ(back.store[i].text, start.store[i].text);
+    }
+    ASSERT_EQ(back.files.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.files[i].name, start.files[i].name);
+        EXPECT_EQ(back.files[i].text, start.files[i].text);
     }
     ASSERT_EQ(back.frames.size(), 4u);
     EXPECT_EQ(back.frameCount, 7u);
@@ -213,6 +219,8 @@ TEST(InputScript, ReportsBadRecordLines) {
         {"store int K 1.5", "whole number"},
         {"store text K %4", "bad %XX"},
         {"store blob K v", "store int KEY N"},
+        {"file", "file NAME TEXT"},
+        {"file a%2 {}", "file NAME TEXT"},
         {"1 press 0 10", "TIME press FINGER X Y"},
         {"1 press -2 10 10", "a finger"},
         {"1 drag one 10 10", "a finger"},

@@ -193,8 +193,9 @@ TEST(PhysicsDeterminism, AFixedSceneSteppedTwoHundredTimesHashesToTheRecordedVal
     // when the broadphase began finding new pairs once per step instead of at every move (the
     // solver gets its pairs in another order), and when a body of one collider began handing
     // Bullet that shape bare instead of inside a compound (box and sphere meet by their own
-    // algorithms, not through the compound's).
-    EXPECT_EQ(first, 8750380890367265450ull);
+    // algorithms, not through the compound's), and when the game began linking its own sinf,
+    // powf and the rest in place of the C library's (Bullet turns bodies with them).
+    EXPECT_EQ(first, 8506814350847640504ull);
 }
 
 } // namespace
