@@ -77,6 +77,9 @@ public:
     std::size_t size() const { return cells_.size(); }
     Cell At(engine::Vector2 p) const;
     float cell() const { return cell_; }
+    // Changes with every change to the cells or the ferries, so that what was worked out from them
+    // can tell it is out of date; a copy keeps its original's.
+    std::uint32_t revision() const { return revision_; }
 
 private:
     friend class WayField;
@@ -113,4 +116,5 @@ private:
     std::vector<std::uint8_t> open_; // each cell passable under the passage of the flood under way
     int floodedFrom_ = -1;           // the start cell of the last flood
     bool changed_ = true;            // cells or ferries changed since the last flood
+    std::uint32_t revision_ = 0;
 };

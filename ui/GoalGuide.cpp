@@ -50,7 +50,7 @@ constexpr float kOnCarDistance = 2.2f;
 constexpr float kGoalSlack = 1.5f;
 // The search done for the ways each frame, in cells: a few tenths of a millisecond at most, so
 // that a yard's whole search is spread over several frames.
-constexpr int kCellsPerFrame = 6144;
+constexpr int kCellsPerFrame = 2048;
 // A car or fragment this far from where its field was searched from is looked for again.
 constexpr float kTargetMoved = 2.0f;
 // The loader's own cell is looked for this far round it.

@@ -1,6 +1,7 @@
-// One physics step of a busy yard (300 boxes dropped onto the ground, falling, piling, then asleep;
-// 100 static trigger zones; one kinematic body driven through them), through the engine's physics
-// world and, side by side, the same yard built in bare Bullet with the same settings.
+// The CPU time of one physics step of a busy yard (300 boxes dropped onto the ground, falling,
+// piling, then asleep; 100 static trigger zones; one kinematic body driven through them), through
+// the engine's physics world and, side by side in one benchmark once the pile sleeps, the same yard
+// built in bare Bullet with the same settings (engine/bare is the wrapper's price).
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,7 @@ public:
 struct Yard {
     Scene scene;
     Node* driver = nullptr;
+    std::vector<Rigidbody*> boxes;
     float t = 0.0f;
 
     Yard() {
@@ -41,7 +45,7 @@ struct Yard {
                               1.0f + static_cast<float>(i / 100) * 1.5f,
                               static_cast<float>((i / 20) % 5) * 1.5f - 3.0f});
             box->setEulerAngles({0, static_cast<float>(i) * 11.0f, 0});
-            box->AddComponent<Rigidbody>();
+            boxes.push_back(box->AddComponent<Rigidbody>());
             box->AddComponent<BoxCollider>();
         }
         for (int i = 0; i < 100; ++i) {
@@ -58,6 +62,11 @@ struct Yard {
     }
 
     void Frame();
+    int Awake() const {
+        int n = 0;
+        for (const Rigidbody* b : boxes) n += b->IsSleeping() ? 0 : 1;
+        return n;
+    }
 };
 
 // The driver's lawnmower path over the zones, one lap every 40 seconds.
@@ -70,8 +79,10 @@ btVector3 DriverAt(float t) {
 
 // The same yard in Bullet alone, set up as the engine sets its world up: per-body gravity, AABBs
 // of sleepers left alone, deferred pair finding, static objects asleep, triggers as static objects
-// without response and the driver's trigger as an object of its own moved with it. It reports
-// nothing.
+// without response and the driver's trigger as an object of its own moved with it. Every object
+// joins in the engine's one filter group: with Bullet's default groups for static objects, the
+// driver (added with no mass) and its trigger would pair with neither the ground nor the zones, and
+// the bare yard would skip the very contacts the engine's yard works through. It reports nothing.
 struct BareYard {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -82,6 +93,7 @@ struct BareYard {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     btRigidBody* driver = nullptr;
     btCollisionObject* driverTrigger = nullptr;
+    std::vector<btRigidBody*> boxes;
     float t = 0.0f;
 
     btBoxShape* Box(btVector3 size) {
@@ -97,7 +109,7 @@ struct BareYard {
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        world.addCollisionObject(o.get());
+        world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         // As the engine keeps them: a static object sleeps unless it was just moved.
         o->forceActivationState(ISLAND_SLEEPING);
         btCollisionObject* raw = o.get();
@@ -111,7 +123,7 @@ struct BareYard {
             btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
         rb->setWorldTransform(at);
         rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        world.addRigidBody(rb.get());
+        world.addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         if (mass > 0) rb->setGravity(btVector3(0, -9.81f, 0));
         btRigidBody* raw = rb.get();
         objects.push_back(std::move(rb));
@@ -128,9 +140,10 @@ struct BareYard {
             const btVector3 at{static_cast<float>(i % 20) * 1.5f - 15.0f,
                                1.0f + static_cast<float>(i / 100) * 1.5f,
                                static_cast<float>((i / 20) % 5) * 1.5f - 3.0f};
-            Body(cube,
-                 btTransform(btQuaternion(btVector3(0, 1, 0), btRadians(static_cast<float>(i) * 11.0f)), at),
-                 1.0f);
+            boxes.push_back(Body(
+                cube,
+                btTransform(btQuaternion(btVector3(0, 1, 0), btRadians(static_cast<float>(i) * 11.0f)), at),
+                1.0f));
         }
         btBoxShape* zone = Box({3, 1, 3});
         for (int i = 0; i < 100; ++i)
@@ -154,6 +167,11 @@ struct BareYard {
         world.updateSingleAabb(driverTrigger);
         world.stepSimulation(0.02f, 0);
     }
+    int Awake() const {
+        int n = 0;
+        for (const btRigidBody* b : boxes) n += b->isActive() ? 1 : 0;
+        return n;
+    }
 };
 
 void Yard::Frame() {
@@ -163,16 +181,41 @@ void Yard::Frame() {
     scene.RunFrame(0.02f);
 }
 
-void BM_BareBulletStepSettled(benchmark::State& state) {
-    BareYard yard;
-    for (int i = 0; i < 400; ++i) yard.Frame();
-    for (auto _ : state) yard.Frame();
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_PhysicsStepSettled(benchmark::State& state) {
+// Both yards settled, then stepped in turns, ten steps of one and ten of the other, each turn
+// timed on the thread's CPU clock: a machine whose load drifts slows both alike, so the ratio
+// holds where two benchmarks run one after the other would not.
+void BM_SettledEngineAgainstBareBullet(benchmark::State& state) {
+    BareYard bare;
     Yard yard;
-    for (int i = 0; i < 400; ++i) yard.Frame(); // eight seconds: the pile is asleep
-    for (auto _ : state) yard.Frame();
+    for (int i = 0; i < 400; ++i) { // eight seconds: the piles are asleep
+        bare.Frame();
+        yard.Frame();
+    }
+    constexpr int kTurn = 10;
+    double bareSeconds = 0.0, engineSeconds = 0.0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        for (int i = 0; i < kTurn; ++i) bare.Frame();
+        const double t1 = ThreadSeconds();
+        for (int i = 0; i < kTurn; ++i) yard.Frame();
+        const double t2 = ThreadSeconds();
+        bareSeconds += t1 - t0;
+        engineSeconds += t2 - t1;
+    }
+    const double steps = static_cast<double>(state.iterations()) * kTurn;
+    state.counters["bare us"] = bareSeconds / steps * 1e6;
+    state.counters["engine us"] = engineSeconds / steps * 1e6;
+    state.counters["engine/bare"] = engineSeconds / std::max(bareSeconds, 1e-12);
+    state.counters["bare awake"] = bare.Awake();
+    state.counters["engine awake"] = yard.Awake();
+    state.counters["bare manifolds"] = bare.dispatcher.getNumManifolds();
+    state.counters["engine pairs"] = yard.scene.System<PhysicsWorld>().contactCount();
 }
 
 void BM_PhysicsStepFromDropToRest(benchmark::State& state) {
@@ -185,6 +228,5 @@ void BM_PhysicsStepFromDropToRest(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareBulletStepSettled);
-BENCHMARK(BM_PhysicsStepSettled);
+BENCHMARK(BM_SettledEngineAgainstBareBullet);
 BENCHMARK(BM_PhysicsStepFromDropToRest)->Unit(benchmark::kMillisecond)->Iterations(3);

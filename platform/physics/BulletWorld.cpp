@@ -58,7 +58,20 @@ bool ObjectsMayMeet(const btCollisionObject* o0, const btCollisionObject* o1) {
     return true;
 }
 
+// Where the fields Dormant reads lie in any Bullet object, measured on one.
+struct ObjectLayout : btCollisionObject {
+    std::ptrdiff_t Of(const void* field) const {
+        return static_cast<const char*>(field) -
+               reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(this));
+    }
+    std::ptrdiff_t state() const { return Of(&m_activationState1); }
+    std::ptrdiff_t index2() const { return Of(&m_userIndex2); }
+};
+
 } // namespace
+
+const std::ptrdiff_t kActivationStateAt = ObjectLayout().state();
+const std::ptrdiff_t kUserIndex2At = ObjectLayout().index2();
 
 bool SamePose(const Pose& a, const Pose& b) {
     return SameBits(&a.position, &b.position, sizeof(Vector3)) &&
@@ -96,14 +109,6 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (childIndex >= 0 && childIndex < static_cast<int>(body->children.size()))
         return body->children[static_cast<std::size_t>(childIndex)];
     return body->children.size() == 1 ? body->children.front() : nullptr;
-}
-
-bool Dormant(const btCollisionObject* o) {
-    return o && !o->isActive() && o->getUserIndex2() == kAsleepBefore;
-}
-
-void MarkStepStart(btCollisionObject& o, bool awake) {
-    o.setUserIndex2(awake ? kAwakeBefore : kAsleepBefore);
 }
 
 bool PairReports(const ColliderRecord& a, const ColliderRecord& b) {
@@ -146,6 +151,7 @@ void BulletWorld::Add(Collider& collider) {
     auto record = std::make_unique<ColliderRecord>();
     record->world = this;
     record->collider = &collider;
+    record->node = &collider.node();
     record->order = nextOrder_++;
     collider.record_ = record.get();
     colliders_.push_back(std::move(record));
@@ -170,6 +176,8 @@ void BulletWorld::Add(Rigidbody& body) {
     auto record = std::make_unique<BodyRecord>();
     record->world = this;
     record->body = &body;
+    record->node = &body.node();
+    record->useGravity = body.useGravity();
     record->order = nextOrder_++;
     record->root = record.get();
     // Room for a few colliders now, while the body is being made, not at its first step.

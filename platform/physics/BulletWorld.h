@@ -17,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -77,7 +78,8 @@ struct BodyRecord;
 struct ColliderRecord {
     BulletWorld* world = nullptr;
     Collider* collider = nullptr;
-    std::uint64_t order = 0; // registration order: the sort key of contact pairs
+    const Node* node = nullptr; // the collider's, kept here so a sync reads its stamp in one step
+    std::uint64_t order = 0;    // registration order: the sort key of contact pairs
     ColliderMode mode = ColliderMode::None;
     BodyRecord* owner = nullptr;
     int childIndex = -1; // in the owner's compound, while solid
@@ -90,16 +92,17 @@ struct ColliderRecord {
     Pose placed;        // own object: world pose last given to Bullet; child: pose in the body
     bool moved = false; // own object placed anew by this sync
     bool fresh = false; // own object just added to the world
-    // What the last sync saw: the node's change stamp and the collider's version. While both
-    // stay, neither the shape nor the pose can have changed.
+    // What the last sync saw: the node's change stamp. While it stays and the collider was not
+    // reshaped, neither the shape nor the pose can have changed.
     std::uint64_t seenStamp = 0;
-    std::uint32_t seenVersion = 0;
-    bool touched = true; // this sync must look at it
+    bool reshaped = false; // told by the collider, so a sync does not ask it
+    bool touched = true;   // this sync must look at it
 };
 
 struct BodyRecord {
     BulletWorld* world = nullptr;
     Rigidbody* body = nullptr;
+    const Node* node = nullptr; // the body's
     std::uint64_t order = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
@@ -109,6 +112,9 @@ struct BodyRecord {
     BodyRecord* root = nullptr;            // topmost carrier, or itself
     bool riding = false;
     bool kinematic = false; // Bullet flags as last applied: kinematic or riding
+    // The body's own settings as the record last heard them, so a step reads no component.
+    bool bodyKinematic = false;
+    bool useGravity = true;
     bool dirty = true;      // compound, mass or mode must be rebuilt at the next sync
     Vector3 com;            // centre of mass in the node's axes, as applied
     Pose read;              // node pose as the world last left or found it
@@ -122,6 +128,9 @@ struct BodyRecord {
     bool bareShape = false;
 };
 
+// What a pair of this step reports, once the ended ones have.
+enum class PairReport : std::uint8_t { None, Stay, EnterStay, CollisionEnter };
+
 struct ContactPair {
     ColliderRecord* a = nullptr; // a->order < b->order
     ColliderRecord* b = nullptr;
@@ -129,6 +138,7 @@ struct ContactPair {
     const btCollisionObject* objectA = nullptr;
     const btCollisionObject* objectB = nullptr;
     bool trigger = false;
+    PairReport report = PairReport::None;
     Vector3 point;
     Vector3 normal; // from b toward a
     // The colliders' registration orders, kept here so that ordering pairs reads no record.
@@ -226,6 +236,7 @@ private:
     PairFilter pairFilter_;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<ColliderRecord*> placing_; // a sync's colliders whose own objects it places
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::unordered_map<const Node*, BodyRecord*> bodyByNode_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_; // shapes a compound may still name
@@ -244,10 +255,24 @@ private:
 
 // The scene's pair rules, shared by Bullet's filter, the contact scan and the queries.
 ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);
-// Asleep through the whole of the last step: Bullet left its manifolds as they were.
-bool Dormant(const btCollisionObject* object);
+// Asleep through the whole of the last step: Bullet left its manifolds as they were. Asked of
+// every manifold and kept pair at every step, so it is inline.
+inline bool Dormant(const btCollisionObject* o) {
+    return o && !o->isActive() && o->getUserIndex2() == kAsleepBefore;
+}
+// Asks early for the two fields Dormant reads: they lie on cache lines of their own past the
+// transforms, so the object's start would not bring them in. The records and Bullet objects of a
+// big yard lie all over the heap, and a step's walks through them are mostly waiting for memory.
+extern const std::ptrdiff_t kActivationStateAt, kUserIndex2At;
+inline void PrefetchDormancy(const btCollisionObject* object) {
+    const char* at = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(at + kActivationStateAt);
+    __builtin_prefetch(at + kUserIndex2At);
+}
 // Notes on the object whether it is awake as a step begins.
-void MarkStepStart(btCollisionObject& object, bool awake);
+inline void MarkStepStart(btCollisionObject& o, bool awake) {
+    o.setUserIndex2(awake ? kAwakeBefore : kAsleepBefore);
+}
 bool PairReports(const ColliderRecord& a, const ColliderRecord& b);
 
 } // namespace engine

@@ -19,6 +19,10 @@ Collider::~Collider() {
     if (record_) record_->world->Remove(*this);
 }
 
+void Collider::Reshaped() {
+    if (record_) record_->reshaped = true;
+}
+
 void Collider::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
     Reshaped();

@@ -6,8 +6,6 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Vector.h"
 
-#include <cstdint>
-
 namespace engine {
 
 class Rigidbody;
@@ -38,11 +36,10 @@ public:
 protected:
     Collider(Vector3 center, bool isTrigger) : center_(center), isTrigger_(isTrigger) {}
     // The shape or kind changed: the world looks at this collider again at its next sync.
-    void Reshaped() { ++version_; }
+    void Reshaped();
 
 private:
     friend class BulletWorld;
-    std::uint32_t version_ = 0;
     Vector3 center_;
     bool isTrigger_ = false;
     ColliderRecord* record_ = nullptr;

@@ -25,41 +25,71 @@ void BulletWorld::GatherContacts() {
     // those of the manifolds Bullet did refresh.
     scanned_.clear();
     const int count = dispatcher_.getNumManifolds();
+    // Most of this loop is waiting for the objects: those of manifolds a few places ahead are
+    // asked for early.
+    constexpr int kAhead = 8;
     for (int i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(dispatcher_.getManifoldByIndexInternal(i + 2 * kAhead));
+        if (i + kAhead < count) {
+            const btPersistentManifold* ahead = dispatcher_.getManifoldByIndexInternal(i + kAhead);
+            PrefetchDormancy(ahead->getBody0());
+            PrefetchDormancy(ahead->getBody1());
+        }
         const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
         if (Dormant(m.getBody0()) && Dormant(m.getBody1())) continue;
         ScanManifold(m);
     }
     std::sort(scanned_.begin(), scanned_.end());
-    current_.clear();
-    auto kept = previous_.begin();
-    for (const ContactPair& pair : scanned_) {
-        for (; kept != previous_.end() && *kept < pair; ++kept)
-            if (StillDormant(*kept)) current_.push_back(*kept);
-        current_.push_back(pair);
-    }
-    for (; kept != previous_.end(); ++kept)
-        if (StillDormant(*kept)) current_.push_back(*kept);
 
+    // One walk through the last step's pairs and this step's, both in order: it makes this step's
+    // list and says what each pair has to report. Ended overlaps report at once, so that leaving
+    // one zone and entering the next in one step ends in the next; the rest report afterwards in
+    // the order of the new list. A pair found again reports only a Stay (triggers) or nothing.
+    current_.clear();
     events_.clear();
-    // Ended overlaps first, so leaving one zone and entering the next in one step ends in the next.
-    std::size_t j = 0;
-    for (const ContactPair& old : previous_) {
-        while (j < current_.size() && current_[j] < old) ++j;
-        const bool stillOn =
-            j < current_.size() && current_[j].SameColliders(old) && current_[j].trigger == old.trigger;
+    // `match`: the first pair scanned with the same colliders as `old`, if any.
+    const auto settle = [&](const ContactPair& old, const ContactPair* match) {
+        const bool dormant = StillDormant(old);
+        const bool stillOn = match ? match->trigger == old.trigger : dormant;
         if (!stillOn && old.trigger) MakeEvents(old, ContactKind::TriggerExit);
+        if (!dormant) return;
+        current_.push_back(old);
+        current_.back().report = old.trigger ? PairReport::Stay : PairReport::None;
+    };
+    auto kept = previous_.begin();
+    const ContactPair* match = nullptr;
+    for (const ContactPair& pair : scanned_) {
+        for (; kept != previous_.end() && *kept < pair; ++kept) {
+            settle(*kept, match);
+            match = nullptr;
+        }
+        const bool same = kept != previous_.end() && kept->SameColliders(pair);
+        if (same && !match) match = &pair;
+        const bool known = same && kept->trigger == pair.trigger;
+        current_.push_back(pair);
+        current_.back().report = pair.trigger ? (known ? PairReport::Stay : PairReport::EnterStay)
+                                              : (known ? PairReport::None : PairReport::CollisionEnter);
     }
-    j = 0;
+    for (; kept != previous_.end(); ++kept) {
+        settle(*kept, match);
+        match = nullptr;
+    }
+
     for (const ContactPair& pair : current_) {
-        while (j < previous_.size() && previous_[j] < pair) ++j;
-        const bool known =
-            j < previous_.size() && previous_[j].SameColliders(pair) && previous_[j].trigger == pair.trigger;
-        if (pair.trigger) {
-            if (!known) MakeEvents(pair, ContactKind::TriggerEnter);
+        switch (pair.report) {
+        case PairReport::None:
+            break;
+        case PairReport::Stay:
             MakeEvents(pair, ContactKind::TriggerStay);
-        } else if (!known) {
+            break;
+        case PairReport::EnterStay:
+            MakeEvents(pair, ContactKind::TriggerEnter);
+            MakeEvents(pair, ContactKind::TriggerStay);
+            break;
+        case PairReport::CollisionEnter:
             MakeEvents(pair, ContactKind::CollisionEnter);
+            break;
         }
     }
     // From here on a collider that leaves (disabled in a reaction) is forgotten from this list.

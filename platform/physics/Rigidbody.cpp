@@ -69,6 +69,7 @@ void Rigidbody::setAngularVelocity(Vector3 w) {
 
 void Rigidbody::setUseGravity(bool on) {
     useGravity_ = on;
+    if (record_) record_->useGravity = on;
 }
 
 void Rigidbody::setIsKinematic(bool on) {

@@ -102,21 +102,37 @@ void BulletWorld::Sync() {
             b->root = top;
         }
     }
-    for (auto& c : colliders_) {
-        c->touched = structure || !c->shape || c->seenStamp != c->collider->node().changeStamp() ||
-                     c->seenVersion != c->collider->version_;
-        if (c->touched) UpdateCollider(*c, structure);
+    // Each loop asks for the records, nodes and Bullet objects a few places ahead before it needs
+    // them (see PrefetchDormancy).
+    constexpr std::size_t kAhead = 8;
+    placing_.clear();
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + 2 * kAhead < colliders_.size()) __builtin_prefetch(colliders_[i + 2 * kAhead].get());
+        if (i + kAhead < colliders_.size()) __builtin_prefetch(colliders_[i + kAhead]->node);
+        ColliderRecord& c = *colliders_[i];
+        c.touched = structure || !c.shape || c.reshaped || c.seenStamp != c.node->changeStamp();
+        if (c.touched) {
+            UpdateCollider(c, structure);
+            // Nothing in a sync moves a node, so what it stands at now is what this sync saw.
+            c.seenStamp = c.node->changeStamp();
+            c.reshaped = false;
+        }
+        // A static collider that neither moved nor came is asleep already, as the last sync left
+        // it: Bullet never wakes a static object, so it is not placed again.
+        if (c.objectInWorld && (c.touched || c.fresh || c.moved || c.owner)) placing_.push_back(&c);
     }
-    for (auto& b : bodies_) {
-        SyncBody(*b);
-        b->seenStamp = b->body->node().changeStamp();
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + 2 * kAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kAhead].get());
+        if (i + kAhead < bodies_.size()) {
+            __builtin_prefetch(bodies_[i + kAhead]->node);
+            PrefetchDormancy(bodies_[i + kAhead]->rb.get());
+        }
+        BodyRecord& b = *bodies_[i];
+        SyncBody(b);
+        b.seenStamp = b.node->changeStamp();
     }
-    for (auto& c : colliders_) {
-        if (c->objectInWorld) PlaceObject(*c);
-        if (!c->touched) continue;
-        c->seenStamp = c->collider->node().changeStamp();
-        c->seenVersion = c->collider->version_;
-    }
+    // After the bodies: a body's trigger sleeps and wakes with its body.
+    for (ColliderRecord* c : placing_) PlaceObject(*c);
     retired_.clear();
     structureDirty_ = false;
     seenHierarchy_ = scene_.hierarchyVersion();
@@ -187,10 +203,11 @@ void BulletWorld::AttachObject(ColliderRecord& c) {
 }
 
 void BulletWorld::SyncBody(BodyRecord& b) {
-    const bool wantKinematic = b.body->isKinematic() || b.riding;
+    // A change of the body's kind marks it dirty, so until then the record's copy holds.
+    const bool wantKinematic = (b.dirty ? b.body->isKinematic() : b.bodyKinematic) || b.riding;
     const bool rebuilt = b.dirty || wantKinematic != b.kinematic;
     if (rebuilt) Rebuild(b);
-    const Node& bodyNode = b.body->node();
+    const Node& bodyNode = *b.node;
     const bool moved = rebuilt || b.seenStamp != bodyNode.changeStamp();
     if (moved) {
         const Pose node = NodePose(bodyNode);
@@ -243,7 +260,8 @@ void BulletWorld::Rebuild(BodyRecord& b) {
     b.rb->setCollisionShape(b.bareShape ? b.children.front()->shape.get()
                                         : static_cast<btCollisionShape*>(b.compound.get()));
     const bool wasKinematic = b.kinematic;
-    b.kinematic = b.body->isKinematic() || b.riding;
+    b.bodyKinematic = b.body->isKinematic();
+    b.kinematic = b.bodyKinematic || b.riding;
     ApplyMass(b);
     const Pose node = NodePose(b.body->node());
     const btTransform frame = BodyFrame(node, b.com);
@@ -285,7 +303,7 @@ void BulletWorld::ApplyMass(BodyRecord& b) {
 }
 
 void BulletWorld::ApplyGravity(BodyRecord& b) {
-    const Vector3 wanted = b.body->useGravity() && !b.kinematic ? Physics::gravity() : Vector3::zero();
+    const Vector3 wanted = b.useGravity && !b.kinematic ? Physics::gravity() : Vector3::zero();
     // The record remembers what Bullet was given, so a sleeper's body is not read for it.
     if (b.gravityApplied && SameBits(&wanted, &b.gravity, sizeof(Vector3))) return;
     b.gravity = wanted;
@@ -365,7 +383,10 @@ void BulletWorld::Step(float step) {
 }
 
 void BulletWorld::WriteBack() {
-    for (auto& b : bodies_) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size()) PrefetchDormancy(bodies_[i + kAhead]->rb.get());
+        BodyRecord* b = bodies_[i].get();
         if (b->kinematic || !(b->awakeBefore || b->rb->isActive())) continue;
         Node& node = b->body->node();
         const btTransform& t = b->rb->getWorldTransform();
