@@ -308,6 +308,11 @@ bool WalkMap::Reached(Vector2 to, float slack) const {
     return !from_.empty() && Nearest(to, slack, true) >= 0;
 }
 
+bool WalkMap::Covers(Vector2 from) const {
+    const int start = Nearest(from, 2.0f, false);
+    return start < 0 || (!from_.empty() && from_[static_cast<std::size_t>(start)] >= 0);
+}
+
 float WalkMap::Distance(Vector2 to, float slack) const {
     const int at = from_.empty() ? -1 : Nearest(to, slack, true);
     return at < 0 ? -1.0f : static_cast<float>(steps_[static_cast<std::size_t>(at)]) * cell_;

@@ -59,6 +59,9 @@ public:
     bool flooding() const { return flooding_; }
     // After a flood: whether `to` (or a passable cell within `slack` of it) was reached.
     bool Reached(engine::Vector2 to, float slack = 1.0f) const;
+    // After a flood: whether a flood begun from `from` now would start on a cell the last one
+    // reached (true too when `from` has no passable cell near it: it would begin nowhere).
+    bool Covers(engine::Vector2 from) const;
     // After a flood: about how far the drive to `to` is (negative when it was not reached).
     float Distance(engine::Vector2 to, float slack = 1.0f) const;
     // After a flood: the cells from `to` back to where the flood began, `to`'s end first, as
