@@ -1,5 +1,5 @@
 #pragma once
-// On the level's finish zone: the level is won when the loader enters it with every car of the
+// On the level's finish zone: the level is won when the loader is in it with every car of the
 // level crushed. Crushed cars stay under the container, switched off, so it is their state that
 // counts.
 #include "platform/core/Component.h"
@@ -14,4 +14,8 @@ public:
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+
+private:
+    void TryFinish(const engine::Collider& other);
 };

@@ -233,10 +233,9 @@ TEST_F(StrandedYard, FreshCarsComeOnThisSideAndTheFinishWaitsForThem) {
     Drop(*finish);
     Steps(5);
     EXPECT_FALSE(LevelManager::loading);
+    // The last of them crushed while the loader still stands at the finish: won, without
+    // driving out and in again.
     CrushAll(*Level());
-    game.player->setPosition({0, 0.05f, 60});
-    Steps(5);
-    Drop(*finish);
     Steps(5);
     EXPECT_TRUE(LevelManager::loading);
 }
