@@ -30,6 +30,8 @@ namespace {
 constexpr float kOnCar = 2.5f;
 // A fragment farther than this in a straight line is left to the guide: the sweep steers straight.
 constexpr float kSweepSight = 12.0f;
+// A piece lying this far below the loader is out of its reach.
+constexpr float kBelowReach = 3.0f;
 
 Vector3 Flat(Vector3 v) {
     return {v.x, 0.0f, v.z};
@@ -153,6 +155,8 @@ engine::Node* Autopilot::FragmentNearby(const GoalGuide& g, float carDrive) {
         // Aboard, or on its way into the recycler: not to be picked up.
         if (n.IsChildOf(p) || !n.CompareTag(NameManager::Car) || GivenUp(n)) continue;
         if (Flat(n.position() - from).magnitude() > kSweepSight) continue;
+        // Fallen through the ground: right below, it would be chased for ever.
+        if (n.position().y < from.y - kBelowReach) continue;
         float drive = 0.0f;
         if (!g.ReachableNow(n.position(), drive)) continue;
         if (drive < best) best = drive, found = &n;

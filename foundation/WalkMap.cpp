@@ -1,6 +1,7 @@
 #include "foundation/WalkMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using engine::Vector2;
@@ -20,6 +21,13 @@ Vector2 Reach(Vector2 size, float yawDegrees) {
     const float r = yawDegrees * 3.14159265f / 180.0f;
     const float c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
     return {(size.x * c + size.y * s) * 0.5f, (size.x * s + size.y * c) * 0.5f};
+}
+
+// Revisions are numbered across every map, so that two maps (or one map refilled for another
+// level) never share one unless one is a copy of the other.
+std::uint32_t NextRevision() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
 }
 
 float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
@@ -50,6 +58,7 @@ void WalkMap::Reset(Vector2 min, Vector2 max, float cell) {
     open_.assign(cells_.size(), 0);
     ferries_ = {};
     changed_ = true;
+    revision_ = NextRevision();
 }
 
 template <class Inside> void WalkMap::ForCells(Vector2 lo, Vector2 hi, Inside inside, Cell kind) {
@@ -58,6 +67,7 @@ template <class Inside> void WalkMap::ForCells(Vector2 lo, Vector2 hi, Inside in
     const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x - min_.x) / cell_)));
     const int y1 = std::min(height_ - 1, static_cast<int>(std::floor((hi.y - min_.y) / cell_)));
     changed_ = true;
+    revision_ = NextRevision();
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const int i = y * width_ + x;
@@ -100,28 +110,50 @@ void WalkMap::BlockSegment(Vector2 a, Vector2 b, float grow) {
 void WalkMap::Narrow(float by) {
     const int rings = static_cast<int>(std::ceil(by / cell_));
     const float reach = by * by;
-    std::vector<Cell> was = cells_;
+    // How many cells along its row each cell is from the nearest blocked one (more than `rings`:
+    // too far to matter); a cell is then near a blocked one when some row within `rings` has one
+    // close enough along it. A row at a time instead of a square round every cell.
+    const auto far = static_cast<std::uint8_t>(std::min(rings + 1, 255));
+    std::vector<std::uint8_t> along(cells_.size(), far);
+    for (int y = 0; y < height_; ++y) {
+        const auto row = static_cast<std::size_t>(y * width_);
+        int last = -(rings + 1) - 1;
+        for (int x = 0; x < width_; ++x) {
+            if (cells_[row + static_cast<std::size_t>(x)] == kBlocked) last = x;
+            along[row + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(std::min(x - last, static_cast<int>(far)));
+        }
+        last = width_ + rings + 1;
+        for (int x = width_; x-- > 0;) {
+            if (cells_[row + static_cast<std::size_t>(x)] == kBlocked) last = x;
+            std::uint8_t& a = along[row + static_cast<std::size_t>(x)];
+            a = static_cast<std::uint8_t>(
+                std::min(static_cast<int>(a), std::min(last - x, static_cast<int>(far))));
+        }
+    }
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             Cell& c = cells_[static_cast<std::size_t>(y * width_ + x)];
             if (c != kFree) continue;
-            for (int dy = -rings; dy <= rings && c == kFree; ++dy)
-                for (int dx = -rings; dx <= rings; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                    const float d = (static_cast<float>(dx * dx + dy * dy)) * cell_ * cell_;
-                    if (d <= reach && was[static_cast<std::size_t>(ny * width_ + nx)] == kBlocked) {
-                        c = kBlocked;
-                        break;
-                    }
+            for (int dy = -rings; dy <= rings; ++dy) {
+                const int ny = y + dy;
+                if (ny < 0 || ny >= height_) continue;
+                const int dx = along[static_cast<std::size_t>(ny * width_ + x)];
+                if (dx > rings) continue;
+                if (static_cast<float>(dx * dx + dy * dy) * cell_ * cell_ <= reach) {
+                    c = kBlocked;
+                    break;
                 }
+            }
         }
     changed_ = true;
+    revision_ = NextRevision();
 }
 
 void WalkMap::SetFerry(int ferry, Vector2 stop0, Vector2 stop1) {
     if (ferry < 0 || ferry >= kMaxFerries) return;
     changed_ = true;
+    revision_ = NextRevision();
     ferries_[static_cast<std::size_t>(ferry)].stop[0] = Index(stop0);
     ferries_[static_cast<std::size_t>(ferry)].stop[1] = Index(stop1);
 }
@@ -274,6 +306,11 @@ bool WalkMap::ContinueFlood(int cells) {
 
 bool WalkMap::Reached(Vector2 to, float slack) const {
     return !from_.empty() && Nearest(to, slack, true) >= 0;
+}
+
+bool WalkMap::Covers(Vector2 from) const {
+    const int start = Nearest(from, 2.0f, false);
+    return start < 0 || (!from_.empty() && from_[static_cast<std::size_t>(start)] >= 0);
 }
 
 float WalkMap::Distance(Vector2 to, float slack) const {

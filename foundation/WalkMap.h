@@ -59,6 +59,9 @@ public:
     bool flooding() const { return flooding_; }
     // After a flood: whether `to` (or a passable cell within `slack` of it) was reached.
     bool Reached(engine::Vector2 to, float slack = 1.0f) const;
+    // After a flood: whether a flood begun from `from` now would start on a cell the last one
+    // reached (true too when `from` has no passable cell near it: it would begin nowhere).
+    bool Covers(engine::Vector2 from) const;
     // After a flood: about how far the drive to `to` is (negative when it was not reached).
     float Distance(engine::Vector2 to, float slack = 1.0f) const;
     // After a flood: the cells from `to` back to where the flood began, `to`'s end first, as
@@ -77,6 +80,9 @@ public:
     std::size_t size() const { return cells_.size(); }
     Cell At(engine::Vector2 p) const;
     float cell() const { return cell_; }
+    // Changes with every change to the cells or the ferries, so that what was worked out from them
+    // can tell it is out of date; a copy keeps its original's.
+    std::uint32_t revision() const { return revision_; }
 
 private:
     friend class WayField;
@@ -113,4 +119,5 @@ private:
     std::vector<std::uint8_t> open_; // each cell passable under the passage of the flood under way
     int floodedFrom_ = -1;           // the start cell of the last flood
     bool changed_ = true;            // cells or ferries changed since the last flood
+    std::uint32_t revision_ = 0;
 };

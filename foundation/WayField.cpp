@@ -71,12 +71,19 @@ void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage
     steps_.assign(n, kFar);
     next_.resize(n);
     labels_.resize(n);
-    open_.resize(n);
-    onWay_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const WalkMap::Cell c = map.cells_[i];
-        open_[i] = WalkMap::Passable(c, passage) ? 1 : 0;
-        onWay_[i] = open_[i] || (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries);
+    if (maskedMap_ != &map || maskedRevision_ != map.revision() || open_.size() != n ||
+        maskedPassage_.openBridges != passage.openBridges || maskedPassage_.ferryAt != passage.ferryAt) {
+        maskedMap_ = &map;
+        maskedRevision_ = map.revision();
+        maskedPassage_ = passage;
+        open_.resize(n);
+        onWay_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const WalkMap::Cell c = map.cells_[i];
+            open_[i] = WalkMap::Passable(c, passage) ? 1 : 0;
+            onWay_[i] =
+                open_[i] || (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries);
+        }
     }
     for (auto& bucket : buckets_) bucket.clear();
     queued_ = 0;
@@ -137,13 +144,15 @@ bool WayBuild::Continue(int cells) {
         ++done;
         const int x = at % width, y = at / width;
         const WalkMap::Cell c = map.cells_[a];
+        const bool open = open_[a] != 0;
+        // Away from the map's edges every neighbour is on it.
+        const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
         for (std::uint8_t k = 0; k < 8; ++k) {
             // The neighbour whose step k lands here.
             const int nx = x - kDx[k], ny = y - kDy[k];
-            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-            const int from = ny * width + nx;
-            if (!open_[a] && !(c >= WalkMap::kFerry && map.cells_[static_cast<std::size_t>(from)] == c))
-                continue;
+            if (!inside && (nx < 0 || ny < 0 || nx >= width || ny >= height)) continue;
+            const int from = at - kDy[k] * width - kDx[k];
+            if (!open && map.cells_[static_cast<std::size_t>(from)] != c) continue;
             const bool diagonal = kDx[k] != 0 && kDy[k] != 0;
             if (diagonal && (!open_[static_cast<std::size_t>(ny * width + x)] ||
                              !open_[static_cast<std::size_t>(y * width + nx)]))

@@ -80,7 +80,11 @@ private:
     std::vector<std::uint16_t> labels_;
     // Whether each cell is passable under the passage, and whether a way may pass over it at all
     // (a raft at either stop, which the ride reaches).
+    // Worked out again only for another map, passage or revision of the map.
     std::vector<std::uint8_t> open_, onWay_;
+    const WalkMap* maskedMap_ = nullptr;
+    std::uint32_t maskedRevision_ = 0;
+    WalkMap::Passage maskedPassage_;
     // Cells waiting to be looked round, by their cost (a ring: no step costs more than it holds).
     static constexpr std::size_t kBuckets = 8;
     std::array<std::vector<int>, kBuckets> buckets_;

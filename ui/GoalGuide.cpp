@@ -50,11 +50,9 @@ constexpr float kOnCarDistance = 2.2f;
 constexpr float kGoalSlack = 1.5f;
 // The search done for the ways each frame, in cells: a few tenths of a millisecond at most, so
 // that a yard's whole search is spread over several frames.
-constexpr int kCellsPerFrame = 6144;
+constexpr int kCellsPerFrame = 2048;
 // A car or fragment this far from where its field was searched from is looked for again.
 constexpr float kTargetMoved = 2.0f;
-// The loader's own cell is looked for this far round it.
-constexpr float kStandSlack = 2.0f;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
 // corners less closely, and the loader's wall guard reaches farther than its body.
 constexpr float kBerth = 0.8f;
@@ -255,7 +253,7 @@ void GoalGuide::UpdateWays(Vector3 from) {
             ways_.openFlooded = false;
         else
             ways_.open.BeginFlood(here, open);
-    } else if (!ways_.now.flooding() && ways_.nowFlooded && !ways_.now.Reached(here, kStandSlack)) {
+    } else if (!ways_.now.flooding() && ways_.nowFlooded && !ways_.now.Covers(here)) {
         // The loader is somewhere the last flood did not reach (off the map, riding a raft, it
         // finds no cell to begin from, and the last flood stands).
         if (ways_.now.BeginFlood(here, passage) && !allOpen) ways_.open.BeginFlood(here, open);

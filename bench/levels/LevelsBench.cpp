@@ -1,9 +1,11 @@
 // Reading the game's level files: parsing and checking every one (the route check floods each
-// yard's walk map), a whole flood of one yard's walk map, from a new start each time, and making a
-// yard from its number (drawn, written as text and read back through the same checks).
+// yard's walk map), a whole flood of one yard's walk map, from a new start each time, a whole
+// field of it from a new goal each time, and making a yard from its number (drawn, written as
+// text and read back through the same checks).
 #include "content/LevelFile.h"
 #include "content/MadeYards.h"
 #include "foundation/WalkMap.h"
+#include "foundation/WayField.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +51,26 @@ void BM_FloodAYard(benchmark::State& state) {
     state.SetItemsProcessed(searched);
 }
 BENCHMARK(BM_FloodAYard)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A goal's whole field over the same yard's map, from a new goal each time: what the guide
+// searches a slice a frame when a bridge opens, a raft moves or a car is crushed.
+void BM_FieldOfAYard(benchmark::State& state) {
+    WalkMap map;
+    content::FillWalkMap(*content::DefaultLevels().levels.at(static_cast<std::size_t>(state.range(0))), map);
+    const engine::Vector2 goals[] = {{0, 0}, {3, 2}, {-3, 4}, {0, 8}, {4, 12}, {-4, 16}, {0, 20}, {2, 26}};
+    std::size_t next = 0;
+    WayField field;
+    WayBuild build;
+    for (auto _ : state) {
+        const WayField::Source goal{goals[next], 1.5f, 0};
+        build.Begin(field, map, {}, {&goal, 1});
+        build.Whole();
+        benchmark::DoNotOptimize(field.Distance(map, {0, 0}));
+        next = (next + 1) % std::size(goals);
+    }
+    state.counters["cells"] = static_cast<double>(map.size());
+}
+BENCHMARK(BM_FieldOfAYard)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_MakeAYard(benchmark::State& state) {
     const int number = static_cast<int>(state.range(0));

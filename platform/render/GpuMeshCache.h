@@ -1,11 +1,14 @@
 #pragma once
 // Meshes live on the GPU once uploaded and are redrawn from there; a mesh goes up again only when
 // its version has moved on (a melting car), and its buffers are freed once it has not been drawn
-// for a while (the mesh itself may be long gone).
+// for a while (the mesh itself may be long gone). Meshes that hold the same vertices and
+// triangles share one upload, and so one instanced draw: the cars a deformer copied but has not
+// crushed yet, the left and right doors built alike, fences of one length.
 #include "platform/graphics/Mesh.h"
 
 #include <cstdint>
 #include <epoxy/gl.h>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -14,8 +17,6 @@ namespace engine::render {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    std::uint64_t version = 0;
-    std::int64_t lastUsed = 0;
     GLsizeiptr vertexBytes = 0, indexBytes = 0;
 };
 
@@ -33,12 +34,14 @@ public:
     GpuMeshCache(const GpuMeshCache&) = delete;
     GpuMeshCache& operator=(const GpuMeshCache&) = delete;
 
-    // The mesh's buffers, uploading first if they are missing or stale.
+    // The mesh's buffers, uploading first if they are missing or stale. The same for every mesh
+    // of the same content, so batches may be keyed by it.
     const GpuMesh& Get(const Mesh& mesh, std::int64_t frame);
     // Frees buffers not drawn for `idleFrames` frames.
     void Sweep(std::int64_t frame, std::int64_t idleFrames = 300);
     void Release();
-    std::size_t size() const { return entries_.size(); }
+    // Buffers on the GPU: one per distinct content.
+    std::size_t size() const { return shapes_.size(); }
     // Uploads since the cache was made: a measure of how well drawing stays off the bus.
     std::int64_t uploads() const { return uploads_; }
 
@@ -46,8 +49,27 @@ public:
     static void FillVertices(std::vector<GpuVertex>& out, const Mesh& mesh);
 
 private:
-    void Upload(GpuMesh& gpu, const Mesh& mesh);
-    std::unordered_map<std::uint64_t, GpuMesh> entries_;
+    // One content on the GPU, with a copy kept to tell it from another of the same hash.
+    struct Shape {
+        GpuMesh gpu;
+        std::vector<GpuVertex> vertices;
+        std::vector<std::uint32_t> triangles;
+        std::uint64_t hash = 0;
+        int users = 0;
+    };
+    // What a mesh last showed, by mesh id.
+    struct User {
+        std::uint64_t version = 0;
+        Shape* shape = nullptr;
+        std::int64_t lastUsed = 0;
+    };
+    void Upload(Shape& shape, bool dynamic);
+    Shape* Find(std::uint64_t hash, const std::vector<std::uint32_t>& triangles);
+    void Leave(User& user);
+    void Free(Shape* shape);
+    std::unordered_map<std::uint64_t, User> users_;
+    std::unordered_multimap<std::uint64_t, Shape*> byHash_;
+    std::unordered_map<Shape*, std::unique_ptr<Shape>> shapes_;
     std::vector<GpuVertex> scratch_;
     std::int64_t uploads_ = 0;
 };

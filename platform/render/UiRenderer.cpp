@@ -42,14 +42,14 @@ const char* const kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vEdge;
-uniform sampler2D uTexture;
+uniform sampler2D uSprite;
+uniform sampler2D uField;
 out vec4 fragColor;
 void main() {
-    vec4 texel = texture(uTexture, vUv);
     if (vEdge < 0.0) {
-        fragColor = texel * vColor;
+        fragColor = texture(uSprite, vUv) * vColor;
     } else {
-        float d = texel.r;
+        float d = texture(uField, vUv).r;
         float w = max(fwidth(d) * 0.75, 0.002);
         fragColor = vec4(vColor.rgb, vColor.a * smoothstep(vEdge - w, vEdge + w, d));
     }
@@ -64,7 +64,7 @@ struct Texture {
 
 struct Gpu {
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-    GLint viewProjection = -1, texture = -1;
+    GLint viewProjection = -1;
     std::unordered_map<std::uint64_t, Texture> textures;
     bool failed = false;
 };
@@ -81,7 +81,11 @@ bool BuildUiProgram(Gpu& gpu) {
         return false;
     }
     gpu.viewProjection = glGetUniformLocation(gpu.program, "uViewProjection");
-    gpu.texture = glGetUniformLocation(gpu.program, "uTexture");
+    // Each kind of texture is sampled from the unit of its slot, for good.
+    glUseProgram(gpu.program);
+    glUniform1i(glGetUniformLocation(gpu.program, "uSprite"), SlotOfKind(TextureKind::Sprite));
+    glUniform1i(glGetUniformLocation(gpu.program, "uField"), SlotOfKind(TextureKind::Field));
+    glUseProgram(0);
     return true;
 }
 
@@ -181,11 +185,53 @@ void Upload(Texture& t, const TextureData& data) {
     t.version = data.version;
 }
 
-void Bind(Gpu& gpu, const TextureData& data) {
-    Texture& t = gpu.textures[data.id];
-    if (t.version != data.version) Upload(t, data);
-    glBindTexture(GL_TEXTURE_2D, t.name);
+// What a slot a batch leaves unused holds. It is never sampled, but a unit with nothing of its
+// kind on it would have a software rasteriser compile the shader once more.
+const TextureData& Filler(int slot) {
+    static const TextureData* fillers = [] {
+        static TextureData made[kTexturesPerBatch];
+        for (int i = 0; i < kTexturesPerBatch; ++i) {
+            TextureData& t = made[i];
+            t.width = t.height = 1;
+            t.channels = i == SlotOfKind(TextureKind::Field) ? 1 : 4;
+            t.pixels.assign(static_cast<std::size_t>(t.channels), 255);
+        }
+        return made;
+    }();
+    return fillers[slot];
 }
+
+// The textures on the units, as this draw bound them (0: not yet).
+struct Units {
+    GLuint bound[kTexturesPerBatch] = {};
+    int active = 0;
+    void Activate(int unit) {
+        if (unit == active) return;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        active = unit;
+    }
+    // Puts each of the batch's textures on its slot's unit, uploading those that changed; a slot
+    // the batch leaves unused keeps what it had, or gets a filler of its kind.
+    void Bind(Gpu& gpu, const UiBatch& batch) {
+        for (int i = 0; i < kTexturesPerBatch; ++i) {
+            const TextureData* data = batch.textures[i];
+            if (!data) {
+                if (bound[i]) continue;
+                data = &Filler(i);
+            }
+            Texture& t = gpu.textures[data->id];
+            if (t.version != data->version) {
+                Activate(i);
+                Upload(t, *data);
+                bound[i] = t.name;
+            } else if (bound[i] != t.name) {
+                Activate(i);
+                glBindTexture(GL_TEXTURE_2D, t.name);
+                bound[i] = t.name;
+            }
+        }
+    }
+};
 
 // The switches the UI turns, as the UI last set them. Asking GL what they are would make the CPU
 // wait for the GPU to catch up (a WebGL page spends most of its frame there), so the UI never
@@ -222,7 +268,7 @@ UiDrawList& List() {
 
 int drawCalls = 0;
 
-void DrawPass(Gpu& gpu, Switches& switches, const UiDrawList& list, const UiPass& pass,
+void DrawPass(Gpu& gpu, Switches& switches, Units& units, const UiDrawList& list, const UiPass& pass,
               const glm::mat4& viewProjection) {
     // World labels hide behind what stands in front of them (unless drawn over the world) but never
     // write depth themselves.
@@ -230,7 +276,7 @@ void DrawPass(Gpu& gpu, Switches& switches, const UiDrawList& list, const UiPass
     glUniformMatrix4fv(gpu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     for (std::uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
         const UiBatch& batch = list.batches()[b];
-        Bind(gpu, *batch.texture);
+        units.Bind(gpu, batch);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(batch.firstIndex) *
                                                      sizeof(std::uint32_t)));
@@ -259,10 +305,10 @@ void UiRenderer::Draw(engine::Scene& scene, int framebufferWidth, int framebuffe
     if (camera && &camera->scene() != &scene) camera = nullptr;
 
     Switches switches;
+    Units units;
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     EnterUiState();
     glUseProgram(gpu->program);
-    glUniform1i(gpu->texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
@@ -274,10 +320,11 @@ void UiRenderer::Draw(engine::Scene& scene, int framebufferWidth, int framebuffe
     const glm::mat4 screen = Canvas::ScreenProjection(Screen::width(), Screen::height());
     for (const UiPass& pass : list.passes()) {
         if (pass.screenSpace)
-            DrawPass(*gpu, switches, list, pass, screen);
+            DrawPass(*gpu, switches, units, list, pass, screen);
         else if (camera)
-            DrawPass(*gpu, switches, list, pass, camera->projectionMatrix() * camera->viewMatrix());
+            DrawPass(*gpu, switches, units, list, pass, camera->projectionMatrix() * camera->viewMatrix());
     }
+    units.Activate(0);
     LeaveUiState(switches);
 }
 

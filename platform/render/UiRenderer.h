@@ -1,6 +1,7 @@
 #pragma once
 // Draws the screen UI and the world-space canvases with OpenGL 3.3 core (or ES 3.0): one buffer
-// of triangles a frame from the UI draw list, one draw per texture run, alpha-blended. Call it
+// of triangles a frame from the UI draw list, one draw per batch (up to 16 textures bound at
+// once, each quad naming its own), alpha-blended. Call it
 // only with a current GL context; GPU objects are made on first use in each context. It reads no
 // GL state back: it expects the state the world passes leave (depth test and writes on, culling
 // on, blending off) and leaves that state again, with no program or vertex array bound.

@@ -6,6 +6,8 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -16,13 +18,30 @@ Color Premix(const Graphic& g, float alpha) {
     return c;
 }
 
+// Rectangles that share pixels; touching edges share none (each pixel on an edge belongs to one
+// side only).
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 } // namespace
+
+TextureKind KindOf(const TextureData& texture) {
+    return texture.channels == 1 ? TextureKind::Field : TextureKind::Sprite;
+}
 
 void UiDrawList::Clear() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
     passes_.clear();
+    openCount_ = 0;
 }
 
 void UiDrawList::Build(const Scene* scene) {
@@ -30,13 +49,56 @@ void UiDrawList::Build(const Scene* scene) {
     Canvas::Collect(canvases_);
     for (Canvas* canvas : canvases_) {
         if (scene && &canvas->scene() != scene) continue;
-        if (canvas->isScreenSpace()) canvas->FitToScreen();
-        const auto first = static_cast<std::uint32_t>(batches_.size());
-        passStart_ = batches_.size();
+        const bool screen = canvas->isScreenSpace();
+        if (screen) canvas->FitToScreen();
+        // A screen canvas is always drawn over everything; its own overlay flag changes nothing.
+        const bool overlay = screen || canvas->overlay();
+        if (!passes_.empty() && passes_.back().batchCount == 0 && openCount_ == 0) passes_.pop_back();
+        if (passes_.empty() || passes_.back().screenSpace != screen || passes_.back().overlay != overlay) {
+            Flush();
+            passes_.push_back({screen, overlay, static_cast<std::uint32_t>(batches_.size()), 0});
+            reorder_ = screen;
+        }
         AddNode(canvas->node(), 1.0f);
-        const auto count = static_cast<std::uint32_t>(batches_.size()) - first;
-        if (count > 0) passes_.push_back({canvas, canvas->isScreenSpace(), canvas->overlay(), first, count});
+        passes_.back().batchCount = static_cast<std::uint32_t>(batches_.size()) - passes_.back().firstBatch;
     }
+    Flush();
+    if (!passes_.empty() && passes_.back().batchCount == 0) passes_.pop_back();
+}
+
+void UiDrawList::Flush() {
+    const std::size_t first = batches_.size() - openCount_;
+    for (std::size_t b = 0; b < openCount_; ++b) {
+        UiBatch& batch = batches_[first + b];
+        batch.firstIndex = static_cast<std::uint32_t>(indices_.size());
+        batch.indexCount = static_cast<std::uint32_t>(open_[b].indices.size());
+        indices_.insert(indices_.end(), open_[b].indices.begin(), open_[b].indices.end());
+    }
+    openCount_ = 0;
+}
+
+std::size_t UiDrawList::BatchFor(const TextureData* texture, const Rect& bounds) {
+    const int slot = SlotOfKind(KindOf(*texture));
+    const std::size_t first = batches_.size() - openCount_;
+    for (std::size_t b = openCount_; b-- > 0;) {
+        const TextureData* held = batches_[first + b].textures[slot];
+        if (!held || held == texture) return b;
+        if (!reorder_) break;
+        // To be drawn before this batch's quads, it may cover none of them.
+        const Open& o = open_[b];
+        bool covers = false;
+        if (Overlap(o.bounds, bounds))
+            for (const Rect& q : o.quads)
+                if ((covers = Overlap(q, bounds))) break;
+        if (covers) break;
+    }
+    batches_.push_back({});
+    if (open_.size() <= openCount_) open_.emplace_back();
+    Open& fresh = open_[openCount_];
+    fresh.indices.clear();
+    fresh.quads.clear();
+    fresh.bounds = bounds;
+    return openCount_++;
 }
 
 void UiDrawList::AddNode(const Node& node, float alpha) {
@@ -57,16 +119,20 @@ void UiDrawList::AddNode(const Node& node, float alpha) {
 
 void UiDrawList::Quad(const Frame& f, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                       float v1, Color c, float edge, const TextureData* texture) {
-    // A pass never shares a batch with the one before it: each has its own projection.
-    if (batches_.size() == passStart_ || batches_.back().texture != texture)
-        batches_.push_back({texture, static_cast<std::uint32_t>(indices_.size()), 0});
-    const auto base = static_cast<std::uint32_t>(vertices_.size());
     const Vector3 p[4] = {f.At(x0, y0), f.At(x0, y1), f.At(x1, y1), f.At(x1, y0)};
+    Rect bounds{p[0].x, p[0].y, 0, 0};
+    for (const Vector3& corner : p) bounds = Union(bounds, {corner.x, corner.y, 0, 0});
+    const std::size_t b = BatchFor(texture, bounds);
+    const int slot = SlotOfKind(KindOf(*texture));
+    batches_[batches_.size() - openCount_ + b].textures[slot] = texture;
+    Open& open = open_[b];
+    open.bounds = Union(open.bounds, bounds);
+    open.quads.push_back(bounds);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
     const float us[4] = {u0, u0, u1, u1}, vs[4] = {v0, v1, v1, v0};
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({p[i].x, p[i].y, p[i].z, us[i], vs[i], c.r, c.g, c.b, c.a, edge});
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
-    batches_.back().indexCount += 6;
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) open.indices.push_back(base + i);
 }
 
 void UiDrawList::AddImage(const Image& image, float alpha) {

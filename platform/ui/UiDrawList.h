@@ -1,8 +1,14 @@
 #pragma once
-// The screen UI turned into triangles: every enabled outermost canvas in drawing order, each a run
-// of batches that share a texture. Built without a display, so the renderer only uploads and
-// draws, and tests can look at what would be drawn. The lists keep their capacity between
-// frames, so building allocates nothing once the UI has been seen.
+// The screen UI turned into triangles: every enabled outermost canvas in drawing order, as passes
+// of batches. Canvases drawn the same way (screen canvases; world canvases with or without the
+// depth test) share a pass when they follow each other. A batch is one draw. On the screen, a
+// quad joins the latest batch that takes its texture as long as it overlaps nothing drawn after
+// that batch: what covers nothing else may be drawn earlier without changing a pixel, so a HUD
+// of many pills, icons and labels goes out in a draw or so per kind of picture. World canvases
+// keep their quads in order (what overlaps there depends on the camera). Built without a
+// display, so the renderer only uploads and draws, and tests can look at what would be drawn.
+// The lists keep their capacity between frames, so building allocates nothing once the UI has
+// been seen.
 #include "platform/math/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
@@ -26,16 +32,29 @@ struct UiVertex {
     float edge;
 };
 
+// A batch samples one sprite and one glyph field (a vertex's edge says which), so text never
+// breaks a batch. Binding more at once would merge more draws, but the shader cannot pick among
+// them without branching on a slot, and a software rasteriser compiles every such branch's
+// sampling anew for each mix of textures on the units: 0.1 s or more each time.
+constexpr int kTexturesPerBatch = 2;
+enum class TextureKind { Sprite, Field };
+TextureKind KindOf(const TextureData& texture);
+// The slot a texture of this kind takes.
+constexpr int SlotOfKind(TextureKind kind) {
+    return kind == TextureKind::Field ? 1 : 0;
+}
+
 struct UiBatch {
-    const TextureData* texture;
+    // By slot; null where the batch leaves a slot unused.
+    const TextureData* textures[kTexturesPerBatch];
     std::uint32_t firstIndex;
     std::uint32_t indexCount;
 };
 
 struct UiPass {
-    Canvas* canvas;
     bool screenSpace;
-    // A world canvas drawn without the depth test: over the world.
+    // Drawn without the depth test, over the world: every screen canvas, and world canvases that
+    // ask for it.
     bool overlay;
     std::uint32_t firstBatch;
     std::uint32_t batchCount;
@@ -62,6 +81,17 @@ private:
     void AddText(const Text& text, float alpha);
     void Quad(const Frame& f, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Color color, float edge, const TextureData* texture);
+    // The batch a quad over `bounds` with `texture` joins (of those open in this pass), made anew
+    // if none may take it.
+    std::size_t BatchFor(const TextureData* texture, const Rect& bounds);
+    // Writes the open batches' indices out in order and closes them.
+    void Flush();
+    // A batch of the pass being built, its quads kept apart until the pass is done.
+    struct Open {
+        std::vector<std::uint32_t> indices;
+        std::vector<Rect> quads;
+        Rect bounds;
+    };
 
     std::vector<UiVertex> vertices_;
     std::vector<std::uint32_t> indices_;
@@ -69,7 +99,9 @@ private:
     std::vector<UiPass> passes_;
     std::vector<Canvas*> canvases_;
     std::vector<GlyphQuad> glyphs_;
-    std::size_t passStart_ = 0;
+    std::vector<Open> open_; // the first openCount_ are this pass's batches, in order
+    std::size_t openCount_ = 0;
+    bool reorder_ = false;
 };
 
 } // namespace engine

@@ -15,8 +15,8 @@
 // No <cmath>: its declarations of these names would clash with the definitions, and nothing of
 // the C library's arithmetic is wanted here. sqrt and fmod are exact in every C library (the
 // compiler's own builtins stand in for them).
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -34,16 +34,34 @@ constexpr double kNaN = __builtin_nan("");
 constexpr double kInf = __builtin_inf();
 
 std::uint64_t Bits(double x) {
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
+    return __builtin_bit_cast(std::uint64_t, x);
+}
+double FromBits(std::uint64_t u) {
+    return __builtin_bit_cast(double, u);
 }
 
-double FromBits(std::uint64_t u) {
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
+// 1/n for the series below, worked out by the compiler (which rounds a constant division as the
+// processor would), so no series divides at run time.
+template <std::size_t N> struct Reciprocals {
+    double of[N + 1] = {};
+    constexpr Reciprocals() {
+        for (std::size_t n = 1; n <= N; ++n) of[n] = 1.0 / static_cast<double>(n);
+    }
+};
+constexpr Reciprocals<25> kOneOver;
+
+// 1/n!, each a correctly rounded constant (n! itself is exact in a double this far).
+struct InverseFactorials {
+    double of[15] = {};
+    constexpr InverseFactorials() {
+        double factorial = 1.0;
+        for (std::size_t n = 0; n < 15; ++n) {
+            if (n > 0) factorial *= static_cast<double>(n);
+            of[n] = 1.0 / factorial;
+        }
+    }
+};
+constexpr InverseFactorials kInverseFactorial;
 
 bool IsNaN(double x) {
     return x != x;
@@ -116,9 +134,13 @@ double CosKernel(double r) {
 // meaning as angles anyway.
 int Reduce(double x, double& r) {
     if (Abs(x) >= 524288.0) x = __builtin_fmod(x, 2.0 * kPi);
-    const double k = Nearest(x * kTwoOverPi);
+    // Adding 1.5 * 2^52 rounds to a whole number (ties to even, as every target rounds), which
+    // then sits in the low bits.
+    constexpr double kShift = 0x1.8p52;
+    const double shifted = x * kTwoOverPi + kShift;
+    const double k = shifted - kShift;
     r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    return static_cast<int>(static_cast<std::int64_t>(k) & 3);
+    return static_cast<int>(Bits(shifted) & 3);
 }
 
 void SinCos(double x, double& s, double& c) {
@@ -163,7 +185,7 @@ double AtanUnit(double t) {
     }
     const double z = t * t;
     double sum = 1.0 / 25;
-    for (int n = 23; n >= 3; n -= 2) sum = 1.0 / n - z * sum;
+    for (int n = 23; n >= 3; n -= 2) sum = kOneOver.of[static_cast<std::size_t>(n)] - z * sum;
     return base + (t - t * z * sum);
 }
 
@@ -204,20 +226,24 @@ double Acos(double x) {
     return Atan2(Sqrt((1.0 - x) * (1.0 + x)), x);
 }
 
-double Exp(double x) {
+// ForFloat: to the precision a float answer needs (Bullet's damping calls powf for every moving
+// body each step), in fewer terms.
+template <bool ForFloat = false> double Exp(double x) {
     if (IsNaN(x)) return x;
     if (x > 709.8) return kInf;
     if (x < -745.2) return 0.0;
-    const double k = Nearest(x / kLn2);
+    constexpr double kShift = 0x1.8p52, kOneOverLn2 = 1.44269504088896338700;
+    const double k = (x * kOneOverLn2 + kShift) - kShift;
     const double r = (x - k * kLn2Hi) - k * kLn2Lo;
-    // e^r = 1 + r (1 + r/2 (1 + r/3 (...))): |r| <= ln2 / 2, so 14 terms reach double precision.
-    double sum = 1.0;
-    for (int n = 14; n >= 1; --n) sum = 1.0 + r * sum / n;
+    // e^r, |r| <= ln2 / 2: its series to r^14 reaches double precision (to r^11 a float's).
+    constexpr std::size_t kLast = ForFloat ? 11 : 14;
+    double sum = kInverseFactorial.of[kLast];
+    for (std::size_t n = kLast; n-- > 0;) sum = kInverseFactorial.of[n] + r * sum;
     return Scale(sum, static_cast<int>(k));
 }
 
 // log x = e ln 2 + log m, with m in [sqrt(1/2), sqrt(2)): the two parts, for x > 0 and finite.
-double LogOfMantissa(double x, int& e) {
+template <bool ForFloat = false> double LogOfMantissa(double x, int& e) {
     e = 0;
     if (x < 0x1p-1000) {
         x *= 0x1p100;
@@ -232,17 +258,18 @@ double LogOfMantissa(double x, int& e) {
     }
     // log m = 2 atanh(s), s = (m - 1) / (m + 1), |s| < 0.172.
     const double s = (m - 1.0) / (m + 1.0), z = s * s;
-    double sum = 1.0 / 25;
-    for (int n = 23; n >= 3; n -= 2) sum = 1.0 / n + z * sum;
+    constexpr int kLast = ForFloat ? 17 : 25;
+    double sum = 1.0 / kLast;
+    for (int n = kLast - 2; n >= 3; n -= 2) sum = kOneOver.of[static_cast<std::size_t>(n)] + z * sum;
     return 2.0 * (s + s * z * sum);
 }
 
-double Log(double x) {
+template <bool ForFloat = false> double Log(double x) {
     if (IsNaN(x) || x < 0.0) return kNaN;
     if (x == 0.0) return -kInf;
     if (IsInf(x)) return x;
     int e;
-    const double logM = LogOfMantissa(x, e);
+    const double logM = LogOfMantissa<ForFloat>(x, e);
     return e * kLn2Hi + (logM + e * kLn2Lo);
 }
 
@@ -280,7 +307,7 @@ bool IsOdd(double y) {
     return IsWhole(y) && Abs(y) < 0x1p53 && __builtin_fmod(y, 2.0) != 0.0;
 }
 
-double Pow(double x, double y) {
+template <bool ForFloat = false> double Pow(double x, double y) {
     if (y == 0.0 || x == 1.0) return 1.0;
     if (IsNaN(x) || IsNaN(y)) return x + y;
     if (IsInf(y)) {
@@ -305,7 +332,7 @@ double Pow(double x, double y) {
         if (IsOdd(y)) sign = -1.0;
         x = -x;
     }
-    return sign * Exp(y * Log(x));
+    return sign * Exp<ForFloat>(y * Log<ForFloat>(x));
 }
 
 float ToFloat(double x) {
@@ -350,13 +377,13 @@ float atan2f(float y, float x) {
     return ToFloat(Atan2(y, x));
 }
 float expf(float x) {
-    return ToFloat(Exp(x));
+    return ToFloat(Exp<true>(x));
 }
 float logf(float x) {
-    return ToFloat(Log(x));
+    return ToFloat(Log<true>(x));
 }
 float powf(float x, float y) {
-    return ToFloat(Pow(x, y));
+    return ToFloat(Pow<true>(x, y));
 }
 float exp2f(float x) {
     return ToFloat(Exp2(x));

@@ -166,6 +166,31 @@ TEST_F(RenderTest, MeshesGoUpOnceAndAgainOnlyWhenMelted) {
     EXPECT_TRUE(Greyish(Seen({0, 1.9f, 0.9f}))) << Seen({0, 1.9f, 0.9f});
 }
 
+// A mesh built again alike, or a deformer's copy not yet crushed, is drawn with the first one in
+// one instanced draw, each in its own colour; crushing the copy parts them, and undoing it joins
+// them again.
+TEST_F(RenderTest, MeshesOfTheSameShapeShareADrawUntilOneIsCrushed) {
+    engine::Node* twin = Solid("twin", Shapes::Box({2, 2, 2}), Color::blue(), {3, 1, 0});
+    auto* melt = twin->AddComponent<MeltDeformer>();
+    melt->TakeUpMesh(true);
+    const auto draws = [&] {
+        Draw();
+        const auto& drawn = renderer->lastFrame();
+        return drawn.meshDraws - drawn.canvasDraws;
+    };
+    const int together = draws();
+    EXPECT_TRUE(Reddish(Seen({0, 1, -1}))) << Seen({0, 1, -1});
+    EXPECT_TRUE(Bluish(Seen({3, 1, -1}))) << Seen({3, 1, -1});
+    melt->setAmount(60);
+    EXPECT_EQ(draws(), together + 1);
+    EXPECT_TRUE(Bluish(Seen({3, 0.4f, -1}))) << Seen({3, 0.4f, -1});
+    EXPECT_TRUE(Greyish(Seen({3, 1.9f, 0.9f}))) << "the crushed copy is lower " << Seen({3, 1.9f, 0.9f});
+    EXPECT_TRUE(Reddish(Seen({0, 1.9f, 0.9f}))) << "the other keeps its height " << Seen({0, 1.9f, 0.9f});
+    melt->setAmount(0);
+    EXPECT_EQ(draws(), together);
+    EXPECT_TRUE(Bluish(Seen({3, 1.9f, 0.9f}))) << Seen({3, 1.9f, 0.9f});
+}
+
 TEST_F(RenderTest, ACaptureAskedForDuringTheFrameIsWrittenAsPng) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("scrapyard-capture-" + std::to_string(getpid())) / "1080x1920_shot.png";

@@ -356,7 +356,79 @@ TEST_F(UiTest, TextIsLaidOutInItsRectangleByAlignment) {
         }
     }
     EXPECT_EQ(list.batches().size(), 1u);
-    EXPECT_EQ(list.batches()[0].texture->channels, 1);
+    EXPECT_EQ(list.batches()[0].textures[SlotOfKind(TextureKind::Sprite)], nullptr);
+    EXPECT_EQ(list.batches()[0].textures[SlotOfKind(TextureKind::Field)]->channels, 1);
+}
+
+// Counters as the HUD draws them (a rounded back, an icon and a label on it), laid out apart or
+// piled up. Quads that cover nothing of another texture drawn after them share that texture's
+// draw; wherever two quads overlap, the one made later is still drawn later.
+TEST_F(UiTest, QuadsShareADrawUnlessThatWouldReorderAnOverlap) {
+    struct LayoutCase {
+        const char* what;
+        Vector2 step; // from one counter to the next
+        std::size_t batches;
+    };
+    for (const LayoutCase c :
+         {LayoutCase{"side by side", {360, 0}, 2}, LayoutCase{"piled up", {40, 10}, 6}}) {
+        SCOPED_TRACE(c.what);
+        for (engine::Node* child : std::vector<engine::Node*>(canvasNode->children())) scene().Destroy(child);
+        scene().RunFrame(0.016f);
+        for (int i = 0; i < 3; ++i) {
+            const Vector2 at{100 + c.step.x * static_cast<float>(i), 1700 + c.step.y * static_cast<float>(i)};
+            RectTransform* back = Element("Back", nullptr, {0, 0}, {0, 0}, {0, 0}, {300, 90}, at);
+            back->node().AddComponent<Image>()->setSprite(Sprites::RoundedRect(40));
+            RectTransform* icon = Element("Icon", &back->node(), {0, 0}, {0, 0}, {0, 0}, {80, 80}, {5, 5});
+            icon->node().AddComponent<Image>()->setSprite(Sprites::Icon(SpriteIcon::Coin));
+            RectTransform* label =
+                Element("Label", &back->node(), {0, 0}, {0, 0}, {0, 0}, {200, 90}, {90, 0});
+            label->node().AddComponent<Text>()->setText("125");
+        }
+        UiDrawList list;
+        list.Build();
+        ASSERT_EQ(list.passes().size(), 1u);
+        EXPECT_EQ(list.batches().size(), c.batches);
+
+        // Each quad's place in the drawing (its first index) against the order it was made in.
+        const auto& v = list.vertices();
+        const std::size_t quads = v.size() / 4;
+        std::vector<std::size_t> drawnAt(quads);
+        for (std::size_t i = 0; i < list.indices().size(); i += 6) drawnAt[list.indices()[i] / 4] = i;
+        const auto box = [&](std::size_t q) {
+            const auto [lx, hx] = std::minmax({v[q * 4].x, v[q * 4 + 1].x, v[q * 4 + 2].x, v[q * 4 + 3].x});
+            const auto [ly, hy] = std::minmax({v[q * 4].y, v[q * 4 + 1].y, v[q * 4 + 2].y, v[q * 4 + 3].y});
+            return Rect::MinMax({lx, ly}, {hx, hy});
+        };
+        int overlaps = 0;
+        for (std::size_t a = 0; a < quads; ++a)
+            for (std::size_t b = a + 1; b < quads; ++b) {
+                const Rect ra = box(a), rb = box(b);
+                if (ra.x < rb.x + rb.width && rb.x < ra.x + ra.width && ra.y < rb.y + rb.height &&
+                    rb.y < ra.y + ra.height) {
+                    ++overlaps;
+                    EXPECT_LT(drawnAt[a], drawnAt[b]) << "quad " << b << " drawn before quad " << a;
+                }
+            }
+        EXPECT_GT(overlaps, 0);
+    }
+}
+
+// World labels keep their order: what overlaps there depends on where the camera stands.
+TEST_F(UiTest, WorldCanvasesKeepTheirQuadsInOrder) {
+    canvas->setRenderMode(Canvas::RenderMode::WorldSpace);
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* back =
+            Element("Back", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 40}, {150 * static_cast<float>(i), 0});
+        back->node().AddComponent<Image>()->setSprite(Sprites::RoundedRect(20));
+        RectTransform* icon = Element("Icon", &back->node(), {0, 0}, {0, 0}, {0, 0}, {30, 30}, {5, 5});
+        icon->node().AddComponent<Image>()->setSprite(Sprites::Icon(SpriteIcon::Coin));
+    }
+    UiDrawList list;
+    list.Build();
+    ASSERT_EQ(list.passes().size(), 1u);
+    EXPECT_FALSE(list.passes()[0].screenSpace);
+    EXPECT_EQ(list.batches().size(), 6u);
+    for (std::size_t i = 0; i < list.indices().size(); ++i) EXPECT_EQ(list.indices()[i] / 4, i / 6);
 }
 
 } // namespace
