@@ -137,6 +137,7 @@ engine::SpriteIcon GoalIcon(Goal goal) {
 }
 
 Goal ChooseGoal(const GuideView& v) {
+    const std::int32_t iron = v.partFactoryFull ? 0 : v.iron;
     const bool full = v.capacity > 0 && v.cargo >= v.capacity;
     const bool canUnload = v.recyclerInYard && !v.recyclerFull;
     if (v.cargo > 0 && canUnload && (v.emptying || full)) return Goal::Recycler;
@@ -158,7 +159,7 @@ Goal ChooseGoal(const GuideView& v) {
         if (v.ironWaiting > 0) return Goal::IronFactory;
         break;
     case Goal::PartFactory:
-        if (v.partsWaiting > 0 || v.iron > 0) return Goal::PartFactory;
+        if (v.partsWaiting > 0 || iron > 0) return Goal::PartFactory;
         break;
     case Goal::SellPoint:
         if (v.parts > 0) return Goal::SellPoint;
@@ -174,14 +175,14 @@ Goal ChooseGoal(const GuideView& v) {
         const bool unloaded = v.emptying;
         if (v.ironWaiting >= (unloaded ? kIronWorthATrip : kIronWorthLeavingCars)) return Goal::IronFactory;
         if (v.partsWaiting >= (unloaded ? kPartsWorthATrip : kPartsWorthLeavingCars) ||
-            v.iron >= (unloaded ? kIronToHandIn : kIronWorthLeavingCars))
+            iron >= (unloaded ? kIronToHandIn : kIronWorthLeavingCars))
             return Goal::PartFactory;
         if (v.parts >= (unloaded ? kPartsToSell : kPartsWorthLeavingCars)) return Goal::SellPoint;
     }
     if (carsHere) return Goal::Car;
     // Every car within reach is crushed: take what the machines hold, then cross or finish.
     if (v.ironWaiting > 0) return Goal::IronFactory;
-    if (v.partsWaiting > 0 || v.iron > 0) return Goal::PartFactory;
+    if (v.partsWaiting > 0 || iron > 0) return Goal::PartFactory;
     if (v.parts > 0) return Goal::SellPoint;
     return Goal::Bridge;
 }
@@ -442,6 +443,8 @@ void GoalGuide::Look(Vector3 from) {
     }
     if (const GameData* record = DataManager::gameData.get(); record && record->RecycleData)
         v.recyclerFull = record->RecycleData->CurrentCapacity >= record->RecycleData->MaxCapacity;
+    if (const GameData* record = DataManager::gameData.get(); record && record->FactoryData)
+        v.partFactoryFull = record->FactoryData->CurrentCapacity >= record->FactoryData->MaxCapacity;
     v.ironWaiting = Waiting(Site(Goal::IronFactory));
     v.partsWaiting = Waiting(Site(Goal::PartFactory));
     v.recyclerInYard = Site(Goal::Recycler) != nullptr;

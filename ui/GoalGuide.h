@@ -85,6 +85,9 @@ struct GuideView {
     int fragmentsReachable = 0;
     // A closed bridge within reach whose remaining price the money covers.
     bool bridgePayable = false;
+    // The part factory's stock is full: it takes iron only as fast as it makes parts, so the iron
+    // held is no reason to go there or to wait there.
+    bool partFactoryFull = false;
 };
 
 // The next goal. A full cargo goes to the recycler first, and stays on its way there until it is
