@@ -16,7 +16,7 @@ Mesh::Mesh() : id_(NextMeshId()) {}
 // A copy is a different mesh to the renderer: it gets its own id and upload.
 Mesh::Mesh(const Mesh& other)
     : name(other.name), vertices_(other.vertices_), normals_(other.normals_), colors_(other.colors_),
-      triangles_(other.triangles_), bounds_(other.bounds_), dynamic_(other.dynamic_), id_(NextMeshId()) {}
+      triangles_(other.triangles_), bounds_(other.bounds()), dynamic_(other.dynamic_), id_(NextMeshId()) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
@@ -25,7 +25,8 @@ Mesh& Mesh::operator=(const Mesh& other) {
     normals_ = other.normals_;
     colors_ = other.colors_;
     triangles_ = other.triangles_;
-    bounds_ = other.bounds_;
+    bounds_ = other.bounds();
+    boundsStale_ = false;
     dynamic_ = other.dynamic_;
     Touch();
     return *this;
@@ -33,7 +34,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
 
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
     vertices_.assign(vertices.begin(), vertices.end());
-    RecalculateBounds();
+    boundsStale_ = true;
     Touch();
 }
 
@@ -53,6 +54,7 @@ void Mesh::SetTriangles(std::span<const std::uint32_t> triangles) {
 }
 
 std::uint32_t Mesh::AddVertex(Vector3 position, Vector3 normal, Color color) {
+    if (boundsStale_) RecalculateBounds();
     if (vertices_.empty())
         bounds_ = Bounds(position, Vector3::zero());
     else
@@ -75,10 +77,12 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = Bounds();
+    boundsStale_ = false;
     Touch();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() const {
+    boundsStale_ = false;
     if (vertices_.empty()) {
         bounds_ = Bounds();
         return;

@@ -38,9 +38,13 @@ public:
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     void Clear();
 
-    // Bounds in the mesh's own coordinates, kept current by every change of the vertices.
-    const Bounds& bounds() const { return bounds_; }
-    void RecalculateBounds();
+    // Bounds in the mesh's own coordinates, current with the vertices. A mesh whose vertices are
+    // set every frame (one being crushed) finds them again only when they are asked for.
+    const Bounds& bounds() const {
+        if (boundsStale_) RecalculateBounds();
+        return bounds_;
+    }
+    void RecalculateBounds() const;
     // Area-weighted face normals per vertex; vertices not shared between faces stay flat.
     void RecalculateNormals();
     // Every vertex takes this colour.
@@ -62,7 +66,8 @@ private:
     std::vector<Vector3> normals_;
     std::vector<Color> colors_;
     std::vector<std::uint32_t> triangles_;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool boundsStale_ = false;
     bool dynamic_ = false;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
