@@ -184,7 +184,8 @@ void BuildOnboarding(engine::Scene& scene, Node& uiRoot, GoalGuide& guide) {
     lessons->finger = finger;
 
     Node* prompt = scene.CreateNode("OnboardingPrompt", &uiRoot);
-    PlaceUi(*prompt, {0.5f, 1.0f}, {0, -540}, {940, 110});
+    // Just under the counters: lower down, the cargo label climbs with a full stack into it.
+    PlaceUi(*prompt, {0.5f, 1.0f}, {0, -400}, {940, 110});
     Shape(*prompt, "Back", {0, 0}, {940, 110}, engine::Sprites::RoundedRect(44), palette::accent);
     Node* words = scene.CreateNode("Text", prompt);
     PlaceUi(*words, {0.5f, 0.5f}, {0, 0}, {920, 100});

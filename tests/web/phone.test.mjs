@@ -1,7 +1,7 @@
 // The browser build on phone-shaped screens: the HUD inside the safe area on every portrait shape,
 // a hint and a held game when turned sideways, drawing capped at twice the CSS pixels, a lost
 // WebGL context that comes back with the game where it was, and no GL state read back per frame.
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, openPage, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
 
@@ -15,10 +15,18 @@ after(async () => {
   await browser?.close();
   await site?.close();
 });
+// A test that fails leaves its page open, and an open page holds the game's store: close what is
+// left, so that one failure does not turn the next tests into "the game is open in another tab".
+const opened = new Set();
+afterEach(async () => {
+  for (const page of opened) if (!page.isClosed()) await page.close();
+  opened.clear();
+});
 
 // A page emulating a phone: CSS size, density, touch, and the screen's safe-area insets.
 async function phone({ width, height, density, insets }, address = site.url) {
   const page = await browser.context.newPage();
+  opened.add(page);
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: density, mobile: true });
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -51,8 +59,10 @@ async function hudBand(page, cdp) {
     const { data, width, height } = g.getImageData(0, 0, image.width, image.height);
     const dark = (x, y) => {
       const i = (y * width + x) * 4;
-      // The panel's colour, at 85% over sand or water.
-      return data[i] < 76 && data[i + 1] < 80 && data[i + 2] < 96;
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      // The panel's slate grey at 85% over whatever lies under it: never as dark as a tyre, never
+      // as coloured as a car's body (a car standing at the screen's edge is not the HUD).
+      return r >= 45 && r < 76 && g < 80 && b < 96 && Math.abs(g - r) < 14 && b >= r - 6;
     };
     const scale = width / innerWidth;
     // The pills' rows are those mostly dark; on them, the outermost stretches of 20 dark pixels
