@@ -1,23 +1,14 @@
 // The browser build in headless chromium: it draws, takes touch, plays, keeps progress and stays
 // on its own origin (offline play: offline.test.mjs; phone screens: phone.test.mjs). Run by ./test after the web build (node --test tests/web).
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, openPage, root, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { openPage, root, siteAndBrowser, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 
 const STORE = '/home/web_user/.local/share/scrapyard/settings.db/';
 
@@ -44,10 +35,10 @@ async function pixelStats(page, png) {
 }
 
 test('the page draws a real portrait frame, sharp on a dense screen, and follows a rotation', async () => {
-  const page = await browser.context.newPage();
+  const page = await shared.browser.context.newPage();
   await page.setViewportSize({ width: 270, height: 480 });
   // A dense screen: twice the pixels per point.
-  const cdp = await browser.context.newCDPSession(page);
+  const cdp = await shared.browser.context.newCDPSession(page);
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: 270, height: 480, deviceScaleFactor: 2, mobile: true });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -55,7 +46,7 @@ test('the page draws a real portrait frame, sharp on a dense screen, and follows
   page.on('console', (m) => {
     if (m.type() === 'error' || /GL_INVALID|WebGL/.test(m.text())) errors.push(m.text());
   });
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await waitForFirstFrame(page);
   await page.waitForTimeout(500);
   const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
@@ -77,9 +68,9 @@ test('the page draws a real portrait frame, sharp on a dense screen, and follows
 // Where the loader ends up after a few seconds of a finger held on the screen, dragged by (dx, dy)
 // points from the middle of the lower part; no drag leaves it where it starts.
 async function loaderAfterDrag(dx, dy) {
-  const { page, log } = await openPage(browser.context, site.url + '?seconds=3');
+  const { page, log } = await openPage(shared.browser.context, shared.site.url + '?seconds=3');
   await waitForFirstFrame(page);
-  const cdp = await browser.context.newCDPSession(page);
+  const cdp = await shared.browser.context.newCDPSession(page);
   const box = await page.evaluate(() => {
     const r = canvas.getBoundingClientRect();
     return { x: r.x + r.width / 2, y: r.y + r.height * 0.7 };
@@ -109,7 +100,7 @@ test('a touch drag moves the loader the way the finger points', async () => {
 });
 
 test('a 30 second autopilot run crushes cars with no errors', async () => {
-  const { page, log } = await openPage(browser.context, site.url + '?autoplay&seconds=30&fast&seed=7');
+  const { page, log } = await openPage(shared.browser.context, shared.site.url + '?autoplay&seconds=30&fast&seed=7');
   const report = await waitForReport(page, log);
   await page.close();
   assert.ok(report.carsCrushed > 0, `cars crushed: ${report.carsCrushed}`);
@@ -119,7 +110,7 @@ test('a 30 second autopilot run crushes cars with no errors', async () => {
 });
 
 test('progress survives a reload; a damaged record is read as the desktop reads it', async () => {
-  const { page, log } = await openPage(browser.context, site.url + '?autoplay&seconds=45&fast&seed=7');
+  const { page, log } = await openPage(shared.browser.context, shared.site.url + '?autoplay&seconds=45&fast&seed=7');
   const played = await waitForReport(page, log);
   // What the game kept when it stopped: at least what the run's report saw, and often more, for
   // what was still on its way to the counters is banked at the end.
@@ -169,17 +160,17 @@ test('progress survives a reload; a damaged record is read as the desktop reads 
 });
 
 test('no request leaves the page\'s own origin', async () => {
-  const { page, log } = await openPage(browser.context, site.url + '?autoplay&seconds=2&fast');
+  const { page, log } = await openPage(shared.browser.context, shared.site.url + '?autoplay&seconds=2&fast');
   await waitForReport(page, log);
   await page.close();
-  const origin = new URL(site.url).origin;
+  const origin = new URL(shared.site.url).origin;
   const foreign = log.requests.filter((u) => !u.startsWith(origin + '/') && !u.startsWith('data:') && !u.startsWith('blob:'));
   assert.deepEqual(foreign, []);
   assert.ok(log.requests.some((u) => u.endsWith('/scrapyard.wasm')), 'the page fetched the game');
 });
 
 test('a hidden tab pauses the game and writes nothing while away', async () => {
-  const { page, log } = await openPage(browser.context, site.url + '?autoplay&seconds=2');
+  const { page, log } = await openPage(shared.browser.context, shared.site.url + '?autoplay&seconds=2');
   await waitForFirstFrame(page);
   // Headless chromium never hides its tab, so the page is told it is hidden, as a browser does.
   await page.evaluate(() => {

@@ -1,20 +1,11 @@
 // The browser build on phone-shaped screens: the HUD inside the safe area on every portrait shape,
 // a hint and a held game when turned sideways, drawing capped at twice the CSS pixels, a lost
 // WebGL context that comes back with the game where it was, and no GL state read back per frame.
-import { after, afterEach, before, test } from 'node:test';
+import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, openPage, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { siteAndBrowser, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 // A test that fails leaves its page open, and an open page holds the game's store: close what is
 // left, so that one failure does not turn the next tests into "the game is open in another tab".
 const opened = new Set();
@@ -24,10 +15,10 @@ afterEach(async () => {
 });
 
 // A page emulating a phone: CSS size, density, touch, and the screen's safe-area insets.
-async function phone({ width, height, density, insets }, address = site.url) {
-  const page = await browser.context.newPage();
+async function phone({ width, height, density, insets }, address = shared.site.url) {
+  const page = await shared.browser.context.newPage();
   opened.add(page);
-  const cdp = await browser.context.newCDPSession(page);
+  const cdp = await shared.browser.context.newCDPSession(page);
   await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: density, mobile: true });
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
@@ -114,7 +105,7 @@ test('every portrait shape shows the whole HUD inside the safe area, readable, d
     await page.close();
   }
   // More density when asked for.
-  const { page } = await phone({ width: 390, height: 844, density: 3 }, site.url + '?density=3');
+  const { page } = await phone({ width: 390, height: 844, density: 3 }, shared.site.url + '?density=3');
   assert.equal(await page.evaluate(() => canvas.width), 1170);
   await page.close();
 });
@@ -157,7 +148,7 @@ async function drawn(page, cdp) {
 }
 
 test('a lost WebGL context holds the game behind "Tap to continue" and comes back where it was', async () => {
-  const { page, cdp, errors } = await phone({ width: 360, height: 640, density: 2 }, site.url + '?autoplay&seconds=12&seed=7');
+  const { page, cdp, errors } = await phone({ width: 360, height: 640, density: 2 }, shared.site.url + '?autoplay&seconds=12&seed=7');
   const log = { lines: [] };
   page.on('console', (m) => log.lines.push(m.text()));
   await page.waitForTimeout(1000);
@@ -186,7 +177,7 @@ test('a lost WebGL context holds the game behind "Tap to continue" and comes bac
 });
 
 test('the frame loop reads no GL state back', async () => {
-  const page = await browser.context.newPage();
+  const page = await shared.browser.context.newPage();
   await page.addInitScript(() => {
     window.glReads = {};
     for (const name of ['getParameter', 'isEnabled', 'getError', 'readPixels', 'getBufferSubData', 'clientWaitSync',
@@ -199,7 +190,7 @@ test('the frame loop reads no GL state back', async () => {
         };
       }
   });
-  await page.goto(site.url + '?autoplay');
+  await page.goto(shared.site.url + '?autoplay');
   await waitForFirstFrame(page);
   // Past the first frames, which make the GPU objects (and ask whether shaders built).
   await page.waitForTimeout(1500);

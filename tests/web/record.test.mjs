@@ -1,25 +1,16 @@
 // A session recorded in the browser (?record) and played back by the desktop game (--input): the
 // desktop's replay ends with the browser's report. Run by ./test after both builds.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, openPage, root, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { openPage, root, siteAndBrowser, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
 
 const desktop = join(root, 'build', 'app', 'scrapyard');
 
-let site;
-let browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 
 // What the wall clock and the machine's drawing measure; no two runs share them.
 const MACHINE = ['wallSeconds', 'frameMs', 'drawMs', 'drawCalls'];
@@ -64,7 +55,7 @@ const cases = [
 for (const c of cases) {
   test(`a browser session with ${c.name} replays on the desktop to the same report`, async (t) => {
     if (!existsSync(desktop)) return t.skip(`no desktop build at ${desktop}`);
-    const { page, log } = await openPage(browser.context, site.url + c.query);
+    const { page, log } = await openPage(shared.browser.context, shared.site.url + c.query);
     await waitForFirstFrame(page);
     if (c.input) await c.input(page);
     const fromBrowser = await waitForReport(page, log);

@@ -1,20 +1,11 @@
 // The browser's store when something is wrong with it: a second tab of the game, storage that
 // refuses to keep anything, and saved items the game cannot decode. The game plays on in each,
 // loses nothing it could keep, and says why. Run by ./test after the web build.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, openPage, startSite, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { openPage, siteAndBrowser, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = siteAndBrowser();
 
 const STORE = '/home/web_user/.local/share/scrapyard/settings.db/';
 const RECORD = '{"money":77,"iron":0,"part":0,"speed":8,"rotationSpeed":250.0,"maxSpeed":8,"minSpeed":5,' +
@@ -27,12 +18,12 @@ async function items(page) {
 }
 
 test('a second tab plays on the saved progress and never writes it', async () => {
-  const first = await openPage(browser.context, site.url + '?seconds=600');
+  const first = await openPage(shared.browser.context, shared.site.url + '?seconds=600');
   await waitForFirstFrame(first.page);
   const before = await items(first.page);
   assert.ok(before.CarData, 'the first tab has written its record');
 
-  const second = await openPage(browser.context, site.url + '?autoplay&seconds=20&fast&seed=3');
+  const second = await openPage(shared.browser.context, shared.site.url + '?autoplay&seconds=20&fast&seed=3');
   const report = await waitForReport(second.page, second.log);
   assert.ok(second.log.lines.some((l) => l.includes('the game is open in another tab')),
             `the second tab says why it is not saving:\n${second.log.lines.slice(0, 8).join('\n')}`);
@@ -43,7 +34,7 @@ test('a second tab plays on the saved progress and never writes it', async () =>
 
   // With the first tab gone, a new one owns the store again.
   await first.page.close();
-  const third = await openPage(browser.context, site.url + '?autoplay&seconds=20&fast&seed=3');
+  const third = await openPage(shared.browser.context, shared.site.url + '?autoplay&seconds=20&fast&seed=3');
   const owned = await waitForReport(third.page, third.log);
   assert.equal(owned.saveFailures, 0);
   assert.ok(!third.log.lines.some((l) => l.includes('another tab')));
@@ -51,7 +42,7 @@ test('a second tab plays on the saved progress and never writes it', async () =>
 });
 
 test('storage that refuses every write plays on without saving and says so in a browser\'s words', async () => {
-  const page = await browser.context.newPage();
+  const page = await shared.browser.context.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
   await page.addInitScript(() => {
@@ -59,7 +50,7 @@ test('storage that refuses every write plays on without saving and says so in a 
       throw new DOMException('full', 'QuotaExceededError');
     };
   });
-  await page.goto(site.url + '?autoplay&seconds=20&fast&seed=3');
+  await page.goto(shared.site.url + '?autoplay&seconds=20&fast&seed=3');
   const report = await waitForReport(page, { lines, errors: [] });
   assert.ok(report.frames > 100, 'the game played instead of stopping at the start');
   assert.ok(report.record.money >= 0);
@@ -70,7 +61,7 @@ test('storage that refuses every write plays on without saving and says so in a 
 });
 
 test('saved items the game cannot decode are kept aside before a fresh record is written', async () => {
-  const { page, log } = await openPage(browser.context, site.url + '?seconds=0.05');
+  const { page, log } = await openPage(shared.browser.context, shared.site.url + '?seconds=0.05');
   await waitForReport(page, log);
   const noKind = RECORD.replace('77', '88');
   const wide = 't:' + RECORD.replace('77', '99') + '\u0100';

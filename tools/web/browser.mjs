@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
+import { after, before } from 'node:test';
 import { serve, siteHandler } from './serve.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -70,6 +71,21 @@ export async function launch({ serviceWorkers = 'block' } = {}) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The site served and one browser for a test file: up before its first test, closed after its
+// last. Its site and browser are there from the first test on.
+export function siteAndBrowser() {
+  const held = { site: null, browser: null };
+  before(async () => {
+    held.site = await startSite();
+    held.browser = await launch();
+  });
+  after(async () => {
+    await held.browser?.close();
+    await held.site?.close();
+  });
+  return held;
 }
 
 // Opens the page and gathers what it says: console lines, page errors and every request's URL.
