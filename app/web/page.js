@@ -254,8 +254,7 @@
       try {
         return await new Promise((resolve, reject) => {
           navigator.locks
-            .request('scrapyard-store', { signal: patience.signal }, (lock) => {
-              clearTimeout(timer);
+            .request('scrapyard-store', { signal: patience.signal }, () => {
               resolve('held');
               return new Promise(() => {});
             })

@@ -32,29 +32,6 @@ struct Voice {
     float darkness = 0.0f;
 };
 
-// A clip rendered a slice at a time, so that long loops need not hold up the game's start: Step
-// renders up to `budget` samples of voices (a sample of two voices counts twice).
-class SynthJob {
-public:
-    SynthJob(std::string name, const std::vector<Voice>& voices, int sampleRate = 44100);
-    ~SynthJob();
-    SynthJob(const SynthJob&) = delete;
-    SynthJob& operator=(const SynthJob&) = delete;
-    // True once the clip is whole.
-    bool Step(std::size_t budget);
-    // Null until the clip is whole.
-    const AudioClipPtr& clip() const { return clip_; }
-
-private:
-    class VoiceState;
-    std::string name_;
-    int rate_;
-    std::vector<VoiceState> voices_;
-    std::size_t next_ = 0;
-    std::vector<float> out_;
-    AudioClipPtr clip_;
-};
-
 class Synth {
 public:
     static constexpr int kSampleRate = 44100;
@@ -73,6 +50,29 @@ public:
     static AudioClipPtr Click();
     // One of the above by its name ("engine", "pickup", "recycle", "coin", "click"), else nullptr.
     static AudioClipPtr ByName(const std::string& name);
+};
+
+// A clip rendered a slice at a time, so that long loops need not hold up the game's start: Step
+// renders up to `budget` samples of voices (a sample of two voices counts twice).
+class SynthJob {
+public:
+    SynthJob(std::string name, const std::vector<Voice>& voices, int sampleRate = Synth::kSampleRate);
+    ~SynthJob();
+    SynthJob(const SynthJob&) = delete;
+    SynthJob& operator=(const SynthJob&) = delete;
+    // True once the clip is whole.
+    bool Step(std::size_t budget);
+    // Null until the clip is whole.
+    const AudioClipPtr& clip() const { return clip_; }
+
+private:
+    class VoiceState;
+    std::string name_;
+    int rate_;
+    std::vector<VoiceState> voices_;
+    std::size_t next_ = 0;
+    std::vector<float> out_;
+    AudioClipPtr clip_;
 };
 
 } // namespace engine
