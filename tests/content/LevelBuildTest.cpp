@@ -38,7 +38,8 @@ void Describe(const engine::Node& n, std::vector<std::string>& lines, int depth 
       << n.activeSelf() << " at " << p.x << "," << p.y << "," << p.z << " turned " << q.x << "," << q.y << ","
       << q.z << "," << q.w;
     for (const auto& c : n.components()) {
-        s << " | " << typeid(*c).name();
+        const Component& component = *c;
+        s << " | " << typeid(component).name();
         if (const auto* f = dynamic_cast<const MeshFilter*>(c.get()); f && f->mesh())
             s << " mesh " << f->mesh()->vertexCount() << "/" << f->mesh()->triangles().size() << " #"
               << Hash(f->mesh()->vertices());
