@@ -115,17 +115,27 @@ bool WayBuild::Continue(int cells) {
     if (!field_) return true;
     const WalkMap& map = *map_;
     const int width = map.width_, height = map.height_;
+    // Raw arrays and the neighbours as index offsets: on a big yard's map the search is bound by
+    // memory, and going through the vectors at every neighbour doubled its cost.
+    std::uint16_t* const steps = steps_.data();
+    std::uint8_t* const next = next_.data();
+    std::uint16_t* const labels = labels_.data();
+    const std::uint8_t* const open = open_.data();
+    const std::uint8_t* const onWay = onWay_.data();
+    const WalkMap::Cell* const kinds = map.cells_.data();
+    int offset[8];
+    for (int k = 0; k < 8; ++k) offset[k] = kDy[k] * width + kDx[k];
     // The search runs backwards from the goal, over the steps the loader's own flood would take
     // forwards: into a passable cell, or across a raft's deck from a cell of the same raft; a
     // corner cut only where both sides are open; the ride between a raft's two stops.
     auto reach = [&](int from, int to, std::uint8_t step, int cost) {
         const auto f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
-        if (!onWay_[f]) return;
-        const int total = std::min<int>(steps_[t] + cost, kFar - 1);
-        if (total >= steps_[f]) return;
-        steps_[f] = static_cast<std::uint16_t>(total);
-        next_[f] = step;
-        labels_[f] = labels_[t];
+        if (!onWay[f]) return;
+        const int total = std::min<int>(steps[t] + cost, kFar - 1);
+        if (total >= steps[f]) return;
+        steps[f] = static_cast<std::uint16_t>(total);
+        next[f] = step;
+        labels[f] = labels[t];
         buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(from);
         ++queued_;
     };
@@ -140,24 +150,34 @@ bool WayBuild::Continue(int cells) {
         --queued_;
         const auto a = static_cast<std::size_t>(at);
         // Queued again since at a lower cost: that one has been looked round already.
-        if (steps_[a] != cost_) continue;
+        if (steps[a] != cost_) continue;
         ++done;
         const int x = at % width, y = at / width;
-        const WalkMap::Cell c = map.cells_[a];
-        const bool open = open_[a] != 0;
+        const WalkMap::Cell c = kinds[a];
+        const bool isOpen = open[a] != 0;
+        const std::uint16_t label = labels[a];
         // Away from the map's edges every neighbour is on it.
         const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
         for (std::uint8_t k = 0; k < 8; ++k) {
             // The neighbour whose step k lands here.
-            const int nx = x - kDx[k], ny = y - kDy[k];
-            if (!inside && (nx < 0 || ny < 0 || nx >= width || ny >= height)) continue;
-            const int from = at - kDy[k] * width - kDx[k];
-            if (!open && map.cells_[static_cast<std::size_t>(from)] != c) continue;
+            if (!inside) {
+                const int nx = x - kDx[k], ny = y - kDy[k];
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+            }
+            const int from = at - offset[k];
+            const auto f = static_cast<std::size_t>(from);
+            if (!onWay[f] || (!isOpen && kinds[f] != c)) continue;
             const bool diagonal = kDx[k] != 0 && kDy[k] != 0;
-            if (diagonal && (!open_[static_cast<std::size_t>(ny * width + x)] ||
-                             !open_[static_cast<std::size_t>(y * width + nx)]))
+            if (diagonal && (!open[static_cast<std::size_t>(at - kDy[k] * width)] ||
+                             !open[static_cast<std::size_t>(at - kDx[k])]))
                 continue;
-            reach(from, at, k, diagonal ? kDiagonal : kStraight);
+            const int total = std::min<int>(cost_ + (diagonal ? kDiagonal : kStraight), kFar - 1);
+            if (total >= steps[f]) continue;
+            steps[f] = static_cast<std::uint16_t>(total);
+            next[f] = k;
+            labels[f] = label;
+            buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(from);
+            ++queued_;
         }
         if (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries) {
             const auto& f = map.ferries_[static_cast<std::size_t>((c - WalkMap::kFerry) / 2)];
