@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using engine::Vector2;
 
@@ -62,32 +63,25 @@ const std::vector<Vector2>& WayField::Way(const WalkMap& map, Vector2 from) cons
     return way_;
 }
 
-void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
-                     std::span<const WayField::Source> sources) {
-    field_ = &field;
-    map_ = &map;
-    passage_ = passage;
+void WayBuild::Mask(const WalkMap& map, const WalkMap::Passage& passage) {
     const std::size_t n = map.size();
-    steps_.assign(n, kFar);
-    next_.resize(n);
-    labels_.resize(n);
-    if (maskedMap_ != &map || maskedRevision_ != map.revision() || open_.size() != n ||
-        maskedPassage_.openBridges != passage.openBridges || maskedPassage_.ferryAt != passage.ferryAt) {
-        maskedMap_ = &map;
-        maskedRevision_ = map.revision();
-        maskedPassage_ = passage;
-        open_.resize(n);
-        onWay_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const WalkMap::Cell c = map.cells_[i];
-            open_[i] = WalkMap::Passable(c, passage) ? 1 : 0;
-            onWay_[i] =
-                open_[i] || (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries);
-        }
+    if (maskedMap_ == &map && maskedRevision_ == map.revision() && open_.size() == n &&
+        maskedPassage_.openBridges == passage.openBridges && maskedPassage_.ferryAt == passage.ferryAt)
+        return;
+    maskedMap_ = &map;
+    maskedRevision_ = map.revision();
+    maskedPassage_ = passage;
+    open_.resize(n);
+    onWay_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const WalkMap::Cell c = map.cells_[i];
+        open_[i] = WalkMap::Passable(c, passage) ? 1 : 0;
+        onWay_[i] = open_[i] || (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries);
     }
-    for (auto& bucket : buckets_) bucket.clear();
-    queued_ = 0;
-    cost_ = 0;
+}
+
+void WayBuild::Seed(std::span<const WayField::Source> sources) {
+    const WalkMap& map = *map_;
     const int width = map.width_, height = map.height_;
     const float cell = map.cell();
     for (const WayField::Source& s : sources) {
@@ -97,7 +91,7 @@ void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage
         for (int y = std::max(0, cy - rings); y <= std::min(height - 1, cy + rings); ++y)
             for (int x = std::max(0, cx - rings); x <= std::min(width - 1, cx + rings); ++x) {
                 const auto i = static_cast<std::size_t>(y * width + x);
-                if (!open_[i] || steps_[i] != kFar) continue;
+                if (!open_[i] || steps_[i] == 0) continue;
                 const Vector2 c = map.Centre(static_cast<int>(i));
                 const float dx = c.x - s.at.x, dy = c.y - s.at.y;
                 // The goal's own cell counts whatever the slack.
@@ -109,6 +103,79 @@ void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage
                 ++queued_;
             }
     }
+}
+
+void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
+                     std::span<const WayField::Source> sources) {
+    field_ = &field;
+    map_ = &map;
+    passage_ = passage;
+    revision_ = map.revision();
+    const std::size_t n = map.size();
+    steps_.assign(n, kFar);
+    next_.resize(n);
+    labels_.resize(n);
+    Mask(map, passage);
+    for (auto& bucket : buckets_) bucket.clear();
+    queued_ = 0;
+    cost_ = 0;
+    edge_.clear();
+    nextEdge_ = 0;
+    Seed(sources);
+}
+
+bool WayBuild::Repair(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
+                      std::span<const int> gone, std::span<const WayField::Source> added) {
+    const std::size_t n = map.size();
+    if (!field.ready() || field.steps_.size() != n || field.revision_ != map.revision() ||
+        field.passage_.openBridges != passage.openBridges || field.passage_.ferryAt != passage.ferryAt)
+        return false;
+    field_ = &field;
+    map_ = &map;
+    passage_ = passage;
+    revision_ = map.revision();
+    steps_ = field.steps_;
+    next_ = field.next_;
+    labels_ = field.labels_;
+    Mask(map, passage);
+    for (auto& bucket : buckets_) bucket.clear();
+    queued_ = 0;
+    cost_ = 0;
+    edge_.clear();
+    nextEdge_ = 0;
+    goneLabels_.assign(std::numeric_limits<std::uint16_t>::max() + std::size_t{1}, 0);
+    for (int label : gone)
+        if (label >= 0 && label <= std::numeric_limits<std::uint16_t>::max())
+            goneLabels_[static_cast<std::size_t>(label)] = 1;
+    // Forget the ways that ended at a point gone; every cell kept round them is a way in.
+    std::uint16_t* const steps = steps_.data();
+    const std::uint16_t* const labels = labels_.data();
+    std::vector<int> cleared;
+    for (std::size_t i = 0; i < n; ++i)
+        if (steps[i] != kFar && goneLabels_[labels[i]]) {
+            steps[i] = kFar;
+            cleared.push_back(static_cast<int>(i));
+        }
+    const int width = map.width_, height = map.height_;
+    for (int at : cleared) {
+        const int x = at % width, y = at / width;
+        for (int k = 0; k < 8; ++k) {
+            const int nx = x + kDx[k], ny = y + kDy[k];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+            const int i = ny * width + nx;
+            if (const std::uint16_t cost = steps[static_cast<std::size_t>(i)]; cost != kFar)
+                edge_.push_back({cost, i});
+        }
+    }
+    // A raft's stops lead to each other, whatever lies between.
+    for (const auto& f : map.ferries_)
+        for (int stop : f.stop)
+            if (stop >= 0 && steps[static_cast<std::size_t>(stop)] != kFar)
+                edge_.push_back({steps[static_cast<std::size_t>(stop)], stop});
+    std::sort(edge_.begin(), edge_.end());
+    edge_.erase(std::unique(edge_.begin(), edge_.end()), edge_.end());
+    Seed(added);
+    return true;
 }
 
 bool WayBuild::Continue(int cells) {
@@ -139,7 +206,19 @@ bool WayBuild::Continue(int cells) {
         buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(from);
         ++queued_;
     };
-    for (int done = 0; queued_ > 0 && done < cells;) {
+    for (int done = 0; (queued_ > 0 || nextEdge_ < edge_.size()) && done < cells;) {
+        // A repair's kept cells join when the search comes to their cost (one made cheaper by a
+        // point added since is already queued at its new cost).
+        for (; nextEdge_ < edge_.size() && edge_[nextEdge_].first <= cost_; ++nextEdge_)
+            if (const int i = edge_[nextEdge_].second;
+                steps[static_cast<std::size_t>(i)] == edge_[nextEdge_].first) {
+                buckets_[static_cast<std::size_t>(cost_) % kBuckets].push_back(i);
+                ++queued_;
+            }
+        if (queued_ == 0) {
+            if (nextEdge_ < edge_.size()) cost_ = edge_[nextEdge_].first;
+            continue;
+        }
         std::vector<int>& bucket = buckets_[static_cast<std::size_t>(cost_) % kBuckets];
         if (bucket.empty()) {
             ++cost_;
@@ -188,8 +267,9 @@ bool WayBuild::Continue(int cells) {
                     reach(f.stop[1 - s], at, kRide, kStraight);
         }
     }
-    if (queued_ > 0) return false;
+    if (queued_ > 0 || nextEdge_ < edge_.size()) return false;
     WayField& field = *field_;
+    field.revision_ = revision_;
     field.steps_.swap(steps_);
     field.next_.swap(next_);
     field.labels_.swap(labels_);
