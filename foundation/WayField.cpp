@@ -121,6 +121,7 @@ void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage
     cost_ = 0;
     edge_.clear();
     nextEdge_ = 0;
+    copying_ = false;
     Seed(sources);
 }
 
@@ -134,9 +135,9 @@ bool WayBuild::Repair(WayField& field, const WalkMap& map, const WalkMap::Passag
     map_ = &map;
     passage_ = passage;
     revision_ = map.revision();
-    steps_ = field.steps_;
-    next_ = field.next_;
-    labels_ = field.labels_;
+    steps_.resize(n);
+    next_.resize(n);
+    labels_.resize(n);
     Mask(map, passage);
     for (auto& bucket : buckets_) bucket.clear();
     queued_ = 0;
@@ -147,17 +148,40 @@ bool WayBuild::Repair(WayField& field, const WalkMap& map, const WalkMap::Passag
     for (int label : gone)
         if (label >= 0 && label <= std::numeric_limits<std::uint16_t>::max())
             goneLabels_[static_cast<std::size_t>(label)] = 1;
-    // Forget the ways that ended at a point gone; every cell kept round them is a way in.
+    added_.assign(added.begin(), added.end());
+    cleared_.clear();
+    copied_ = 0;
+    copying_ = true;
+    return true;
+}
+
+bool WayBuild::CopyForRepair(std::size_t cells) {
+    const WayField& field = *field_;
+    const std::size_t n = steps_.size(), end = std::min(n, copied_ + cells);
+    std::copy(field.steps_.begin() + static_cast<std::ptrdiff_t>(copied_),
+              field.steps_.begin() + static_cast<std::ptrdiff_t>(end),
+              steps_.begin() + static_cast<std::ptrdiff_t>(copied_));
+    std::copy(field.next_.begin() + static_cast<std::ptrdiff_t>(copied_),
+              field.next_.begin() + static_cast<std::ptrdiff_t>(end),
+              next_.begin() + static_cast<std::ptrdiff_t>(copied_));
+    std::copy(field.labels_.begin() + static_cast<std::ptrdiff_t>(copied_),
+              field.labels_.begin() + static_cast<std::ptrdiff_t>(end),
+              labels_.begin() + static_cast<std::ptrdiff_t>(copied_));
+    // Forget the ways that ended at a point gone.
     std::uint16_t* const steps = steps_.data();
     const std::uint16_t* const labels = labels_.data();
-    std::vector<int> cleared;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = copied_; i < end; ++i)
         if (steps[i] != kFar && goneLabels_[labels[i]]) {
             steps[i] = kFar;
-            cleared.push_back(static_cast<int>(i));
+            cleared_.push_back(static_cast<int>(i));
         }
+    copied_ = end;
+    if (copied_ < n) return false;
+    copying_ = false;
+    // Every cell kept round the forgotten ones is a way into them.
+    const WalkMap& map = *map_;
     const int width = map.width_, height = map.height_;
-    for (int at : cleared) {
+    for (int at : cleared_) {
         const int x = at % width, y = at / width;
         for (int k = 0; k < 8; ++k) {
             const int nx = x + kDx[k], ny = y + kDy[k];
@@ -174,12 +198,15 @@ bool WayBuild::Repair(WayField& field, const WalkMap& map, const WalkMap::Passag
                 edge_.push_back({steps[static_cast<std::size_t>(stop)], stop});
     std::sort(edge_.begin(), edge_.end());
     edge_.erase(std::unique(edge_.begin(), edge_.end()), edge_.end());
-    Seed(added);
+    Seed(added_);
     return true;
 }
 
 bool WayBuild::Continue(int cells) {
     if (!field_) return true;
+    // A repair first copies the field it starts from, many cells for one searched: a copy of a
+    // big map at once would be the costliest frame of all.
+    if (copying_ && !CopyForRepair(static_cast<std::size_t>(std::max(cells, 1)) * 16)) return false;
     const WalkMap& map = *map_;
     const int width = map.width_, height = map.height_;
     // Raw arrays and the neighbours as index offsets: on a big yard's map the search is bound by

@@ -85,6 +85,8 @@ public:
 private:
     void Mask(const WalkMap& map, const WalkMap::Passage& passage);
     void Seed(std::span<const WayField::Source> sources);
+    // Carries a repair's copy of its field on over `cells` cells; true once done and seeded.
+    bool CopyForRepair(std::size_t cells);
 
     WayField* field_ = nullptr;
     const WalkMap* map_ = nullptr;
@@ -110,4 +112,8 @@ private:
     std::vector<std::pair<std::uint16_t, int>> edge_;
     std::size_t nextEdge_ = 0;
     std::vector<std::uint8_t> goneLabels_;
+    std::vector<WayField::Source> added_;
+    std::vector<int> cleared_;
+    std::size_t copied_ = 0;
+    bool copying_ = false;
 };

@@ -253,7 +253,7 @@ TEST_F(WalkMapWay, ARepairedFieldAnswersAsOneBuiltWholeFromThePointsLeft) {
         {"the one only the raft leads to gone", {3}, {}, true},
         {"one moved round the wall", {0}, {{{6, 8}, 1.0f, 0}}, true},
         {"two gone and a new one on the far bank", {0, 2}, {{{15, 22}, 1.0f, 4}}, false},
-        {"the far bank's one gone, the raft lying there to ride back on", {3}, {}, true, 1},
+        {"the far bank's one gone, the raft lying there to ride back on", {3}, {}, false, 1},
     };
     WayBuild build;
     for (const RepairCase& c : cases) {
