@@ -115,20 +115,30 @@ bool WayBuild::Continue(int cells) {
     if (!field_) return true;
     const WalkMap& map = *map_;
     const int width = map.width_, height = map.height_;
-    // The search runs backwards from the goal, over the steps the loader's own flood would take
-    // forwards: into a passable cell, or across a raft's deck from a cell of the same raft; a
-    // corner cut only where both sides are open; the ride between a raft's two stops.
-    auto reach = [&](int from, int to, std::uint8_t step, int cost) {
-        const auto f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
-        if (!onWay_[f]) return;
-        const int total = std::min<int>(steps_[t] + cost, kFar - 1);
-        if (total >= steps_[f]) return;
-        steps_[f] = static_cast<std::uint16_t>(total);
-        next_[f] = step;
-        labels_[f] = labels_[t];
-        buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(from);
+    const WalkMap::Cell* const kinds = map.cells_.data();
+    const std::uint8_t* const open = open_.data();
+    const std::uint8_t* const onWay = onWay_.data();
+    std::uint16_t* const steps = steps_.data();
+    std::uint8_t* const next = next_.data();
+    std::uint16_t* const labels = labels_.data();
+    // The neighbour whose step k lands on a cell lies this far from it in the arrays.
+    int from[8];
+    for (int k = 0; k < 8; ++k) from[k] = -kDy[k] * width - kDx[k];
+    // Step k from `f` reaches `at` at the cost `total`: a cheaper way from `f` than known so far.
+    auto reach = [&](int f, int at, std::uint8_t k, int total) {
+        const auto i = static_cast<std::size_t>(f);
+        if (!onWay[i] || total >= steps[i]) return;
+        steps[i] = static_cast<std::uint16_t>(total);
+        next[i] = k;
+        labels[i] = labels[static_cast<std::size_t>(at)];
+        buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(f);
         ++queued_;
     };
+    // The search runs backwards from the goal, over the steps the loader's own flood would take
+    // forwards: into a passable cell, or across a raft's deck from a cell of the same raft; a
+    // corner cut only where both sides are open; the ride between a raft's two stops. The
+    // neighbours are looked at in the order of kDx/kDy always: on equal costs the first found
+    // is the way kept.
     for (int done = 0; queued_ > 0 && done < cells;) {
         std::vector<int>& bucket = buckets_[static_cast<std::size_t>(cost_) % kBuckets];
         if (bucket.empty()) {
@@ -140,32 +150,50 @@ bool WayBuild::Continue(int cells) {
         --queued_;
         const auto a = static_cast<std::size_t>(at);
         // Queued again since at a lower cost: that one has been looked round already.
-        if (steps_[a] != cost_) continue;
+        if (steps[a] != cost_) continue;
         ++done;
         const int x = at % width, y = at / width;
-        const WalkMap::Cell c = map.cells_[a];
-        const bool open = open_[a] != 0;
-        // Away from the map's edges every neighbour is on it.
-        const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
-        for (std::uint8_t k = 0; k < 8; ++k) {
-            // The neighbour whose step k lands here.
-            const int nx = x - kDx[k], ny = y - kDy[k];
-            if (!inside && (nx < 0 || ny < 0 || nx >= width || ny >= height)) continue;
-            const int from = at - kDy[k] * width - kDx[k];
-            if (!open && map.cells_[static_cast<std::size_t>(from)] != c) continue;
-            const bool diagonal = kDx[k] != 0 && kDy[k] != 0;
-            if (diagonal && (!open_[static_cast<std::size_t>(ny * width + x)] ||
-                             !open_[static_cast<std::size_t>(y * width + nx)]))
-                continue;
-            reach(from, at, k, diagonal ? kDiagonal : kStraight);
+        const WalkMap::Cell c = kinds[a];
+        const bool openHere = open[a] != 0;
+        const int straight = std::min<int>(cost_ + kStraight, kFar - 1);
+        const int diagonal = std::min<int>(cost_ + kDiagonal, kFar - 1);
+        if (openHere && x > 0 && y > 0 && x < width - 1 && y < height - 1) {
+            // Away from the map's edges every neighbour is on it, and from an open cell every
+            // step onto the way leads here. A corner is cut where both cells beside it are open:
+            // those are the neighbours a straight step comes from.
+            const bool up = open[a - static_cast<std::size_t>(width)] != 0;
+            const bool down = open[a + static_cast<std::size_t>(width)] != 0;
+            const bool left = open[a - 1] != 0, right = open[a + 1] != 0;
+            // Steps 0-2 come from the row below, 3 and 4 from beside, 5-7 from the row above.
+            if (down && right) reach(at + from[0], at, 0, diagonal);
+            reach(at + from[1], at, 1, straight);
+            if (down && left) reach(at + from[2], at, 2, diagonal);
+            reach(at + from[3], at, 3, straight);
+            reach(at + from[4], at, 4, straight);
+            if (up && right) reach(at + from[5], at, 5, diagonal);
+            reach(at + from[6], at, 6, straight);
+            if (up && left) reach(at + from[7], at, 7, diagonal);
+        } else {
+            const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
+            for (std::uint8_t k = 0; k < 8; ++k) {
+                const int nx = x - kDx[k], ny = y - kDy[k];
+                if (!inside && (nx < 0 || ny < 0 || nx >= width || ny >= height)) continue;
+                const int f = at + from[k];
+                if (!openHere && kinds[static_cast<std::size_t>(f)] != c) continue;
+                const bool isDiagonal = kDx[k] != 0 && kDy[k] != 0;
+                if (isDiagonal && (!open[static_cast<std::size_t>(ny * width + x)] ||
+                                   !open[static_cast<std::size_t>(y * width + nx)]))
+                    continue;
+                reach(f, at, k, isDiagonal ? diagonal : straight);
+            }
         }
         if (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries) {
             const auto& f = map.ferries_[static_cast<std::size_t>((c - WalkMap::kFerry) / 2)];
             for (int s = 0; s < 2; ++s)
                 if (f.stop[s] == at && f.stop[1 - s] >= 0 &&
-                    (map.cells_[static_cast<std::size_t>(f.stop[1 - s])] - WalkMap::kFerry) / 2 ==
+                    (kinds[static_cast<std::size_t>(f.stop[1 - s])] - WalkMap::kFerry) / 2 ==
                         (c - WalkMap::kFerry) / 2)
-                    reach(f.stop[1 - s], at, kRide, kStraight);
+                    reach(f.stop[1 - s], at, kRide, straight);
         }
     }
     if (queued_ > 0) return false;
