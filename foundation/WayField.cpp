@@ -14,6 +14,7 @@ constexpr int kStraight = 5, kDiagonal = 7;
 // The eight neighbours, as steps from a cell; next_ holds the index of the one a way takes.
 constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr bool kAlongRow[8] = {false, true, false, true, true, false, true, false};
 constexpr std::uint8_t kRide = 8;
 constexpr std::uint8_t kArrived = 9;
 // The loader's cell is looked for this far round it, as its own flood would begin.
@@ -124,21 +125,17 @@ bool WayBuild::Continue(int cells) {
     // The neighbour whose step k lands on a cell lies this far from it in the arrays.
     int from[8];
     for (int k = 0; k < 8; ++k) from[k] = -kDy[k] * width - kDx[k];
-    // Step k from `f` reaches `at` at the cost `total`: a cheaper way from `f` than known so far.
-    auto reach = [&](int f, int at, std::uint8_t k, int total) {
-        const auto i = static_cast<std::size_t>(f);
-        if (!onWay[i] || total >= steps[i]) return;
-        steps[i] = static_cast<std::uint16_t>(total);
-        next[i] = k;
-        labels[i] = labels[static_cast<std::size_t>(at)];
-        buckets_[static_cast<std::size_t>(total) % kBuckets].push_back(f);
-        ++queued_;
+    // The steps that may lead to the cell looked round: up to eight neighbours and the two ends
+    // of a ride, in this order always (on equal costs the first found is the way kept).
+    struct Step {
+        int from;
+        std::uint8_t k;
+        int total;
     };
+    Step leads[10];
     // The search runs backwards from the goal, over the steps the loader's own flood would take
     // forwards: into a passable cell, or across a raft's deck from a cell of the same raft; a
-    // corner cut only where both sides are open; the ride between a raft's two stops. The
-    // neighbours are looked at in the order of kDx/kDy always: on equal costs the first found
-    // is the way kept.
+    // corner cut only where both sides are open; the ride between a raft's two stops.
     for (int done = 0; queued_ > 0 && done < cells;) {
         std::vector<int>& bucket = buckets_[static_cast<std::size_t>(cost_) % kBuckets];
         if (bucket.empty()) {
@@ -157,6 +154,7 @@ bool WayBuild::Continue(int cells) {
         const bool openHere = open[a] != 0;
         const int straight = std::min<int>(cost_ + kStraight, kFar - 1);
         const int diagonal = std::min<int>(cost_ + kDiagonal, kFar - 1);
+        int count = 0;
         if (openHere && x > 0 && y > 0 && x < width - 1 && y < height - 1) {
             // Away from the map's edges every neighbour is on it, and from an open cell every
             // step onto the way leads here. A corner is cut where both cells beside it are open:
@@ -165,14 +163,10 @@ bool WayBuild::Continue(int cells) {
             const bool down = open[a + static_cast<std::size_t>(width)] != 0;
             const bool left = open[a - 1] != 0, right = open[a + 1] != 0;
             // Steps 0-2 come from the row below, 3 and 4 from beside, 5-7 from the row above.
-            if (down && right) reach(at + from[0], at, 0, diagonal);
-            reach(at + from[1], at, 1, straight);
-            if (down && left) reach(at + from[2], at, 2, diagonal);
-            reach(at + from[3], at, 3, straight);
-            reach(at + from[4], at, 4, straight);
-            if (up && right) reach(at + from[5], at, 5, diagonal);
-            reach(at + from[6], at, 6, straight);
-            if (up && left) reach(at + from[7], at, 7, diagonal);
+            const bool allowed[8] = {down && right, true,        down && left, true,
+                                     true,          up && right, true,         up && left};
+            for (std::uint8_t k = 0; k < 8; ++k)
+                if (allowed[k]) leads[count++] = {at + from[k], k, kAlongRow[k] ? straight : diagonal};
         } else {
             const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
             for (std::uint8_t k = 0; k < 8; ++k) {
@@ -180,11 +174,11 @@ bool WayBuild::Continue(int cells) {
                 if (!inside && (nx < 0 || ny < 0 || nx >= width || ny >= height)) continue;
                 const int f = at + from[k];
                 if (!openHere && kinds[static_cast<std::size_t>(f)] != c) continue;
-                const bool isDiagonal = kDx[k] != 0 && kDy[k] != 0;
+                const bool isDiagonal = !kAlongRow[k];
                 if (isDiagonal && (!open[static_cast<std::size_t>(ny * width + x)] ||
                                    !open[static_cast<std::size_t>(y * width + nx)]))
                     continue;
-                reach(f, at, k, isDiagonal ? diagonal : straight);
+                leads[count++] = {f, k, isDiagonal ? diagonal : straight};
             }
         }
         if (c >= WalkMap::kFerry && (c - WalkMap::kFerry) / 2 < WalkMap::kMaxFerries) {
@@ -193,7 +187,18 @@ bool WayBuild::Continue(int cells) {
                 if (f.stop[s] == at && f.stop[1 - s] >= 0 &&
                     (kinds[static_cast<std::size_t>(f.stop[1 - s])] - WalkMap::kFerry) / 2 ==
                         (c - WalkMap::kFerry) / 2)
-                    reach(f.stop[1 - s], at, kRide, straight);
+                    leads[count++] = {f.stop[1 - s], kRide, straight};
+        }
+        const std::uint16_t label = labels[a];
+        for (int l = 0; l < count; ++l) {
+            const Step& step = leads[l];
+            const auto i = static_cast<std::size_t>(step.from);
+            if (!onWay[i] || step.total >= steps[i]) continue;
+            steps[i] = static_cast<std::uint16_t>(step.total);
+            next[i] = step.k;
+            labels[i] = label;
+            buckets_[static_cast<std::size_t>(step.total) % kBuckets].push_back(step.from);
+            ++queued_;
         }
     }
     if (queued_ > 0) return false;
