@@ -200,6 +200,9 @@ private:
         WayBuild build;
         const WayField* building = nullptr;
         std::vector<WayField::Source> sources;
+        // A repair's points gone (by label) and come.
+        std::vector<int> gone;
+        std::vector<WayField::Source> added;
         // Goes up whenever a flood is begun or carried on, or the maps are laid anew: what was
         // judged reachable before may not be any more.
         std::uint64_t floods = 0;

@@ -1,7 +1,8 @@
 // The thread CPU time of the game's frames under the autopilot, headless (p50, p99 and the worst
-// frame, in ms): ten minutes of the first yard; a yard with sixteen times its cars played with a
-// 370-piece cargo, from full; the first and the last ten minutes of an hour; and which frame of
-// ten minutes is the busiest, for profiling it.
+// frame, in ms): ten minutes of the first yard; two minutes of a yard with sixteen times its cars
+// (576, every one reachable) played from a full 370-piece cargo, as the loader unloads it and goes
+// on crushing; the first and the last ten minutes of an hour; and which frame of ten minutes is the
+// busiest, for profiling it.
 // Each run plays once, seeded; the time is the scene's own per-frame clock, as the run report gives.
 #include "content/Game.h"
 #include "content/LevelFile.h"
@@ -12,10 +13,14 @@
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/store/Settings.h"
+#include "ui/GoalGuide.h"
 #include "vehicle/Attractable.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,19 +47,50 @@ content::LevelSet FirstYard() {
     return {load.levels.front()};
 }
 
-// The first yard with its near ground widened and lengthened and its cars copied over it, side by
-// side and row behind row, until there are sixteen times as many. Copies of the cars beyond the
-// water are left out: they would land on the machines.
+// The first yard's near side grown to sixteen times its cars, as a level file read through the
+// level loader, so its checks see every car reachable from the start: the near ground widened and
+// lengthened behind the machinery, its fence moved out to the new edges, the water widened along
+// it, and the near side's cars copied over the ground, side by side and row behind row. Copies of
+// the cars beyond the water are left out: they would land on the machines.
 content::LevelSet CrowdedYard() {
-    const content::LevelSet first = FirstYard();
-    if (first.empty()) return {};
-    auto yard = std::make_shared<content::LevelData>(*first.front());
+    std::vector<content::LevelText> texts;
+    if (!content::ReadLevelTexts(content::DefaultLevelFolder(), texts).empty() || texts.empty()) return {};
+    rapidjson::Document yard;
+    yard.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(
+        texts.front().text.c_str());
+    if (yard.HasParseError() || !yard.IsObject()) return {};
+    auto& alloc = yard.GetAllocator();
+    auto pair = [&alloc](float a, float b) {
+        rapidjson::Value v(rapidjson::kArrayType);
+        v.PushBack(a, alloc).PushBack(b, alloc);
+        return v;
+    };
+    // The near ground from behind the last row to the bank, across every column.
+    constexpr float kLeft = -66, kRight = 110, kBack = -280, kBank = 51;
+    for (auto& ground : yard["grounds"].GetArray())
+        if (ground["name"] == "Ground") {
+            ground["center"] = pair((kLeft + kRight) / 2, (kBack + kBank) / 2);
+            ground["size"] = pair(kRight - kLeft, kBank - kBack);
+        }
+    for (auto& water : yard["waters"].GetArray()) {
+        water["center"] = pair((kLeft + kRight) / 2, water["center"][1].GetFloat());
+        water["size"] = pair(kRight - kLeft + 8, water["size"][1].GetFloat());
+    }
+    for (auto& fence : yard["fences"].GetArray())
+        if (fence["name"] == "NearFence") {
+            // Open over the bridge's width, as the first yard's is.
+            rapidjson::Value points(rapidjson::kArrayType);
+            const float at[][2] = {{-4, kBank},     {kLeft, kBank},  {kLeft, kBack},
+                                   {kRight, kBack}, {kRight, kBank}, {4, kBank}};
+            for (const auto& p : at) points.PushBack(pair(p[0], p[1]), alloc);
+            fence["points"] = points;
+        }
+    // Each group's own spots, before any copy joins them.
+    std::vector<rapidjson::SizeType> originals;
     int cars = 0;
-    for (std::size_t g = 0; g < yard->cars.size(); ++g) {
-        content::LevelCarGroup& group = yard->cars[g];
-        group.spots = content::CarSpots(group, static_cast<int>(g));
-        group.count = static_cast<int>(group.spots.size());
-        cars += group.count;
+    for (const auto& group : yard["cars"].GetArray()) {
+        originals.push_back(group["spots"].Size());
+        cars += static_cast<int>(group["spots"].Size());
     }
     const int wanted = cars * 16;
     const float columns[] = {0, -44, 44, 88};
@@ -62,24 +98,27 @@ content::LevelSet CrowdedYard() {
     for (float dz : rows)
         for (float dx : columns) {
             if (dx == 0 && dz == 0) continue;
-            for (content::LevelCarGroup& group : yard->cars) {
-                const std::size_t original = static_cast<std::size_t>(group.count);
-                for (std::size_t i = 0; i < original && cars < wanted; ++i) {
-                    const content::LevelCarGroup::Spot s = group.spots[i];
-                    if (s.at.y >= 44) continue;
-                    group.spots.push_back({{s.at.x + dx, s.at.y + dz}, s.yaw});
+            std::size_t g = 0;
+            for (auto& group : yard["cars"].GetArray()) {
+                rapidjson::Value& spots = group["spots"];
+                for (rapidjson::SizeType i = 0; i < originals[g] && cars < wanted; ++i) {
+                    const float x = spots[i][0].GetFloat(), z = spots[i][1].GetFloat(),
+                                yaw = spots[i][2].GetFloat();
+                    if (z >= 44) continue;
+                    rapidjson::Value spot = pair(x + dx, z + dz);
+                    spot.PushBack(yaw, alloc);
+                    spots.PushBack(spot, alloc);
                     ++cars;
                 }
+                ++g;
             }
         }
-    for (content::LevelCarGroup& group : yard->cars) group.count = static_cast<int>(group.spots.size());
-    for (content::LevelArea& ground : yard->grounds)
-        if (ground.name == "Ground") {
-            // From the water's edge back past the last row, and across every column.
-            ground.center = {22, -125};
-            ground.size = {180, 340};
-        }
-    return {yard};
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    yard.Accept(writer);
+    const content::LevelLoad load = content::ParseLevels({{"crowded yard", text.GetString()}});
+    if (!load.ok()) std::fprintf(stderr, "%s\n", load.error.c_str());
+    return load.levels;
 }
 
 struct Game {
@@ -124,12 +163,23 @@ void LayPiecesUnderTheLoader(engine::Scene& scene, engine::Node& loader, int cou
     }
 }
 
+// The cars still to crush in the yard in play, as the HUD counts them.
+int CarsLeft(engine::Scene& scene) {
+    const GoalGuide* guide = scene.FindObjectOfType<GoalGuide>();
+    return guide ? guide->view().carsReachable + guide->view().carsBeyondBridge : -1;
+}
+
 // The crowded yard with a 370-piece cargo filled under the loader by its own pickups (not timed),
-// then two minutes of the autopilot with it, from full until the recycler has taken much of it.
+// then two minutes of the autopilot with it, from full: it unloads and goes on crushing.
 void BM_CrowdedYardFullLoader(benchmark::State& state) {
+    const content::LevelSet yard = CrowdedYard();
+    if (yard.empty()) {
+        state.SkipWithError("the crowded yard was refused");
+        return;
+    }
     for (auto _ : state) {
         engine::Settings::UseMemory();
-        Game game(CrowdedYard(), static_cast<std::uint64_t>(state.range(0)));
+        Game game(yard, static_cast<std::uint64_t>(state.range(0)));
         DataManager::gameData->loadCarCount = 370;
         game.Play(60);
         engine::Node* loader = game.scene.Find(NameManager::Player);
@@ -144,14 +194,19 @@ void BM_CrowdedYardFullLoader(benchmark::State& state) {
             ++fill;
         }
         const int full = LoadCarManager::carCount;
+        const int carsBefore = CarsLeft(game.scene);
+        const std::int32_t moneyBefore = DataManager::gameData->money;
         game.scene.ResetFrameCosts();
         game.Play(2 * kFramesPerMinute);
         Report(state, game.scene.frameCosts());
         double cars = 0;
-        for (const auto& group : CrowdedYard().front()->cars) cars += static_cast<double>(group.spots.size());
+        for (const auto& group : yard.front()->cars) cars += static_cast<double>(group.spots.size());
         state.counters["cars"] = cars;
+        state.counters["cars left at start"] = carsBefore;
+        state.counters["cars left at end"] = CarsLeft(game.scene);
         state.counters["aboard at start"] = full;
         state.counters["aboard at end"] = LoadCarManager::carCount;
+        state.counters["coins earned"] = DataManager::gameData->money - moneyBefore;
     }
 }
 BENCHMARK(BM_CrowdedYardFullLoader)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
