@@ -1,8 +1,8 @@
 // The thread CPU time of the game's frames under the autopilot, headless (p50, p99 and the worst
 // frame, in ms): ten minutes of the first yard; two minutes of a yard with sixteen times its cars
 // (576, every one reachable) played from a full 370-piece cargo, as the loader unloads it and goes
-// on crushing; the first and the last ten minutes of an hour; and which frame of ten minutes is the
-// busiest, for profiling it.
+// on crushing; the first and the last ten minutes of an hour; and which frames of ten minutes are
+// the busiest, for profiling them.
 // Each run plays once, seeded; the time is the scene's own per-frame clock, as the run report gives.
 #include "content/Game.h"
 #include "content/LevelFile.h"
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -216,15 +217,21 @@ BENCHMARK(BM_CrowdedYardFullLoader)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// The busiest frame of ten minutes of the first yard: which it is, what it cost, and when it ran
-// on the monotonic clock (seconds), so a profile recorded with that clock (perf record -k mono)
-// can be cut down to it.
+// The busiest frames of ten minutes of the first yard: how many went over 2 ms, and the ten
+// worst, each with what it cost and when it ran on the monotonic clock (seconds), so a profile
+// recorded with that clock (perf record -k mono) can be cut down to it.
 void BM_BusiestFrameOfTenMinutes(benchmark::State& state) {
+    struct Busy {
+        double cpu = 0, start = 0, end = 0;
+        int frame = -1;
+    };
+    constexpr std::size_t kShown = 10;
+    constexpr double kOverMs = 2.0;
     for (auto _ : state) {
         engine::Settings::UseMemory();
         Game game(FirstYard(), static_cast<std::uint64_t>(state.range(0)));
-        double worst = -1.0, worstStart = 0.0, worstEnd = 0.0;
-        int worstFrame = -1;
+        std::vector<Busy> worst;
+        int over = 0;
         for (int i = 0; i < 10 * kFramesPerMinute; ++i) {
             timespec t0{}, t1{};
             clock_gettime(CLOCK_MONOTONIC, &t0);
@@ -232,19 +239,31 @@ void BM_BusiestFrameOfTenMinutes(benchmark::State& state) {
             game.scene.RunFrame(kFrame);
             const double spent = engine::ThreadCpuSeconds() - cpu;
             clock_gettime(CLOCK_MONOTONIC, &t1);
-            if (spent <= worst) continue;
-            worst = spent;
-            worstFrame = i;
-            worstStart = static_cast<double>(t0.tv_sec) + static_cast<double>(t0.tv_nsec) * 1e-9;
-            worstEnd = static_cast<double>(t1.tv_sec) + static_cast<double>(t1.tv_nsec) * 1e-9;
+            if (spent * 1000.0 > kOverMs) ++over;
+            if (worst.size() == kShown && spent <= worst.back().cpu) continue;
+            const auto seconds = [](const timespec& t) {
+                return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+            };
+            if (worst.size() == kShown) worst.pop_back();
+            const Busy busy{spent, seconds(t0), seconds(t1), i};
+            worst.insert(std::upper_bound(worst.begin(), worst.end(), busy,
+                                          [](const Busy& a, const Busy& b) { return a.cpu > b.cpu; }),
+                         busy);
         }
-        state.counters["frame"] = worstFrame;
-        state.counters["cpu ms"] = worst * 1000.0;
-        std::printf("busiest frame %d: %.3f ms CPU, monotonic %.6f to %.6f\n", worstFrame, worst * 1000.0,
-                    worstStart, worstEnd);
+        for (const Busy& b : worst)
+            std::printf("busy frame %d: %.3f ms CPU, monotonic %.6f to %.6f\n", b.frame, b.cpu * 1000.0,
+                        b.start, b.end);
+        state.counters["frame"] = worst.empty() ? -1 : worst.front().frame;
+        state.counters["cpu ms"] = worst.empty() ? 0 : worst.front().cpu * 1000.0;
+        state.counters["frames over 2 ms"] = over;
     }
 }
-BENCHMARK(BM_BusiestFrameOfTenMinutes)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BusiestFrameOfTenMinutes)
+    ->ArgName("seed")
+    ->Arg(7)
+    ->Arg(11)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // An hour of play: its first and last ten minutes, and how much faster than real time it ran.
 void BM_Hour(benchmark::State& state) {
