@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -151,7 +153,8 @@ TEST(LevelFiles, TextTooLargeTooDeepOrBeyondWhatTheRecordKeepsIsRefusedByName) {
     EXPECT_TRUE(Parse(Replace(kYard, "SmallBridge", std::string(256, 'z'))).ok());
 
     // A huge file in a folder is refused by its size before it is read.
-    const auto dir = std::filesystem::temp_directory_path() / "scrapyard-levels-huge";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("scrapyard-levels-huge-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "01-a.json") << kYard;
@@ -228,7 +231,8 @@ TEST(LevelFiles, LevelsOfOneSetHaveNamesAndBridgesOfTheirOwn) {
 }
 
 TEST(LevelFiles, AFolderIsPlayedInTheOrderOfItsFileNames) {
-    const auto dir = std::filesystem::temp_directory_path() / "scrapyard-levels-order";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("scrapyard-levels-order-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     EXPECT_NE(content::ReadLevelFolder(dir).error.find("no level files"), std::string::npos);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +19,9 @@ CommandLine Parse(std::initializer_list<const char*> words) {
 }
 
 std::filesystem::path FreshDir(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("scrapyard-app-" + std::string(name));
+    // The process id keeps two test runs at once (two checkouts, say) out of each other's folders.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("scrapyard-app-" + std::to_string(::getpid()) + "-" + std::string(name));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
