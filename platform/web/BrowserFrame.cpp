@@ -41,8 +41,8 @@ EM_ASYNC_JS(void, scrapyard_yield, (), {
     const free = Module["scrapyardWhenFree"] ||
         (() => new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true})));
     while (held()) await free();
+    const channel = Module["scrapyardYieldChannel"] || (Module["scrapyardYieldChannel"] = new MessageChannel());
     await new Promise(resolve => {
-        const channel = new MessageChannel();
         channel.port1.onmessage = () => resolve();
         channel.port2.postMessage(0);
     });
