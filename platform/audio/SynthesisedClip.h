@@ -14,8 +14,9 @@ namespace engine {
 class SynthesisedClip : public Component {
     ENGINE_COMPONENT(SynthesisedClip)
 public:
-    // Voice-samples a frame: about a third of a millisecond on a desktop, the whole music within
-    // about 85 frames.
+    // Voice-samples a frame, for all the clips together (one clip a frame, in turn): about a
+    // millisecond on a desktop; the music is whole within about 85 frames, the yard's air soon
+    // after. Every clip stepping in every frame doubled the cost of each of the first frames.
     static constexpr std::size_t kBudget = 100000;
 
     void Begin(std::unique_ptr<SynthJob> job) { job_ = std::move(job); }
