@@ -59,6 +59,7 @@ protected:
         BuildYard();
     }
     void TearDown() override {
+        Renderer::mergeSmallMeshes = true;
         if (renderer) renderer->ReleaseGpu();
         window.reset();
         Screen::SetSize(1080, 1920);
@@ -145,10 +146,12 @@ TEST_F(RenderTest, ObjectsUnderAScreenCanvasDrawInPixelsInFrontOfTheWorld) {
     coin->setLocalScale(Vector3::one() * (30.0f / hud->lossyScale().x));
     Draw();
     EXPECT_TRUE(Greenish(At(boxOnScreen))) << "over the red box: " << At(boxOnScreen);
-    // Drawn once, on the canvas, and not in the world as well: the world has the ground and the box.
+    // Drawn once, on the canvas, and not in the world as well: the world has the ground and the
+    // box, merged into one draw.
     const auto& drawn = renderer->lastFrame();
     EXPECT_EQ(drawn.canvasDraws, 1);
-    EXPECT_EQ(drawn.meshDraws - drawn.shadows - drawn.canvasDraws, 2);
+    EXPECT_EQ(drawn.meshDraws - drawn.shadows - drawn.canvasDraws, 1);
+    EXPECT_EQ(drawn.merged, 2);
 }
 
 TEST_F(RenderTest, MeshesGoUpOnceAndAgainOnlyWhenMelted) {
@@ -168,8 +171,9 @@ TEST_F(RenderTest, MeshesGoUpOnceAndAgainOnlyWhenMelted) {
 
 // A mesh built again alike, or a deformer's copy not yet crushed, is drawn with the first one in
 // one instanced draw, each in its own colour; crushing the copy parts them, and undoing it joins
-// them again.
+// them again. (Merging small meshes would put them all in one draw anyway.)
 TEST_F(RenderTest, MeshesOfTheSameShapeShareADrawUntilOneIsCrushed) {
+    Renderer::mergeSmallMeshes = false;
     engine::Node* twin = Solid("twin", Shapes::Box({2, 2, 2}), Color::blue(), {3, 1, 0});
     auto* melt = twin->AddComponent<MeltDeformer>();
     melt->TakeUpMesh(true);
@@ -189,6 +193,44 @@ TEST_F(RenderTest, MeshesOfTheSameShapeShareADrawUntilOneIsCrushed) {
     melt->setAmount(0);
     EXPECT_EQ(draws(), together);
     EXPECT_TRUE(Bluish(Seen({3, 1.9f, 0.9f}))) << Seen({3, 1.9f, 0.9f});
+}
+
+// Small meshes of any shape drawn alike share a draw, more than one block of objects of them
+// too; mirrored and unlit ones get draws of their own and big shared ones stay instanced. The
+// frame is the same, pixel for pixel, as when each mesh is drawn on its own.
+TEST_F(RenderTest, SmallMeshesShareMergedDrawsThatLookTheSameAsDrawingThemOneByOne) {
+    const float sizes[] = {0.2f, 0.25f, 0.3f};
+    for (int i = 0; i < 300; ++i) {
+        const float s = sizes[i % 3];
+        const Vector3 at{-3.6f + 0.25f * static_cast<float>(i % 30), s * 0.5f,
+                         -2.0f + 0.5f * static_cast<float>(i / 30)};
+        const float t = static_cast<float>(i) / 300.0f;
+        Solid("bit", Shapes::Box({s, s, s}), Color(t, 1.0f - t, 0.5f), at);
+    }
+    Solid("mirrored", Shapes::Box({2, 2, 2}), Color::green(), {-3, 1, 1})->setLocalScale({-1, 1, 1});
+    Solid("unlit", Shapes::Box({1, 1, 1}), Color(1, 1, 0), {3, 0.5f, 1}, ShaderKind::Unlit);
+    for (float x : {-2.5f, 2.5f}) Solid("ball", Shapes::Sphere(0.8f, 24, 24), Color::blue(), {x, 0.8f, -2});
+    const auto frame = [&](bool merging, std::vector<std::uint8_t>& out) {
+        Renderer::mergeSmallMeshes = merging;
+        Draw();
+        out = pixels;
+        const auto& drawn = renderer->lastFrame();
+        EXPECT_EQ(drawn.culled, 0) << "everything is in sight";
+        return drawn.meshDraws - 1 - drawn.canvasDraws; // one draw is all the blob shadows
+    };
+    std::vector<std::uint8_t> merged, apart;
+    const int mergedDraws = frame(true, merged);
+    EXPECT_EQ(renderer->lastFrame().merged, 304) << "all but the balls";
+    const int apartDraws = frame(false, apart);
+    EXPECT_EQ(renderer->lastFrame().merged, 0);
+    // Apart: the ground, the box, three sizes of bits, the mirrored box, the unlit one, the balls.
+    EXPECT_EQ(apartDraws, 8);
+    // Merged: the ground, the box and the bits in two or three blocks, as many as the driver's
+    // blocks need; the mirrored box, the unlit one, the balls.
+    EXPECT_GE(mergedDraws, 5);
+    EXPECT_LE(mergedDraws, 6);
+    EXPECT_TRUE(merged == apart) << "merging changed the picture";
+    EXPECT_TRUE(Greenish(Seen({-3, 1, 0}))) << Seen({-3, 1, 0});
 }
 
 TEST_F(RenderTest, ACaptureAskedForDuringTheFrameIsWrittenAsPng) {
