@@ -195,6 +195,28 @@ TEST_F(RenderTest, MeshesOfTheSameShapeShareADrawUntilOneIsCrushed) {
     EXPECT_TRUE(Bluish(Seen({3, 1.9f, 0.9f}))) << Seen({3, 1.9f, 0.9f});
 }
 
+// What the camera cannot see is left out before anything is batched: a box beside the view,
+// behind the camera or past the far plane is not drawn, one reaching into sight is.
+TEST_F(RenderTest, ObjectsOutOfSightAreNotDrawn) {
+    engine::Node* other = Solid("other", Shapes::Box({2, 2, 2}), Color::blue(), {0, 1, 0});
+    struct Case {
+        Vector3 at;
+        int culled;
+    };
+    for (const Case& c :
+         {Case{{40, 1, 0}, 1}, Case{{0, 1, -20}, 1}, Case{{0, 1, 2000}, 1}, Case{{0, 1, 3}, 0}}) {
+        other->setPosition(c.at);
+        Draw();
+        EXPECT_EQ(renderer->lastFrame().culled, c.culled) << c.at;
+    }
+    // Stretched from x = 3 to 33: only its near end shows, at the edge of the view.
+    other->setPosition({18, 1, 0});
+    other->setLocalScale({15, 1, 1});
+    Draw();
+    EXPECT_EQ(renderer->lastFrame().culled, 0);
+    EXPECT_TRUE(Bluish(Seen({3.2f, 1, -1}))) << Seen({3.2f, 1, -1});
+}
+
 // Small meshes of any shape drawn alike share a draw, more than one block of objects of them
 // too; mirrored and unlit ones get draws of their own and big shared ones stay instanced. The
 // frame is the same, pixel for pixel, as when each mesh is drawn on its own.
