@@ -30,9 +30,12 @@ constexpr float kShadowReach = 8.0f;
 constexpr float kShadowSpread = 1.5f;
 // Meshes this small are copied into the frame's merged draw rather than drawn on their own; up
 // to the larger size when nothing else this frame shares the mesh (a crushed car). Bigger ones
-// shared by several objects are cheaper instanced than copied.
+// shared by several objects, and any mesh shown many times over, are cheaper instanced: on a
+// software rasteriser a vertex that finds its object in the block costs more than one whose
+// instance attributes are fetched for it.
 constexpr std::size_t kMergeVertices = 256;
 constexpr std::size_t kMergeLoneVertices = 2048;
+constexpr int kMergeInstances = 8;
 constexpr int kMostSlots = 256;
 
 // How many objects one merged draw's block holds: what the driver allows, asked once (the frame
@@ -427,7 +430,7 @@ void RenderPasses::Group(std::vector<DrawItem>& items, std::vector<DrawBatch>& o
 
 bool RenderPasses::Merges(const DrawBatch& shape) const {
     const std::size_t vertices = shape.mesh->vertices ? shape.mesh->vertices->size() : kMergeLoneVertices + 1;
-    return merging && shape.count <= slotsPerDraw_ &&
+    return merging && shape.count <= std::min(kMergeInstances, slotsPerDraw_) &&
            (vertices <= kMergeVertices || (shape.count == 1 && vertices <= kMergeLoneVertices));
 }
 

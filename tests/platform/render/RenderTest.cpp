@@ -218,15 +218,15 @@ TEST_F(RenderTest, ObjectsOutOfSightAreNotDrawn) {
 }
 
 // Small meshes of any shape drawn alike share a draw, more than one block of objects of them
-// too; mirrored and unlit ones get draws of their own and big shared ones stay instanced. The
-// frame is the same, pixel for pixel, as when each mesh is drawn on its own.
+// too; mirrored and unlit ones get draws of their own, and big ones stay instanced. The frame
+// is the same, pixel for pixel, as when each mesh is drawn on its own.
 TEST_F(RenderTest, SmallMeshesShareMergedDrawsThatLookTheSameAsDrawingThemOneByOne) {
-    const float sizes[] = {0.2f, 0.25f, 0.3f};
-    for (int i = 0; i < 300; ++i) {
-        const float s = sizes[i % 3];
-        const Vector3 at{-3.6f + 0.25f * static_cast<float>(i % 30), s * 0.5f,
-                         -2.0f + 0.5f * static_cast<float>(i / 30)};
-        const float t = static_cast<float>(i) / 300.0f;
+    // Forty sizes of bits, seven of each: 280 objects, more than one block holds.
+    for (int i = 0; i < 280; ++i) {
+        const float s = 0.15f + 0.005f * static_cast<float>(i % 40);
+        const Vector3 at{-3.6f + 0.25f * static_cast<float>(i % 28), s * 0.5f,
+                         -2.0f + 0.5f * static_cast<float>(i / 28)};
+        const float t = static_cast<float>(i) / 280.0f;
         Solid("bit", Shapes::Box({s, s, s}), Color(t, 1.0f - t, 0.5f), at);
     }
     Solid("mirrored", Shapes::Box({2, 2, 2}), Color::green(), {-3, 1, 1})->setLocalScale({-1, 1, 1});
@@ -242,11 +242,11 @@ TEST_F(RenderTest, SmallMeshesShareMergedDrawsThatLookTheSameAsDrawingThemOneByO
     };
     std::vector<std::uint8_t> merged, apart;
     const int mergedDraws = frame(true, merged);
-    EXPECT_EQ(renderer->lastFrame().merged, 304) << "all but the balls";
+    EXPECT_EQ(renderer->lastFrame().merged, 284) << "all but the balls";
     const int apartDraws = frame(false, apart);
     EXPECT_EQ(renderer->lastFrame().merged, 0);
-    // Apart: the ground, the box, three sizes of bits, the mirrored box, the unlit one, the balls.
-    EXPECT_EQ(apartDraws, 8);
+    // Apart: the ground, the box, forty sizes of bits, the mirrored box, the unlit one, the balls.
+    EXPECT_EQ(apartDraws, 45);
     // Merged: the ground, the box and the bits in two or three blocks, as many as the driver's
     // blocks need; the mirrored box, the unlit one, the balls.
     EXPECT_GE(mergedDraws, 5);
