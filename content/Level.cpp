@@ -3,6 +3,7 @@
 #include "content/Layers.h"
 #include "content/LevelFile.h"
 #include "content/MachineBuild.h"
+#include "content/MadeYards.h"
 #include "content/Palette.h"
 #include "content/Surroundings.h"
 #include "content/WorldParts.h"
@@ -13,6 +14,7 @@
 #include "foundation/LevelInit.h"
 #include "foundation/LevelMap.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Log.h"
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,34 +196,69 @@ LevelMap::Ferry AddFerry(Node& level, const LevelFerry& f) {
     return plan;
 }
 
-// Spawn targets lie flat under one parent: every active node below it becomes a car.
-void AddTargets(Node& parent, const LevelData& l) {
-    engine::Scene& scene = parent.scene();
-    // Which side of each bridge every spot lies on: reached from the start with that bridge
-    // closed, every other one open and every raft usable.
-    std::vector<WalkMap> sides(std::min<std::size_t>(l.bridges.size(), WalkMap::kMaxBridges));
-    for (std::size_t k = 0; k < sides.size(); ++k) {
-        FillWalkMap(l, sides[k]);
-        WalkMap::Passage without;
-        without.openBridges = ~(std::uint32_t{1} << k);
-        sides[k].Flood({0, 0}, without);
-    }
-    int id = 0;
-    for (std::size_t g = 0; g < l.cars.size(); ++g) {
-        const LevelCarGroup& group = l.cars[g];
-        for (const LevelCarGroup::Spot& spot : CarSpots(group, static_cast<int>(g))) {
-            Node* t = scene.CreateNode("Target" + std::to_string(id++), &parent);
-            t->setPosition(At(spot.at));
-            t->setRotation(Quaternion::Euler(0, spot.yaw, 0));
-            t->setTag(group.kind);
-            auto* worth = t->AddComponent<CarWorth>();
-            worth->coinCount = group.coinCount;
-            worth->partCount = group.partCount;
-            worth->maxAmount = group.maxAmount;
-            for (std::size_t k = 0; k < sides.size(); ++k)
-                if (sides[k].Reached(spot.at, 1.5f)) worth->nearOf |= std::uint32_t{1} << k;
+// Which side of each bridge a spot lies on: reached from the start with that bridge closed, every
+// other one open and every raft usable. One map a bridge, each flooded a slice a call.
+class BridgeSides {
+public:
+    explicit BridgeSides(const LevelData& l) : l_(l) {}
+    // True once every side is known.
+    bool Continue(int cells) {
+        const std::size_t count = std::min<std::size_t>(l_.bridges.size(), WalkMap::kMaxBridges);
+        if (!filled_) {
+            // Every bridge's map is the same layout; only what is let through differs.
+            sides_.resize(count);
+            if (count > 0) FillWalkMap(l_, sides_.front());
+            for (std::size_t k = 1; k < count; ++k) sides_[k] = sides_.front();
+            filled_ = true;
+            return count == 0;
         }
+        if (next_ == count) return true;
+        WalkMap& side = sides_[next_];
+        if (!begun_) {
+            WalkMap::Passage without;
+            without.openBridges = ~(std::uint32_t{1} << next_);
+            side.BeginFlood({0, 0}, without);
+            begun_ = true;
+        }
+        if (side.ContinueFlood(cells)) {
+            begun_ = false;
+            ++next_;
+        }
+        return next_ == count;
     }
+    std::uint32_t NearOf(Vector2 at) const {
+        std::uint32_t near = 0;
+        for (std::size_t k = 0; k < sides_.size(); ++k)
+            if (sides_[k].Reached(at, 1.5f)) near |= std::uint32_t{1} << k;
+        return near;
+    }
+
+private:
+    const LevelData& l_;
+    std::vector<WalkMap> sides_;
+    bool filled_ = false;
+    std::size_t next_ = 0;
+    bool begun_ = false;
+};
+
+// Spawn targets lie flat under one parent: every active node below it becomes a car. Made a group
+// of cars a call, from `group`; true once the last group is made.
+bool AddTargets(Node& parent, const LevelData& l, const BridgeSides& sides, std::size_t& group, int& id) {
+    engine::Scene& scene = parent.scene();
+    if (group >= l.cars.size()) return true;
+    const LevelCarGroup& g = l.cars[group];
+    for (const LevelCarGroup::Spot& spot : CarSpots(g, static_cast<int>(group))) {
+        Node* t = scene.CreateNode("Target" + std::to_string(id++), &parent);
+        t->setPosition(At(spot.at));
+        t->setRotation(Quaternion::Euler(0, spot.yaw, 0));
+        t->setTag(g.kind);
+        auto* worth = t->AddComponent<CarWorth>();
+        worth->coinCount = g.coinCount;
+        worth->partCount = g.partCount;
+        worth->maxAmount = g.maxAmount;
+        worth->nearOf = sides.NearOf(spot.at);
+    }
+    return ++group >= l.cars.size();
 }
 
 void AddCameraZone(Node& level, const LevelArea& a) {
@@ -240,57 +279,148 @@ void AddFinish(Node& level, const LevelArea& a, Node& cars) {
     zone->AddComponent<LevelGoal>()->cars = &cars;
 }
 
-void BuildLevel(Node& level, const std::shared_ptr<const LevelData>& data, const HudNodes& hud) {
-    const LevelData& l = *data;
-    engine::Scene& scene = level.scene();
-    AddSurroundings(level, l);
-    for (std::size_t i = 0; i < l.grounds.size(); ++i) {
-        const LevelArea& g = l.grounds[i];
-        AddGround(level, g.name.empty() ? "Ground" + std::to_string(i) : g.name, At(g.center), g.size);
+// A level laid out a piece a call, always in the same order, so that a copy built over several
+// frames is the copy built at once; each piece is a part of the level (a fence, a bridge, a group of
+// cars), a slice of a flood or a few shapes of the surroundings.
+class LevelBuild {
+public:
+    LevelBuild(Node& level, std::shared_ptr<const LevelData> data, const HudNodes& hud)
+        : level_(level), data_(std::move(data)), hud_(hud), sides_(*data_) {
+        const LevelData& layout = *data_;
+        Add([this] {
+            if (!surroundings_) surroundings_ = std::make_unique<SurroundingsBuild>(level_, *data_);
+            if (!surroundings_->Continue()) return false;
+            surroundings_.reset();
+            return true;
+        });
+        Add([this] {
+            const LevelData& l = *data_;
+            for (std::size_t i = 0; i < l.grounds.size(); ++i) {
+                const LevelArea& g = l.grounds[i];
+                AddGround(level_, g.name.empty() ? "Ground" + std::to_string(i) : g.name, At(g.center),
+                          g.size);
+            }
+            for (const LevelArea& w : l.waters)
+                AddMesh(level_, "Water", WaterMesh(w.size), At(w.center, -0.6f));
+            AddPad(level_, "StartPad", {0, 0, 0}, {kStartPad, kStartPad}, palette::asphalt);
+            for (const LevelArea& r : l.roads)
+                AddPad(level_, "Road", At(r.center), r.size, palette::asphalt.Shade(1.12f));
+            return true;
+        });
+        Add([this] {
+            AddMachinery(level_, *data_, hud_);
+            return true;
+        });
+        for (const LevelFence& f : layout.fences)
+            Add([this, &f] {
+                std::vector<Vector3> points;
+                for (Vector2 p : f.points) points.push_back(At(p));
+                AddFenceWall(level_, f.name, points, f.closed, f.visible);
+                return true;
+            });
+        Add([this] {
+            plan_ = level_.AddComponent<LevelMap>();
+            delivery_ = level_.AddComponent<CarDelivery>();
+            return true;
+        });
+        for (const LevelBridge& b : layout.bridges)
+            Add([this, &b] {
+                plan_->bridges.emplace_back(AddBridge(level_, b));
+                // Kept in the level file's order, which numbers the spots' sides.
+                const Node* zone = level_.Find(b.zone);
+                delivery_->bridges.emplace_back(zone ? zone->GetComponent<CreateBridge>() : nullptr);
+                return true;
+            });
+        for (const LevelFerry& f : layout.ferries)
+            Add([this, &f] {
+                plan_->ferries.push_back(AddFerry(level_, f));
+                return true;
+            });
+        Add([this] {
+            plan_->fill = [data = data_](WalkMap& map) { FillWalkMap(*data, map); };
+            for (const LevelArea& c : data_->cameraZones) AddCameraZone(level_, c);
+            targets_ = level_.scene().CreateNode("Targets", &level_);
+            return true;
+        });
+        Add([this] { return sides_.Continue(kBuildFloodCells); });
+        Add([this] { return AddTargets(*targets_, *data_, sides_, group_, targetId_); });
+        Add([this] {
+            engine::Scene& scene = level_.scene();
+            Node* cars = scene.CreateNode("Cars", &level_);
+            AddFinish(level_, data_->finish, *cars);
+            auto* init = level_.AddComponent<LevelInit>();
+            init->targetParent = targets_;
+            init->carCollect = cars;
+            init->onSpawned = &CarWorth::Apply;
+            delivery_->spawner = init;
+            delivery_->player = FindAnywhere(scene, NameManager::Player);
+            // Laid out where it will come to rest, then lowered.
+            level_.setLocalPosition(level_.localPosition() + Vector3{0, kArrivalDepth, 0});
+            return true;
+        });
     }
-    for (const LevelArea& w : l.waters) AddMesh(level, "Water", WaterMesh(w.size), At(w.center, -0.6f));
-    AddPad(level, "StartPad", {0, 0, 0}, {kStartPad, kStartPad}, palette::asphalt);
-    for (const LevelArea& r : l.roads)
-        AddPad(level, "Road", At(r.center), r.size, palette::asphalt.Shade(1.12f));
-    AddMachinery(level, l, hud);
-    for (const LevelFence& f : l.fences) {
-        std::vector<Vector3> points;
-        for (Vector2 p : f.points) points.push_back(At(p));
-        AddFenceWall(level, f.name, points, f.closed, f.visible);
-    }
-    auto* plan = level.AddComponent<LevelMap>();
-    auto* delivery = level.AddComponent<CarDelivery>();
-    for (const LevelBridge& b : l.bridges) {
-        Node* bridge = AddBridge(level, b);
-        plan->bridges.emplace_back(bridge);
-        // Kept in the level file's order, which numbers the spots' sides.
-        const Node* zone = level.Find(b.zone);
-        delivery->bridges.emplace_back(zone ? zone->GetComponent<CreateBridge>() : nullptr);
-    }
-    for (const LevelFerry& f : l.ferries) plan->ferries.push_back(AddFerry(level, f));
-    plan->fill = [data](WalkMap& map) { FillWalkMap(*data, map); };
-    for (const LevelArea& c : l.cameraZones) AddCameraZone(level, c);
 
-    Node* targets = scene.CreateNode("Targets", &level);
-    AddTargets(*targets, l);
-    Node* cars = scene.CreateNode("Cars", &level);
-    AddFinish(level, l.finish, *cars);
-    auto* init = level.AddComponent<LevelInit>();
-    init->targetParent = targets;
-    init->carCollect = cars;
-    init->onSpawned = &CarWorth::Apply;
-    delivery->spawner = init;
-    delivery->player = FindAnywhere(scene, NameManager::Player);
+    // Builds the next piece; true once the level is whole.
+    bool Continue() {
+        if (next_ < pieces_.size() && pieces_[next_]()) ++next_;
+        return next_ == pieces_.size();
+    }
+
+private:
+    void Add(std::function<bool()> piece) { pieces_.push_back(std::move(piece)); }
+
+    Node& level_;
+    std::shared_ptr<const LevelData> data_;
+    HudNodes hud_;
+    std::vector<std::function<bool()>> pieces_;
+    std::size_t next_ = 0;
+    std::unique_ptr<SurroundingsBuild> surroundings_;
+    LevelMap* plan_ = nullptr;
+    CarDelivery* delivery_ = nullptr;
+    Node* targets_ = nullptr;
+    BridgeSides sides_;
+    std::size_t group_ = 0;
+    int targetId_ = 0;
+};
+
+engine::Template::Job BuildInPieces(Node& root, std::shared_ptr<const LevelData> data, const HudNodes& hud) {
+    auto build = std::make_shared<LevelBuild>(root, std::move(data), hud);
+    return [build] { return build->Continue(); };
 }
 
 } // namespace
 
 engine::Template LevelTemplate(std::shared_ptr<const LevelData> data, const HudNodes& hud) {
-    const std::string name = data->name;
-    return engine::Template(name, [data = std::move(data), hud](Node& root) {
-        // Laid out where it will come to rest, then lowered.
-        BuildLevel(root, data, hud);
-        root.setLocalPosition(root.localPosition() + Vector3{0, kArrivalDepth, 0});
+    std::string name = data->name;
+    return engine::Template::InPieces(std::move(name), [data = std::move(data), hud](Node& root) {
+        return BuildInPieces(root, data, hud);
+    });
+}
+
+engine::Template MadeLevelTemplate(int number, const HudNodes& hud, engine::Template fallback) {
+    return engine::Template::InPieces(MadeYardName(number), [number, hud, fallback](Node& root) {
+        // The yard is made first, its checks a slice at a time, then built like any other.
+        struct Making {
+            explicit Making(int n) : yard(n) {}
+            YardMaking yard;
+            engine::Template::Job build;
+        };
+        auto making = std::make_shared<Making>(number);
+        return engine::Template::Job([making, &root, number, hud, fallback] {
+            if (making->build) return making->build();
+            if (!making->yard.Continue(kBuildFloodCells)) return false;
+            const MadeYard& made = making->yard.made();
+            if (made.load.ok()) {
+                making->build = BuildInPieces(root, made.load.levels.front(), hud);
+                return false;
+            }
+            // Should one ever fail the loader's checks (the tests make sure none does), the
+            // fallback yard is played in its place.
+            engine::Log::Error("yard " + std::to_string(number) + " could not be made: " + made.load.error);
+            root.setName(fallback.name());
+            making->build = fallback.Begin(root);
+            return false;
+        });
     });
 }
 

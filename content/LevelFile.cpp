@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -411,12 +413,10 @@ std::vector<Goal> Goals(const LevelData& l, const std::vector<std::string>& mach
     return goals;
 }
 
-// Every goal is reached from the start with every bridge open; when one is not, the fence whose
-// removal would let the loader through is named.
-bool CheckRoute(const LevelData& l, const std::vector<std::string>& machinePaths, Reader& r) {
-    WalkMap map;
-    FillWalkMap(l, map);
-    map.Flood({0, 0}, {});
+// Every goal is reached from the start with every bridge open, on `map` flooded so; when one is
+// not, the fence whose removal would let the loader through is named.
+bool CheckRoute(const LevelData& l, const std::vector<std::string>& machinePaths, const WalkMap& map,
+                Reader& r) {
     for (const Goal& goal : Goals(l, machinePaths)) {
         if (map.Reached(goal.at, 1.5f)) continue;
         for (std::size_t f = 0; f < l.fences.size(); ++f) {
@@ -434,6 +434,13 @@ bool CheckRoute(const LevelData& l, const std::vector<std::string>& machinePaths
     return true;
 }
 
+// The map the route is checked on, its flood begun from the start.
+void BeginRoute(const LevelData& l, WalkMap& map) {
+    FillWalkMap(l, map);
+    map.BeginFlood({0, 0}, {});
+}
+
+// Every check but the route's, which needs the walk map flooded.
 bool CheckLevel(const LevelData& l, const std::vector<std::string>& machinePaths, Reader& r) {
     // Only the recycler earns: a yard without one can be crossed only where crossing is free.
     if (!l.Machine(MachineKind::Recycler))
@@ -457,8 +464,7 @@ bool CheckLevel(const LevelData& l, const std::vector<std::string>& machinePaths
     return unique(
                l.bridges, [](const LevelBridge& b) { return b.zone; }, "bridges") &&
            unique(
-               l.ferries, [](const LevelFerry& f) { return f.name; }, "ferries") &&
-           CheckRoute(l, machinePaths, r);
+               l.ferries, [](const LevelFerry& f) { return f.name; }, "ferries");
 }
 
 std::string TooLarge(std::uintmax_t bytes) {
@@ -477,7 +483,9 @@ std::string LineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
+// Reads and checks all but the route, which the caller checks on the map it floods.
+std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error,
+                                      std::vector<std::string>& machinePaths) {
     if (in.text.size() > kMaxLevelFileBytes) {
         error = in.file + ": " + TooLarge(in.text.size());
         return nullptr;
@@ -496,7 +504,7 @@ std::shared_ptr<LevelData> ParseLevel(const LevelText& in, std::string& error) {
     std::vector<std::string_view> members{"name",    "grounds", "waters", "roads",       "machines", "cars",
                                           "bridges", "ferries", "fences", "cameraZones", "finish"};
     for (const MachineKindRow& kind : MachineKinds()) members.emplace_back(kind.name);
-    std::vector<std::string> machinePaths;
+    machinePaths.clear();
     const bool good =
         r.Object(doc, "", members) && r.Text(doc, "", "name", l->name) &&
         r.List(doc, "", "grounds", l->grounds, true, 16,
@@ -626,6 +634,38 @@ void FillWalkMap(const LevelData& l, WalkMap& map, int skipFence) {
             BlockBuilding(map, kind.model(), m.building, m.yaw);
 }
 
+LevelCheck::LevelCheck(LevelText text) : text_(std::move(text)) {}
+
+LevelCheck::~LevelCheck() = default;
+
+bool LevelCheck::Continue(int cells) {
+    switch (stage_) {
+    case Stage::Read:
+        level_ = ParseLevel(text_, load_.error, machinePaths_);
+        stage_ = level_ ? Stage::Fill : Stage::Done;
+        return stage_ == Stage::Done;
+    case Stage::Fill:
+        map_ = std::make_unique<WalkMap>();
+        BeginRoute(*level_, *map_);
+        stage_ = Stage::Flood;
+        return false;
+    case Stage::Flood: {
+        if (!map_->ContinueFlood(cells)) return false;
+        Reader r;
+        if (CheckRoute(*level_, machinePaths_, *map_, r))
+            load_.levels.push_back(std::move(level_));
+        else
+            load_.error = text_.file + ": " + r.error;
+        map_.reset();
+        stage_ = Stage::Done;
+        return true;
+    }
+    case Stage::Done:
+        return true;
+    }
+    return true;
+}
+
 LevelLoad ParseLevels(const std::vector<LevelText>& texts) {
     LevelLoad load;
     if (texts.empty()) {
@@ -633,8 +673,11 @@ LevelLoad ParseLevels(const std::vector<LevelText>& texts) {
         return load;
     }
     for (const LevelText& t : texts) {
-        std::shared_ptr<LevelData> level = ParseLevel(t, load.error);
-        if (!level) return {{}, load.error};
+        LevelCheck check(t);
+        while (!check.Continue(std::numeric_limits<int>::max())) {
+        }
+        if (!check.load().ok()) return {{}, check.load().error};
+        std::shared_ptr<const LevelData> level = check.load().levels.front();
         for (const auto& earlier : load.levels) {
             if (earlier->name == level->name)
                 return {{},

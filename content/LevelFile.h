@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,29 @@ LevelLoad ReadLevelFolder(const std::filesystem::path& dir);
 std::string ReadLevelTexts(const std::filesystem::path& dir, std::vector<LevelText>& texts);
 // Parses and checks the texts as one set of levels, in the order given.
 LevelLoad ParseLevels(const std::vector<LevelText>& texts);
+
+// One text parsed and checked as ParseLevels checks it, a piece a call, for a yard made while the
+// game runs: reading it, laying out its walk map, then the flood that proves its route, at most
+// `cells` cells a call. Continue says when it is done; load() then holds the level or the reason
+// it was refused.
+class LevelCheck {
+public:
+    explicit LevelCheck(LevelText text);
+    ~LevelCheck();
+    LevelCheck(const LevelCheck&) = delete;
+    LevelCheck& operator=(const LevelCheck&) = delete;
+    bool Continue(int cells);
+    const LevelLoad& load() const { return load_; }
+
+private:
+    enum class Stage { Read, Fill, Flood, Done };
+    LevelText text_;
+    Stage stage_ = Stage::Read;
+    std::shared_ptr<LevelData> level_;
+    std::vector<std::string> machinePaths_;
+    std::unique_ptr<WalkMap> map_;
+    LevelLoad load_;
+};
 
 // Where the game looks for its levels when none are named, first match wins: in the browser the
 // preloaded "/content/levels"; "levels" next to the executable (a packaged game),

@@ -5,14 +5,12 @@
 #include "content/LevelFlow.h"
 
 #include "content/Level.h"
-#include "content/MadeYards.h"
 #include "content/Palette.h"
 #include "content/ScreenParts.h"
 
 #include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "foundation/SoundCue.h"
-#include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -148,12 +146,7 @@ void BuildLevelFlow(Node& registry, Node& uiRoot, Node& level, std::vector<engin
     // After the files' yards, yards made from their number, without end. Should one ever fail the
     // loader's checks (the tests make sure none does), the last file's yard is played again.
     const engine::Template fallback = levels.back();
-    manager->madeLevel = [fallback, hud](int number) {
-        const MadeYard made = MakeYard(number);
-        if (made.load.ok()) return LevelTemplate(made.load.levels.front(), hud);
-        engine::Log::Error("yard " + std::to_string(number) + " could not be made: " + made.load.error);
-        return fallback;
-    };
+    manager->madeLevel = [fallback, hud](int number) { return MadeLevelTemplate(number, hud, fallback); };
     manager->levels = std::move(levels);
     manager->levelParent = level.parent();
     manager->currentLevel = &level;

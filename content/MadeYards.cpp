@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,7 +248,7 @@ public:
                 (static_cast<std::uint64_t>(attempt) << 56)) {}
 
     Yard Make(YardLayout layout) {
-        y_.name = "Level" + std::to_string(number_);
+        y_.name = MadeYardName(number_);
         half_ = U(dice_.Range(11, 14) * 2);
         if (layout == YardLayout::Ring) half_ = U(dice_.Range(14, 15) * 2);
         // From the second made yard on, the machinery may stand the other way round.
@@ -622,24 +624,45 @@ YardLayout MadeYardLayout(int number) {
     return static_cast<YardLayout>(order[static_cast<std::size_t>((number - kFirst) % kYardLayouts)]);
 }
 
-MadeYard MakeYard(int number) {
-    MadeYard made;
-    made.layout = MadeYardLayout(number);
-    const std::string file = "made yard " + std::to_string(number);
+std::string MadeYardName(int number) {
+    return "Level" + std::to_string(number);
+}
+
+YardMaking::YardMaking(int number) : number_(number) {
+    made_.layout = MadeYardLayout(number);
+}
+
+YardMaking::~YardMaking() = default;
+
+bool YardMaking::Continue(int cells) {
     // Should a draw ever fail the loader's checks, the next draw from the same number is taken:
     // still the same yard on every machine.
     constexpr int kDraws = 8;
-    for (int attempt = 0; attempt < kDraws; ++attempt) {
-        Maker maker(number, attempt);
-        const Yard yard = maker.Make(made.layout);
-        made.text = Write(yard, "Yard " + std::to_string(number) + ", made from its number (" +
-                                    YardLayoutName(made.layout) + ")");
-        made.earnings = maker.earnings;
-        made.draw = attempt;
-        made.load = ParseLevels({{file, made.text}});
-        if (made.load.ok()) break;
+    if (done_) return true;
+    if (!check_) {
+        Maker maker(number_, made_.draw);
+        const Yard yard = maker.Make(made_.layout);
+        made_.text = Write(yard, "Yard " + std::to_string(number_) + ", made from its number (" +
+                                     YardLayoutName(made_.layout) + ")");
+        made_.earnings = maker.earnings;
+        check_ = std::make_unique<LevelCheck>(LevelText{"made yard " + std::to_string(number_), made_.text});
+        return false;
     }
-    return made;
+    if (!check_->Continue(cells)) return false;
+    made_.load = check_->load();
+    check_.reset();
+    if (made_.load.ok() || made_.draw + 1 == kDraws)
+        done_ = true;
+    else
+        ++made_.draw;
+    return done_;
+}
+
+MadeYard MakeYard(int number) {
+    YardMaking making(number);
+    while (!making.Continue(std::numeric_limits<int>::max())) {
+    }
+    return making.made();
 }
 
 std::shared_ptr<const LevelData> YardData(const LevelSet& files, int number) {

@@ -44,6 +44,27 @@ struct MadeYard {
 // Makes yard `number` (1 and up; the hand-made yards take the first numbers, but any number makes
 // a yard). The file name in messages is "made yard N".
 MadeYard MakeYard(int number);
+// The name yard `number` takes when made.
+std::string MadeYardName(int number);
+
+// The same yard made a piece a call, so that the game can make the next yard over several frames:
+// the drawing and writing, then the loader's checks a piece at a time (LevelCheck, `cells` cells of
+// its flood a call). Continue says when the yard is made; made() is then what MakeYard gives.
+class YardMaking {
+public:
+    explicit YardMaking(int number);
+    ~YardMaking();
+    YardMaking(const YardMaking&) = delete;
+    YardMaking& operator=(const YardMaking&) = delete;
+    bool Continue(int cells);
+    const MadeYard& made() const { return made_; }
+
+private:
+    int number_;
+    MadeYard made_;
+    std::unique_ptr<LevelCheck> check_;
+    bool done_ = false;
+};
 
 // Yard `number` of a game played from `files`: the file's when there are that many, else the yard
 // made from the number; nullptr (with the reason logged as an error) when it cannot be had.

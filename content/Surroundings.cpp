@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,60 +122,101 @@ void AddProp(engine::MeshBuilder& b, Scatter& r, Vector3 at) {
 
 } // namespace
 
-void AddSurroundings(engine::Node& level, const LevelData& l) {
-    const Box2 yard = YardBounds(l);
-    const Box2 world{yard.x0 - kMargin, yard.z0 - kMargin, yard.x1 + kMargin, yard.z1 + kAhead};
+struct SurroundingsBuild::State {
+    Box2 yard, world, keepOut;
     std::vector<Box2> waters;
-    for (const LevelArea& w : l.waters) waters.push_back(RunOn(w, yard, world));
-    const auto wet = [&waters](float x, float z) {
-        return std::any_of(waters.begin(), waters.end(), [&](const Box2& w) { return w.Contains(x, z); });
-    };
-
     engine::MeshBuilder b;
-    // The meadow, cut round the water: a grid on every water's edges, each dry cell one plane.
-    std::vector<float> xs{world.x0, world.x1}, zs{world.z0, world.z1};
-    for (const Box2& w : waters) {
-        for (float x : {w.x0, w.x1})
-            if (x > world.x0 && x < world.x1) xs.push_back(x);
-        for (float z : {w.z0, w.z1})
-            if (z > world.z0 && z < world.z1) zs.push_back(z);
+    Scatter r;
+    explicit State(const std::string& seed) : r(seed) {}
+    bool Wet(float x, float z) const {
+        return std::any_of(waters.begin(), waters.end(), [&](const Box2& w) { return w.Contains(x, z); });
     }
-    std::sort(xs.begin(), xs.end());
-    std::sort(zs.begin(), zs.end());
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-        for (std::size_t k = 0; k + 1 < zs.size(); ++k) {
-            const float w = xs[i + 1] - xs[i], d = zs[k + 1] - zs[k];
-            const Vector3 middle{(xs[i] + xs[i + 1]) * 0.5f, kMeadowHeight, (zs[k] + zs[k + 1]) * 0.5f};
-            if (w < 0.01f || d < 0.01f) continue;
-            const bool water = wet(middle.x, middle.z);
-            b.Add(Shapes::Plane({w, d}, water ? palette::water : kMeadow),
-                  Placement{
-                      water ? Vector3{middle.x, kWaterHeight - 0.02f, middle.z} : middle, {}, {1, 1, 1}, {}});
-        }
+};
 
-    // Hills and props on the meadow, clear of the fences and of the water.
-    Scatter r(l.name);
-    const Box2 keepOut{yard.x0 - 4, yard.z0 - 4, yard.x1 + 4, yard.z1 + 4};
+SurroundingsBuild::SurroundingsBuild(engine::Node& level, const LevelData& l)
+    : level_(level), state_(std::make_unique<State>(l.name)) {
+    State& s = *state_;
+    s.yard = YardBounds(l);
+    s.world = {s.yard.x0 - kMargin, s.yard.z0 - kMargin, s.yard.x1 + kMargin, s.yard.z1 + kAhead};
+    for (const LevelArea& w : l.waters) s.waters.push_back(RunOn(w, s.yard, s.world));
+    s.keepOut = {s.yard.x0 - 4, s.yard.z0 - 4, s.yard.x1 + 4, s.yard.z1 + 4};
+}
+
+SurroundingsBuild::~SurroundingsBuild() = default;
+
+namespace {
+constexpr int kHills = 14;
+constexpr int kProps = 60;
+// Hills and props laid by one call: each is a faceted shape or a few, and all of them at once made
+// the frame that built a yard the slowest of its minutes.
+constexpr int kShapesPerCall = 8;
+} // namespace
+
+bool SurroundingsBuild::Continue() {
+    State& s = *state_;
+    engine::MeshBuilder& b = s.b;
+    const Box2& world = s.world;
+    if (laid_ == 0) {
+        // The meadow, cut round the water: a grid on every water's edges, each dry cell one plane.
+        std::vector<float> xs{world.x0, world.x1}, zs{world.z0, world.z1};
+        for (const Box2& w : s.waters) {
+            for (float x : {w.x0, w.x1})
+                if (x > world.x0 && x < world.x1) xs.push_back(x);
+            for (float z : {w.z0, w.z1})
+                if (z > world.z0 && z < world.z1) zs.push_back(z);
+        }
+        std::sort(xs.begin(), xs.end());
+        std::sort(zs.begin(), zs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            for (std::size_t k = 0; k + 1 < zs.size(); ++k) {
+                const float w = xs[i + 1] - xs[i], d = zs[k + 1] - zs[k];
+                const Vector3 middle{(xs[i] + xs[i + 1]) * 0.5f, kMeadowHeight, (zs[k] + zs[k + 1]) * 0.5f};
+                if (w < 0.01f || d < 0.01f) continue;
+                const bool water = s.Wet(middle.x, middle.z);
+                b.Add(Shapes::Plane({w, d}, water ? palette::water : kMeadow),
+                      Placement{water ? Vector3{middle.x, kWaterHeight - 0.02f, middle.z} : middle,
+                                {},
+                                {1, 1, 1},
+                                {}});
+            }
+        laid_ = 1;
+        return false;
+    }
+    // Hills and props on the meadow, clear of the fences and of the water, in the order the
+    // surroundings' own generator places them.
+    Scatter& r = s.r;
     auto place = [&](float clearance, auto&& add) {
         for (int tries = 0; tries < 20; ++tries) {
             const float x = r.Next(world.x0 + 5, world.x1 - 5), z = r.Next(world.z0 + 5, world.z1 - 5);
-            const Box2 near{keepOut.x0 - clearance, keepOut.z0 - clearance, keepOut.x1 + clearance,
-                            keepOut.z1 + clearance};
-            if (near.Contains(x, z) || wet(x, z)) continue;
+            const Box2 near{s.keepOut.x0 - clearance, s.keepOut.z0 - clearance, s.keepOut.x1 + clearance,
+                            s.keepOut.z1 + clearance};
+            if (near.Contains(x, z) || s.Wet(x, z)) continue;
             add(Vector3{x, kMeadowHeight, z});
             return;
         }
     };
-    for (int i = 0; i < 14; ++i)
-        place(14.0f, [&](Vector3 at) {
-            const float radius = r.Next(8, 16), squash = r.Next(0.35f, 0.65f);
-            b.Add(Shapes::Sphere(radius, 6, 12, kHill), Placement{at + Vector3{0, -radius * squash * 0.4f, 0},
-                                                                  Quaternion::Euler(0, r.Next(0, 180), 0),
-                                                                  {1.4f, squash, 1.0f},
-                                                                  {}});
-        });
-    for (int i = 0; i < 60; ++i) place(1.0f, [&](Vector3 at) { AddProp(b, r, at); });
-    AddMesh(level, "Surroundings", b.BuildShared("surroundings"));
+    for (int n = 0; n < kShapesPerCall && laid_ <= kHills + kProps; ++n, ++laid_) {
+        if (laid_ <= kHills)
+            place(14.0f, [&](Vector3 at) {
+                const float radius = r.Next(8, 16), squash = r.Next(0.35f, 0.65f);
+                b.Add(Shapes::Sphere(radius, 6, 12, kHill),
+                      Placement{at + Vector3{0, -radius * squash * 0.4f, 0},
+                                Quaternion::Euler(0, r.Next(0, 180), 0),
+                                {1.4f, squash, 1.0f},
+                                {}});
+            });
+        else
+            place(1.0f, [&](Vector3 at) { AddProp(b, r, at); });
+    }
+    if (laid_ <= kHills + kProps) return false;
+    AddMesh(level_, "Surroundings", b.BuildShared("surroundings"));
+    return true;
+}
+
+void AddSurroundings(engine::Node& level, const LevelData& l) {
+    SurroundingsBuild build(level, l);
+    while (!build.Continue()) {
+    }
 }
 
 } // namespace content

@@ -45,6 +45,8 @@ void LevelManager::Start() {
 }
 
 void LevelManager::Update() {
+    // One piece of the next level a frame: the sinking level's frames are otherwise idle.
+    if (buildJob_ && building_ && buildJob_()) buildJob_ = nullptr;
     // The clock runs while the yard is there to play, not while the next one is on its way.
     if (!loading) yardSeconds += engine::Time::deltaTime();
     const GameData* record = DataManager::gameData.get();
@@ -102,6 +104,8 @@ void LevelManager::LoadLevel() {
         return;
     }
     lastLevel = current;
+    if (engine::Node* unfinished = building_.get()) scene().Destroy(unfinished);
+    building_ = scene().BeginInstantiate(LevelTemplate(n), levelParent.get(), buildJob_);
     engine::Tweens::MoveY(*current, kSunkHeight, hideTime)
         ->OnComplete([this] {
             // Out of view for good: destroyed, so a long session does not pile up old levels.
@@ -115,7 +119,13 @@ void LevelManager::LoadLevel() {
 }
 
 void LevelManager::BringIn() {
-    engine::Node* level = scene().Instantiate(LevelTemplate(leveNo()), levelParent.get());
+    engine::Node* level = building_.get();
+    if (level)
+        scene().FinishInstantiate(level, buildJob_);
+    else
+        level = scene().Instantiate(LevelTemplate(leveNo()), levelParent.get());
+    building_ = nullptr;
+    buildJob_ = nullptr;
     currentLevel = level;
     engine::Tweens::MoveY(*level, 0.0f, showTime)->OnComplete([this] { Arrived(); })->SetLink(this);
     auto* init = level->GetComponent<LevelInit>();

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the level number and swaps the level in play for the next one: the old level sinks out of
-// view, the next is copied from its template under the level parent, glides into place and its
-// cars start to appear. Levels sent away stay in the scene, inactive.
+// view while the next is copied from its template under the level parent, a piece a frame and
+// asleep (unseen), then wakes, glides into place and its cars start to appear. Levels sent away are
+// destroyed once out of view.
 #include "foundation/BaseManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
@@ -32,7 +33,7 @@ public:
     engine::Ref<engine::Node> lastLevel;
     // Seconds the new level takes to move into place.
     float showTime = 4.0f;
-    // Seconds the old level takes to sink, which is also the wait before the new one is created.
+    // Seconds the old level takes to sink, which is also the wait before the new one appears.
     float hideTime = 2.0f;
     // From the moment a level is won until the next one has arrived.
     static inline bool loading = false;
@@ -75,6 +76,9 @@ private:
     // Copies the stored level's template, moves it into place and starts its cars.
     void BringIn();
     void Arrived();
+    // The next level while it is being built, and what is left to build of it.
+    engine::Ref<engine::Node> building_;
+    engine::Template::Job buildJob_;
     std::int32_t lastMoney_ = 0;
     bool moneySeen_ = false;
 };

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class WayBuild;
@@ -47,6 +48,8 @@ private:
     int Start(const WalkMap& map, engine::Vector2 from) const;
 
     WalkMap::Passage passage_;
+    // The map's revision the field was searched on.
+    std::uint32_t revision_ = 0;
     // The cost of the drive to the goal from each cell (kFar when unreached; a step along a row
     // or column costs kStraight), the step each cell's way takes first (an index into the
     // neighbour offsets, kRide, kArrived), and the label of where it ends.
@@ -63,6 +66,14 @@ public:
     // field must stay where it is until the build is done or dropped.
     void Begin(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
                std::span<const WayField::Source> sources);
+    // Begins `field` again from its own finished answers, as if built anew after the goal's points
+    // labelled `gone` went and `added` came: only the cells whose way ended at a point gone are
+    // searched again, from the cells round them and from the points added, so a crushed car in a
+    // crowded yard costs its own neighbourhood, not the whole map. The distances are a whole
+    // build's; of two equally short ways a cell may take the other. False (nothing begun) when
+    // the field has no answers on this map's revision under `passage` to start from.
+    bool Repair(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
+                std::span<const int> gone, std::span<const WayField::Source> added);
     // Carries the build on over at most `cells` cells; true once it is done (or none is under
     // way), when the field answers from it.
     bool Continue(int cells);
@@ -72,9 +83,15 @@ public:
     const WayField* building() const { return field_; }
 
 private:
+    void Mask(const WalkMap& map, const WalkMap::Passage& passage);
+    void Seed(std::span<const WayField::Source> sources);
+    // Carries a repair's copy of its field on over `cells` cells; true once done and seeded.
+    bool CopyForRepair(std::size_t cells);
+
     WayField* field_ = nullptr;
     const WalkMap* map_ = nullptr;
     WalkMap::Passage passage_;
+    std::uint32_t revision_ = 0;
     std::vector<std::uint16_t> steps_;
     std::vector<std::uint8_t> next_;
     std::vector<std::uint16_t> labels_;
@@ -90,4 +107,13 @@ private:
     std::array<std::vector<int>, kBuckets> buckets_;
     std::size_t queued_ = 0;
     int cost_ = 0;
+    // A repair's kept cells bordering the ones searched again, by cost: each is looked round again
+    // once the search comes to its cost.
+    std::vector<std::pair<std::uint16_t, int>> edge_;
+    std::size_t nextEdge_ = 0;
+    std::vector<std::uint8_t> goneLabels_;
+    std::vector<WayField::Source> added_;
+    std::vector<int> cleared_;
+    std::size_t copied_ = 0;
+    bool copying_ = false;
 };

@@ -51,6 +51,9 @@ constexpr float kGoalSlack = 1.5f;
 // The search done for the ways each frame, in cells: a few tenths of a millisecond at most, so
 // that a yard's whole search is spread over several frames.
 constexpr int kCellsPerFrame = 2048;
+// Fields of cars and fragments are repaired rather than searched anew on maps of this many cells
+// and more: four times the biggest yard made (about 38,000 in yards 1 to 200).
+constexpr std::size_t kRepairFrom = 150000;
 // A car or fragment this far from where its field was searched from is looked for again.
 constexpr float kTargetMoved = 2.0f;
 // The map keeps the loader's half width off walls; a player steering by the chevron passes
@@ -348,7 +351,26 @@ void GoalGuide::BeginTargets(Targets& t) {
                 t.pendingAt.push_back(at);
             }
     }
-    ways_.build.Begin(t.field, ways_.now, ways_.passage, ways_.sources);
+    // With the same nodes in the same places as the answering field's, only the cells leading to
+    // those gone or moved are searched again: in a crowded yard a crush costs its neighbourhood.
+    // Only on a map bigger than any yard the game makes: on theirs a whole search is a few frames'
+    // slice, and of equally short ways a repair may take another, which would change their play.
+    bool repaired = false;
+    if (ways_.now.size() >= kRepairFrom && t.nodes.size() == t.pendingNodes.size()) {
+        bool same = true;
+        ways_.gone.clear();
+        ways_.added.clear();
+        for (std::size_t i = 0; same && i < t.nodes.size(); ++i) {
+            same = t.nodes[i].get() == t.pendingNodes[i].get();
+            const engine::Vector2 was = t.at[i], is = t.pendingAt[i];
+            const bool wasIn = !std::isnan(was.x), isIn = !std::isnan(is.x);
+            if (wasIn && isIn && was.x == is.x && was.y == is.y) continue;
+            if (wasIn) ways_.gone.push_back(static_cast<int>(i));
+            if (isIn) ways_.added.push_back({is, kGoalSlack, static_cast<int>(i)});
+        }
+        repaired = same && ways_.build.Repair(t.field, ways_.now, ways_.passage, ways_.gone, ways_.added);
+    }
+    if (!repaired) ways_.build.Begin(t.field, ways_.now, ways_.passage, ways_.sources);
     ways_.building = &t.field;
     t.stale = false;
 }

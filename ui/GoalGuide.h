@@ -200,6 +200,9 @@ private:
         WayBuild build;
         const WayField* building = nullptr;
         std::vector<WayField::Source> sources;
+        // A repair's points gone (by label) and come.
+        std::vector<int> gone;
+        std::vector<WayField::Source> added;
     };
     enum class Reach { Now, BeyondBridge, Astray };
     void FindSites(engine::Node& level);

@@ -16,6 +16,7 @@ void Node::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0..31, got " + std::to_string(layer));
     layer_ = layer;
     changeStamp_ = ++scene_->changeStamps_;
+    if (watcher_) watcher_->NodeChanged();
 }
 
 void Node::SetActive(bool active) {
@@ -124,6 +125,7 @@ void Node::Moved() {
 void Node::MarkStale(std::uint64_t stamp) {
     stale_ = true;
     changeStamp_ = stamp;
+    if (watcher_) watcher_->NodeChanged();
     for (Node* child : children_)
         if (!child->stale_) child->MarkStale(stamp);
 }

@@ -19,6 +19,16 @@ namespace engine {
 
 class Scene;
 
+// Keeps a copy of some nodes' placement (the physics world does) and is told when one of them may
+// have changed, so it looks at those alone instead of asking every node it knows at every step.
+class NodeWatcher {
+public:
+    virtual void NodeChanged() = 0;
+
+protected:
+    ~NodeWatcher() = default;
+};
+
 class Node : public Object {
 public:
     ~Node() override;
@@ -83,6 +93,9 @@ public:
     // Changes whenever the node's world placement or its layer may have changed, so whoever keeps
     // a copy of them (the physics world) can tell at a glance that nothing did.
     std::uint64_t changeStamp() const { return changeStamp_; }
+    // Told whenever the stamp moves on. One watcher a node.
+    void setWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
+    NodeWatcher* watcher() const { return watcher_; }
     // World placement as a linear part (rotation and scale) and the position.
     const glm::mat3& worldLinear() const {
         Refresh();
@@ -160,6 +173,7 @@ private:
     mutable World world_;
     mutable bool stale_ = true; // a stale node's subtree is stale too
     std::uint64_t changeStamp_ = 0;
+    NodeWatcher* watcher_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t sceneIndex_ = 0;
 };

@@ -59,6 +59,21 @@ Node* Scene::Instantiate(const Template& recipe, Node* parent) {
     return root;
 }
 
+Node* Scene::BeginInstantiate(const Template& recipe, Node* parent, Template::Job& job) {
+    if (!recipe) throw MissingObject("template");
+    Node* root = MakeNode(recipe.name(), parent, true);
+    job = recipe.Begin(*root);
+    return root;
+}
+
+void Scene::FinishInstantiate(Node* root, Template::Job& job) {
+    if (job)
+        while (!job()) {
+        }
+    job = nullptr;
+    FinishBuilding(root);
+}
+
 Node* Scene::Instantiate(const Template& recipe, Vector3 position, Quaternion rotation, Node* parent) {
     if (!recipe) throw MissingObject("template");
     Node* root = MakeNode(recipe.name(), parent, true);

@@ -43,6 +43,11 @@ public:
     // A fresh copy of the template under `parent`, with local placement from the recipe.
     Node* Instantiate(const Template& recipe, Node* parent = nullptr);
     Node* Instantiate(const Template& recipe, Vector3 position, Quaternion rotation, Node* parent = nullptr);
+    // The same copy built over several calls: the root is made now and sleeps (unseen, no hooks)
+    // while each call of `job` builds a piece; FinishInstantiate builds whatever is left and wakes
+    // the copy, as Instantiate does at once.
+    Node* BeginInstantiate(const Template& recipe, Node* parent, Template::Job& job);
+    void FinishInstantiate(Node* root, Template::Job& job);
     // Takes effect at the end of the frame: OnDisable, then OnDestroy; then refs go absent.
     void Destroy(Node* node);
     void Destroy(Component* component);

@@ -142,6 +142,7 @@ BulletWorld::~BulletWorld() {
         if (c->objectInWorld) world_.removeCollisionObject(c->object.get());
         c->collider->record_ = nullptr;
     }
+    for (auto& [node, entry] : entries_) entry->node->setWatcher(nullptr);
     bodies_.clear();
     colliders_.clear();
 }
@@ -154,6 +155,7 @@ void BulletWorld::Add(Collider& collider) {
     record->node = &collider.node();
     record->order = nextOrder_++;
     collider.record_ = record.get();
+    EntryOf(collider.node()).colliders.push_back(record.get());
     colliders_.push_back(std::move(record));
     structureDirty_ = true;
 }
@@ -163,8 +165,11 @@ void BulletWorld::Remove(Collider& collider) {
     if (!c) return;
     Forget(*c);
     DetachObject(*c);
-    if (c->mode == ColliderMode::BodyChild && c->owner) c->owner->dirty = true;
+    if (c->mode == ColliderMode::BodyChild && c->owner) MarkDirty(*c->owner);
+    SetOwnership(*c, ColliderMode::None, nullptr);
     if (c->shape) retired_.push_back(std::move(c->shape));
+    if (c->queued) std::erase(queuedColliders_, c);
+    LeaveEntry(c->node, c, nullptr);
     collider.record_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == c; });
     colliders_.erase(it);
@@ -192,7 +197,8 @@ void BulletWorld::Add(Rigidbody& body) {
     record->rb->setAngularVelocity(ToBt(body.angularVelocity_));
     record->read = {body.node().position(), body.node().rotation()};
     body.record_ = record.get();
-    bodyByNode_.try_emplace(&body.node(), record.get());
+    EntryOf(body.node()).bodies.push_back(record.get());
+    rigidBodies_.push_back(record->rb.get());
     bodies_.push_back(std::move(record));
     structureDirty_ = true;
 }
@@ -211,23 +217,18 @@ void BulletWorld::Remove(Rigidbody& body) {
     for (auto& c : colliders_) {
         if (c->owner != b) continue;
         DetachObject(*c);
-        c->mode = ColliderMode::None;
-        c->owner = nullptr;
+        SetOwnership(*c, ColliderMode::None, nullptr);
         c->childIndex = -1;
     }
     for (auto& other : bodies_) {
         if (other->carrier == b) other->carrier = nullptr;
         if (other->root == b) other->root = other.get();
     }
-    if (auto it = bodyByNode_.find(&body.node()); it != bodyByNode_.end() && it->second == b) {
-        bodyByNode_.erase(it);
-        for (auto& other : bodies_)
-            if (other.get() != b && &other->body->node() == &body.node()) {
-                bodyByNode_.emplace(&body.node(), other.get());
-                break;
-            }
-    }
+    LeaveEntry(b->node, nullptr, b);
+    std::erase(live_, b);
+    if (b->queued) std::erase(queuedBodies_, b);
     body.record_ = nullptr;
+    std::erase(rigidBodies_, b->rb.get());
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& r) { return r.get() == b; });
     bodies_.erase(it);
     structureDirty_ = true;
@@ -236,6 +237,59 @@ void BulletWorld::Remove(Rigidbody& body) {
 // Pairs with a collider that leaves end silently: no Exit for a disabled or destroyed collider.
 void BulletWorld::Forget(ColliderRecord& c) {
     std::erase_if(previous_, [&](const ContactPair& p) { return p.a == &c || p.b == &c; });
+}
+
+NodeEntry& BulletWorld::EntryOf(Node& node) {
+    std::unique_ptr<NodeEntry>& entry = entries_[&node];
+    if (!entry) {
+        entry = std::make_unique<NodeEntry>();
+        entry->world = this;
+        entry->node = &node;
+        node.setWatcher(entry.get());
+    }
+    return *entry;
+}
+
+void BulletWorld::LeaveEntry(const Node* node, ColliderRecord* collider, BodyRecord* body) {
+    const auto it = entries_.find(node);
+    if (it == entries_.end()) return;
+    NodeEntry& entry = *it->second;
+    if (collider) std::erase(entry.colliders, collider);
+    if (body) std::erase(entry.bodies, body);
+    if (!entry.colliders.empty() || !entry.bodies.empty()) return;
+    if (entry.listed) std::erase(changedNodes_, &entry);
+    entry.node->setWatcher(nullptr);
+    entries_.erase(it);
+}
+
+void NodeEntry::NodeChanged() {
+    if (listed) return;
+    listed = true;
+    world->Listed(*this);
+}
+
+void BulletWorld::Queue(BodyRecord& body) {
+    if (body.queued) return;
+    body.queued = true;
+    queuedBodies_.push_back(&body);
+}
+
+void BulletWorld::Queue(ColliderRecord& collider) {
+    if (collider.queued) return;
+    collider.queued = true;
+    queuedColliders_.push_back(&collider);
+}
+
+void BulletWorld::MarkDirty(BodyRecord& body) {
+    body.dirty = true;
+    Queue(body);
+}
+
+void BulletWorld::SetOwnership(ColliderRecord& c, ColliderMode mode, BodyRecord* owner) {
+    if (c.mode == ColliderMode::BodyTrigger && c.owner) std::erase(c.owner->triggers, &c);
+    c.mode = mode;
+    c.owner = owner;
+    if (mode == ColliderMode::BodyTrigger && owner) owner->triggers.push_back(&c);
 }
 
 void BulletWorld::DetachObject(ColliderRecord& c) {

@@ -7,8 +7,13 @@
 //    its Bullet frame sits at the centre of mass, the node's frame is offset from it;
 //  - a static collider (no body above it) and a trigger that belongs to a body each have a plain
 //    collision object of their own; a body's triggers follow their nodes every step;
-//  - which collider belongs to which body is found again at every sync, so reparenting, adding
-//    or removing a body takes effect before the next step.
+//  - which collider belongs to which body is found again at the sync after the hierarchy changed
+//    or a body came or went, so reparenting, adding or removing a body takes effect before the next
+//    step;
+//  - otherwise a sync looks only at what may have changed: the records on nodes that told it they
+//    moved, what code reshaped or woke, and the bodies that were awake in the last step. A sleeper
+//    nobody touched stands as the last sync left it.
+#include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -27,7 +32,6 @@ namespace engine {
 
 class BulletWorld;
 class Component;
-class Node;
 class Rigidbody;
 class Scene;
 struct RaycastHit;
@@ -96,7 +100,8 @@ struct ColliderRecord {
     // reshaped, neither the shape nor the pose can have changed.
     std::uint64_t seenStamp = 0;
     bool reshaped = false; // told by the collider, so a sync does not ask it
-    bool touched = true;   // this sync must look at it
+    bool touched = false;  // the running sync looks at its shape and pose
+    bool queued = false;   // in the list the next sync looks at
 };
 
 struct BodyRecord {
@@ -108,6 +113,7 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> rb;
     bool inWorld = false;
     std::vector<ColliderRecord*> children; // the compound's children, in its order
+    std::vector<ColliderRecord*> triggers; // its triggers with objects of their own
     BodyRecord* carrier = nullptr;         // nearest body above, while riding
     BodyRecord* root = nullptr;            // topmost carrier, or itself
     bool riding = false;
@@ -126,6 +132,17 @@ struct BodyRecord {
     // The one solid collider stands at the centre of mass, square: Bullet gets its shape as it
     // is, not wrapped in a compound.
     bool bareShape = false;
+    bool queued = false; // in the list the next sync looks at
+};
+
+// The records on one node, which tells the world when it changes.
+struct NodeEntry final : NodeWatcher {
+    BulletWorld* world = nullptr;
+    Node* node = nullptr;
+    std::vector<ColliderRecord*> colliders;
+    std::vector<BodyRecord*> bodies; // the first one added is the node's body
+    bool listed = false;             // changed since the last sync
+    void NodeChanged() override;
 };
 
 // What a pair of this step reports, once the ended ones have.
@@ -194,6 +211,11 @@ public:
     bool Cast(Vector3 from, Vector3 to, RaycastHit* hit, int layerMask);
 
     Vector3 AutoCenterOfMass(const BodyRecord& body) const;
+    // The next sync looks at this body or collider again (code changed or woke it).
+    void Queue(BodyRecord& body);
+    void Queue(ColliderRecord& collider);
+    void MarkDirty(BodyRecord& body);
+    void Listed(NodeEntry& entry) { changedNodes_.push_back(&entry); }
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
     int contactCount() const { return static_cast<int>(previous_.size()); }
@@ -201,6 +223,10 @@ public:
 private:
     // sync
     BodyRecord* FindBody(const Node* from) const;
+    NodeEntry& EntryOf(Node& node);
+    void LeaveEntry(const Node* node, ColliderRecord* collider, BodyRecord* body);
+    void SetOwnership(ColliderRecord& c, ColliderMode mode, BodyRecord* owner);
+
     void UpdateCarrier(BodyRecord& body);
     void UpdateCollider(ColliderRecord& c, bool structure);
     void Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* owner, const ShapeParams& p);
@@ -238,7 +264,17 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<ColliderRecord*> placing_; // a sync's colliders whose own objects it places
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
-    std::unordered_map<const Node*, BodyRecord*> bodyByNode_;
+    std::vector<btRigidBody*> rigidBodies_; // bodies_' Bullet bodies, side by side for WriteBack
+    std::unordered_map<const Node*, std::unique_ptr<NodeEntry>> entries_;
+    std::vector<NodeEntry*> changedNodes_;
+    std::vector<ColliderRecord*> queuedColliders_;
+    std::vector<BodyRecord*> queuedBodies_;
+    // Bodies not asleep through the last step (kinematic ones among them), in bodies_' order:
+    // every sync until the next step looks at them.
+    std::vector<BodyRecord*> live_;
+    std::vector<BodyRecord*> syncing_;     // a sync's bodies
+    std::vector<ColliderRecord*> looking_; // a sync's colliders
+    Vector3 seenGravity_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_; // shapes a compound may still name
     std::uint64_t nextOrder_ = 1;
     // Bodies or colliders came or went, or nodes changed parent: owners and carriers are found

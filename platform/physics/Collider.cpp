@@ -20,7 +20,9 @@ Collider::~Collider() {
 }
 
 void Collider::Reshaped() {
-    if (record_) record_->reshaped = true;
+    if (!record_) return;
+    record_->reshaped = true;
+    record_->world->Queue(*record_);
 }
 
 void Collider::setIsTrigger(bool trigger) {

@@ -118,8 +118,11 @@ void BulletWorld::ScanManifold(const btPersistentManifold& manifold) {
         AddPair(c0, c1, o0, o1, pt);
         // A static solid moved onto a sleeping body wakes it.
         if (!trigger && (c0->moved || c1->moved)) {
-            if (c0->owner) c0->owner->rb->activate(true);
-            if (c1->owner) c1->owner->rb->activate(true);
+            for (ColliderRecord* c : {c0, c1})
+                if (c->owner) {
+                    c->owner->rb->activate(true);
+                    Queue(*c->owner);
+                }
         }
     }
 }

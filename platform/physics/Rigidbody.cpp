@@ -30,7 +30,7 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::Changed() {
-    if (record_) record_->dirty = true;
+    if (record_) record_->world->MarkDirty(*record_);
 }
 
 void Rigidbody::setMass(float mass) {
@@ -50,7 +50,7 @@ void Rigidbody::setVelocity(Vector3 v) {
     // Writing zero to a body at rest must not wake it, or it would never settle.
     if (IsZero(v) && !record_->rb->isActive()) return;
     record_->rb->setLinearVelocity(ToBt(v));
-    if (!IsZero(v)) record_->rb->activate(true);
+    if (!IsZero(v)) Wake();
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -64,12 +64,14 @@ void Rigidbody::setAngularVelocity(Vector3 w) {
     if (!record_ || record_->kinematic || record_->riding) return;
     if (IsZero(w) && !record_->rb->isActive()) return;
     record_->rb->setAngularVelocity(ToBt(w));
-    if (!IsZero(w)) record_->rb->activate(true);
+    if (!IsZero(w)) Wake();
 }
 
 void Rigidbody::setUseGravity(bool on) {
     useGravity_ = on;
-    if (record_) record_->useGravity = on;
+    if (!record_) return;
+    record_->useGravity = on;
+    record_->world->Queue(*record_);
 }
 
 void Rigidbody::setIsKinematic(bool on) {
@@ -99,7 +101,13 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (record_ && !record_->kinematic) record_->rb->activate(true);
+    if (record_ && !record_->kinematic) Wake();
+}
+
+void Rigidbody::Wake() {
+    record_->rb->activate(true);
+    // Asleep, the world would not look at it before the step.
+    record_->world->Queue(*record_);
 }
 
 bool Rigidbody::isRiding() const {

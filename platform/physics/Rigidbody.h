@@ -56,6 +56,7 @@ public:
 private:
     friend class BulletWorld;
     void Changed();
+    void Wake();
 
     float mass_;
     bool useGravity_;

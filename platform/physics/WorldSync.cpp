@@ -86,14 +86,27 @@ btTransform BodyFrame(const Pose& node, Vector3 com) {
 
 BodyRecord* BulletWorld::FindBody(const Node* from) const {
     for (const Node* n = from; n; n = n->parent())
-        if (auto it = bodyByNode_.find(n); it != bodyByNode_.end()) return it->second;
+        if (auto it = entries_.find(n); it != entries_.end() && !it->second->bodies.empty())
+            return it->second->bodies.front();
     return nullptr;
 }
 
+namespace {
+
+// Records in registration order: the order every walk over all of them keeps.
+constexpr auto kByOrder = [](const auto* a, const auto* b) { return a->order < b->order; };
+
+} // namespace
+
 void BulletWorld::Sync() {
-    // Only what changed since the last sync is looked at: owners and carriers when the hierarchy
-    // or the set of bodies changed, a collider when its node moved or it was reshaped.
+    // Only what may have changed since the last sync is looked at. When the hierarchy or the set
+    // of bodies changed, owners and carriers are found again and every record is looked at; so
+    // they are when gravity changed, the one setting every body reads and nobody tells. Otherwise
+    // the records on nodes that said they changed, those code reshaped or woke, the colliders the
+    // last sync placed anew, and the bodies awake in the last step.
     const bool structure = structureDirty_ || scene_.hierarchyVersion() != seenHierarchy_;
+    const Vector3 gravity = Physics::gravity();
+    const bool everything = structure || !SameBits(&gravity, &seenGravity_, sizeof(Vector3));
     if (structure) {
         for (auto& b : bodies_) UpdateCarrier(*b);
         for (auto& b : bodies_) {
@@ -102,40 +115,86 @@ void BulletWorld::Sync() {
             b->root = top;
         }
     }
+    for (NodeEntry* entry : changedNodes_) {
+        entry->listed = false;
+        if (everything) continue;
+        for (ColliderRecord* c : entry->colliders) Queue(*c);
+        for (BodyRecord* b : entry->bodies) Queue(*b);
+    }
+    changedNodes_.clear();
+    looking_.clear();
+    if (everything) {
+        for (auto& c : colliders_) looking_.push_back(c.get());
+    } else {
+        looking_.swap(queuedColliders_);
+        std::sort(looking_.begin(), looking_.end(), kByOrder);
+    }
+    queuedColliders_.clear();
+
     // Each loop asks for the records, nodes and Bullet objects a few places ahead before it needs
     // them (see PrefetchDormancy).
     constexpr std::size_t kAhead = 8;
     placing_.clear();
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        if (i + 2 * kAhead < colliders_.size()) __builtin_prefetch(colliders_[i + 2 * kAhead].get());
-        if (i + kAhead < colliders_.size()) __builtin_prefetch(colliders_[i + kAhead]->node);
-        ColliderRecord& c = *colliders_[i];
+    for (std::size_t i = 0; i < looking_.size(); ++i) {
+        if (i + 2 * kAhead < looking_.size()) __builtin_prefetch(looking_[i + 2 * kAhead]);
+        if (i + kAhead < looking_.size()) __builtin_prefetch(looking_[i + kAhead]->node);
+        ColliderRecord& c = *looking_[i];
+        c.queued = false;
         c.touched = structure || !c.shape || c.reshaped || c.seenStamp != c.node->changeStamp();
         if (c.touched) {
             UpdateCollider(c, structure);
             // Nothing in a sync moves a node, so what it stands at now is what this sync saw.
             c.seenStamp = c.node->changeStamp();
             c.reshaped = false;
+            // Its body places its children anew.
+            if (c.owner) Queue(*c.owner);
         }
         // A static collider that neither moved nor came is asleep already, as the last sync left
         // it: Bullet never wakes a static object, so it is not placed again.
         if (c.objectInWorld && (c.touched || c.fresh || c.moved || c.owner)) placing_.push_back(&c);
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + 2 * kAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kAhead].get());
-        if (i + kAhead < bodies_.size()) {
-            __builtin_prefetch(bodies_[i + kAhead]->node);
-            PrefetchDormancy(bodies_[i + kAhead]->rb.get());
+
+    syncing_.clear();
+    if (everything) {
+        for (auto& b : bodies_) syncing_.push_back(b.get());
+    } else {
+        std::sort(queuedBodies_.begin(), queuedBodies_.end(), kByOrder);
+        std::set_union(live_.begin(), live_.end(), queuedBodies_.begin(), queuedBodies_.end(),
+                       std::back_inserter(syncing_), kByOrder);
+    }
+    for (BodyRecord* b : queuedBodies_) b->queued = false;
+    queuedBodies_.clear();
+    for (std::size_t i = 0; i < syncing_.size(); ++i) {
+        if (i + 2 * kAhead < syncing_.size()) __builtin_prefetch(syncing_[i + 2 * kAhead]);
+        if (i + kAhead < syncing_.size()) {
+            __builtin_prefetch(syncing_[i + kAhead]->node);
+            PrefetchDormancy(syncing_[i + kAhead]->rb.get());
         }
-        BodyRecord& b = *bodies_[i];
+        BodyRecord& b = *syncing_[i];
         SyncBody(b);
         b.seenStamp = b.node->changeStamp();
+        // A body's trigger sleeps and wakes with it: one whose body was not looked at sleeps on.
+        if (!everything)
+            for (ColliderRecord* t : b.triggers)
+                if (t->objectInWorld) placing_.push_back(t);
     }
-    // After the bodies: a body's trigger sleeps and wakes with its body.
-    for (ColliderRecord* c : placing_) PlaceObject(*c);
+
+    // After the bodies: a body's trigger sleeps and wakes with its body. In registration order,
+    // as Bullet's tree is updated in the order boxes are moved.
+    if (!everything) {
+        std::sort(placing_.begin(), placing_.end(), kByOrder);
+        placing_.erase(std::unique(placing_.begin(), placing_.end()), placing_.end());
+    }
+    for (ColliderRecord* c : placing_) {
+        PlaceObject(*c);
+        // Placed anew: put to sleep again at the next sync.
+        if (c->moved) Queue(*c);
+    }
+    for (ColliderRecord* c : looking_) c->touched = false;
     retired_.clear();
     structureDirty_ = false;
     seenHierarchy_ = scene_.hierarchyVersion();
+    seenGravity_ = gravity;
 }
 
 void BulletWorld::UpdateCarrier(BodyRecord& body) {
@@ -145,7 +204,7 @@ void BulletWorld::UpdateCarrier(BodyRecord& body) {
 
 void BulletWorld::UpdateCollider(ColliderRecord& c, bool structure) {
     const Collider& collider = *c.collider;
-    BodyRecord* owner = structure ? FindBody(&collider.node()) : c.owner;
+    BodyRecord* owner = structure ? FindBody(c.node) : c.owner;
     const bool trigger = collider.isTrigger();
     const ColliderMode mode =
         owner ? (trigger ? ColliderMode::BodyTrigger : ColliderMode::BodyChild) : ColliderMode::Static;
@@ -159,7 +218,7 @@ void BulletWorld::UpdateCollider(ColliderRecord& c, bool structure) {
         // A compound keeps per-child pair caches; rebuilding the body drops them. An object of its
         // own goes back into the broadphase, so pairs its old layer kept out are looked for again.
         if (mode == ColliderMode::BodyChild) {
-            owner->dirty = true;
+            MarkDirty(*owner);
         } else if (c.objectInWorld) {
             DetachObject(c);
             AttachObject(c);
@@ -169,9 +228,8 @@ void BulletWorld::UpdateCollider(ColliderRecord& c, bool structure) {
 
 void BulletWorld::Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* owner, const ShapeParams& p) {
     DetachObject(c);
-    if (c.mode == ColliderMode::BodyChild && c.owner) c.owner->dirty = true;
-    c.mode = mode;
-    c.owner = owner;
+    if (c.mode == ColliderMode::BodyChild && c.owner) MarkDirty(*c.owner);
+    SetOwnership(c, mode, owner);
     c.trigger = c.collider->isTrigger();
     c.childIndex = -1;
     if (!(p == c.params) || !c.shape) {
@@ -180,7 +238,7 @@ void BulletWorld::Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* 
         c.shape = MakeShape(p, &c);
     }
     if (mode == ColliderMode::BodyChild)
-        owner->dirty = true;
+        MarkDirty(*owner);
     else
         AttachObject(c);
 }
@@ -383,13 +441,19 @@ void BulletWorld::Step(float step) {
 }
 
 void BulletWorld::WriteBack() {
+    // Every body is asked whether it slept through the step (Bullet may have woken it); those
+    // that did not are the ones the syncs until the next step look at.
+    live_.clear();
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + kAhead < bodies_.size()) PrefetchDormancy(bodies_[i + kAhead]->rb.get());
-        BodyRecord* b = bodies_[i].get();
-        if (b->kinematic || !(b->awakeBefore || b->rb->isActive())) continue;
+    for (std::size_t i = 0; i < rigidBodies_.size(); ++i) {
+        if (i + kAhead < rigidBodies_.size()) PrefetchDormancy(rigidBodies_[i + kAhead]);
+        const btRigidBody* rb = rigidBodies_[i];
+        if (Dormant(rb)) continue;
+        BodyRecord* b = static_cast<BodyRecord*>(rb->getUserPointer());
+        live_.push_back(b);
+        if (b->kinematic) continue;
         Node& node = b->body->node();
-        const btTransform& t = b->rb->getWorldTransform();
+        const btTransform& t = rb->getWorldTransform();
         const Quaternion rotation = FromBt(t.getRotation());
         node.SetPositionAndRotation(FromBt(t.getOrigin()) - rotation * b->com, rotation);
         b->read = NodePose(node);

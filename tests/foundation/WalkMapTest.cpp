@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A bank 0..10 deep with a wall across it from the left edge to x 14, water to z 16, a far bank
@@ -224,4 +227,83 @@ TEST_F(WalkMapWay, AFieldBuiltOverCallsAnswersFromTheLastFinishedOneUntilDone) {
         EXPECT_FLOAT_EQ(field.Distance(map, from), whole.Distance(map, from));
         EXPECT_EQ(field.Way(map, from).size(), whole.Way(map, from).size());
     }
+}
+
+namespace {
+
+struct RepairCase {
+    const char* what;
+    std::vector<int> gone;
+    std::vector<WayField::Source> added;
+    // Little changed: less is searched than a whole build would.
+    bool local;
+    // Where the raft lies.
+    int ferryAt = 0;
+};
+
+} // namespace
+
+// A field repaired after some of its points went or moved answers as one built whole from the
+// points left: the same drive from every cell, and a label whose point is that drive away.
+TEST_F(WalkMapWay, ARepairedFieldAnswersAsOneBuiltWholeFromThePointsLeft) {
+    const std::vector<WayField::Source> points = {
+        {{3, 8}, 1.0f, 0}, {{11, 2}, 1.0f, 1}, {{18, 8}, 1.0f, 2}, {{3, 19.5f}, 1.0f, 3}};
+    const RepairCase cases[] = {
+        {"one gone on the near bank", {1}, {}, true},
+        {"the one only the raft leads to gone", {3}, {}, true},
+        {"one moved round the wall", {0}, {{{6, 8}, 1.0f, 0}}, true},
+        {"two gone and a new one on the far bank", {0, 2}, {{{15, 22}, 1.0f, 4}}, false},
+        {"the far bank's one gone, the raft lying there to ride back on", {3}, {}, false, 1},
+    };
+    WayBuild build;
+    for (const RepairCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalkMap::Passage lying = passage;
+        lying.ferryAt[0] = c.ferryAt;
+        std::vector<WayField::Source> left;
+        for (const WayField::Source& p : points)
+            if (std::find(c.gone.begin(), c.gone.end(), p.label) == c.gone.end()) left.push_back(p);
+        left.insert(left.end(), c.added.begin(), c.added.end());
+        WayField whole, repaired;
+        build.Begin(whole, map, lying, left);
+        int wholeCalls = 0;
+        while (!build.Continue(30)) ++wholeCalls;
+        build.Begin(repaired, map, lying, points);
+        build.Whole();
+        ASSERT_TRUE(build.Repair(repaired, map, lying, c.gone, c.added));
+        int calls = 0;
+        while (!build.Continue(30)) ++calls;
+        if (c.local) {
+            EXPECT_LT(calls, wholeCalls / 2) << "searched again only round what changed";
+        }
+        // Each point's own field, to tell how far a label's point is.
+        std::vector<WayField> own(5);
+        for (const WayField::Source& p : left) {
+            build.Begin(own[static_cast<std::size_t>(p.label)], map, lying, {&p, 1});
+            build.Whole();
+        }
+        for (float z = 0.25f; z < 24; z += 0.5f)
+            for (float x = 0.25f; x < 20; x += 0.5f) {
+                const engine::Vector2 at{x, z};
+                const float drive = whole.Distance(map, at);
+                ASSERT_FLOAT_EQ(repaired.Distance(map, at), drive) << x << ", " << z;
+                const int label = repaired.Label(map, at);
+                if (drive < 0) {
+                    EXPECT_EQ(label, WayField::kNone);
+                    continue;
+                }
+                ASSERT_TRUE(label >= 0 && label < 5);
+                ASSERT_FLOAT_EQ(own[static_cast<std::size_t>(label)].Distance(map, at), drive)
+                    << "label " << label << " at " << x << ", " << z;
+            }
+    }
+    // Answers from another map or passage are no start.
+    WayField field;
+    build.Begin(field, map, passage, points);
+    build.Whole();
+    WalkMap::Passage away = passage;
+    away.ferryAt[0] = 1;
+    EXPECT_FALSE(build.Repair(field, map, away, std::vector<int>{1}, {}));
+    map.Fill({10, 9}, {2, 2}, 0, WalkMap::kBlocked);
+    EXPECT_FALSE(build.Repair(field, map, passage, std::vector<int>{1}, {}));
 }

@@ -159,7 +159,10 @@ TEST_F(LevelFlow, NextLevelSinksTheOldLevelThenGlidesTheNewOneIn) {
     EXPECT_LT(first->position().y, 0.0f);
     EXPECT_GT(first->position().y, -12.0f);
     EXPECT_TRUE(first->activeSelf());
-    EXPECT_EQ(OtherLevel(first), nullptr);
+    // The next level is built meanwhile, asleep: nothing of it is seen or runs yet.
+    const engine::Node* coming = OtherLevel(first);
+    ASSERT_NE(coming, nullptr);
+    EXPECT_FALSE(coming->activeInHierarchy());
 
     // Sunk out of view, the old level is destroyed.
     const engine::Ref<engine::Node> sunk = first;

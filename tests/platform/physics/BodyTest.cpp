@@ -1,9 +1,11 @@
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsTestKit.h"
 #include "tests/support/TestScene.h"
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 using namespace engine;
 using physics_test::Drain;
@@ -75,6 +77,71 @@ TEST_F(BodyTest, ANodeMovedByCodeIsPlacedNotThrown) {
     Steps(1);
     EXPECT_EQ(box->position(), Vector3(5, 2, 0));
     EXPECT_EQ(body->velocity(), Vector3::zero());
+}
+
+// A body at rest is left alone by the world until something changes it; whatever does, through
+// its node, a node above, one of its colliders, its body or the world's gravity, the next step
+// sees it.
+TEST_F(BodyTest, ASleepingBodyIsSeenAgainWhateverChangesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Node& box, engine::Node& holder)> poke;
+        float above; // the box's height a fifth of a second later
+    };
+    const Case cases[] = {
+        {"moved by code",
+         [](engine::Node& box, engine::Node&) {
+             box.setPosition({0, 3, 0});
+         },
+         2.5f},
+        {"a node above moved",
+         [](engine::Node&, engine::Node& holder) {
+             holder.setPosition({0, 3, 0});
+         },
+         2.5f},
+        {"scaled",
+         [](engine::Node& box, engine::Node&) {
+             box.setLocalScale({1, 3, 1});
+         },
+         1.2f},
+        {"collider resized",
+         [](engine::Node& box, engine::Node&) {
+             box.GetComponent<BoxCollider>()->setSize({1, 3, 1});
+         },
+         1.2f},
+        {"a collider of its own moved",
+         [](engine::Node& box, engine::Node&) {
+             box.GetChild(0)->setLocalPosition({0, -0.75f, 0});
+         },
+         0.8f},
+        {"pushed",
+         [](engine::Node& box, engine::Node&) {
+             box.GetComponent<Rigidbody>()->setVelocity({0, 6, 0});
+         },
+         0.8f},
+        {"gravity turned over",
+         [](engine::Node&, engine::Node&) {
+             Physics::setGravity({0, 9.81f, 0});
+         },
+         0.6f},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Ground();
+        engine::Node* holder = Node("holder");
+        engine::Node* box = Box("box", {0, 0.5f, 0});
+        box->SetParent(holder);
+        // Inside the box until moved.
+        engine::Node* foot = Node("foot", box);
+        foot->AddComponent<BoxCollider>(BoxCollider::Def{.size = {0.5f, 0.5f, 0.5f}});
+        Steps(150);
+        ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping()) << c.what;
+        c.poke(*box, *holder);
+        Steps(10);
+        EXPECT_GT(box->position().y, c.above) << c.what;
+        Physics::setGravity({0, Physics::kDefaultGravityY, 0});
+        TearDown();
+    }
 }
 
 TEST_F(BodyTest, KinematicBodyFollowsItsNodeAndPushesDynamicOnes) {
