@@ -272,10 +272,13 @@ TEST_F(RenderTest, ACaptureAskedForDuringTheFrameIsWrittenAsPng) {
 TEST_F(RenderTest, TheShaderAlsoBuildsAsOpenGlEs) {
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility") && epoxy_is_desktop_gl())
         GTEST_SKIP() << "this desktop GL cannot compile ES shaders";
-    const render::GlShader es(true);
-    EXPECT_TRUE(es.valid()) << es.error();
-    const render::GlShader desktop(!epoxy_is_desktop_gl());
-    EXPECT_TRUE(desktop.valid()) << desktop.error();
+    // Each also as the program of merged draws, its objects in a block.
+    for (int mergedSlots : {0, 113}) {
+        const render::GlShader es(true, mergedSlots);
+        EXPECT_TRUE(es.valid()) << es.error();
+        const render::GlShader desktop(!epoxy_is_desktop_gl(), mergedSlots);
+        EXPECT_TRUE(desktop.valid()) << desktop.error();
+    }
 }
 
 TEST_F(RenderTest, LinesAndShownMarkersDrawOverTheGround) {
