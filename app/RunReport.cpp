@@ -70,10 +70,7 @@ void RunStats::LateUpdate() {
     for (engine::Node* child : p->children()) {
         if (!child->GetComponent<Attractable>()) continue;
         const std::uint64_t key = (std::uint64_t{child->handleSlot()} << 32) | child->handleGeneration();
-        const auto it = std::lower_bound(seen_.begin(), seen_.end(), key);
-        if (it != seen_.end() && *it == key) continue;
-        seen_.insert(it, key);
-        ++piecesCollected_;
+        if (seen_.insert(key).second) ++piecesCollected_;
     }
 }
 

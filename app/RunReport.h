@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The game seconds at which a run first reached each step a newcomer should reach soon; a step not
@@ -39,7 +40,9 @@ public:
 private:
     void WatchMilestones();
 
-    std::vector<std::uint64_t> seen_; // handles of pieces that have been aboard, sorted
+    // Handles of pieces that have been aboard: thousands over an hour, each looked up at every
+    // piece that comes aboard or leaves.
+    std::unordered_set<std::uint64_t> seen_;
     int piecesCollected_ = 0;
     int lastCount_ = 0;
     Milestones milestones_;

@@ -342,6 +342,11 @@ public:
             targets_ = level_.scene().CreateNode("Targets", &level_);
             return true;
         });
+        // Filled now, not in the frame the level arrives, when the guide first asks for it.
+        Add([this] {
+            plan_->map();
+            return true;
+        });
         Add([this] { return sides_.Continue(kBuildFloodCells); });
         Add([this] { return AddTargets(*targets_, *data_, sides_, group_, targetId_); });
         Add([this] {

@@ -207,6 +207,7 @@ void GoalGuide::FindSites(Node& level) {
     ways_.cars = {};
     ways_.fragments = {};
     ways_.sites.clear();
+    ++ways_.floods;
     sites_.map = level.GetComponent<LevelMap>();
     if (LevelMap* plan = sites_.map.get()) {
         ways_.now = plan->map();
@@ -247,8 +248,10 @@ void GoalGuide::UpdateWays(Vector3 from) {
     const bool allOpen = (passage.openBridges & all) == all;
     WalkMap::Passage open = passage;
     open.openBridges = ~0u;
+    // Whatever floods below may change what Reachable answers, and says so.
     if (changed) {
         // A build begun under the old passage would only be begun again.
+        ++ways_.floods;
         ways_.build.Drop();
         ways_.building = nullptr;
         ways_.cars.stale = ways_.fragments.stale = true;
@@ -260,20 +263,24 @@ void GoalGuide::UpdateWays(Vector3 from) {
     } else if (!ways_.now.flooding() && ways_.nowFlooded && !ways_.now.Covers(here)) {
         // The loader is somewhere the last flood did not reach (off the map, riding a raft, it
         // finds no cell to begin from, and the last flood stands).
+        ++ways_.floods;
         if (ways_.now.BeginFlood(here, passage) && !allOpen) ways_.open.BeginFlood(here, open);
     }
     // One search a frame: what the loader reaches first, then the fields.
     if (ways_.now.flooding()) {
+        ++ways_.floods;
         if (ways_.now.ContinueFlood(kCellsPerFrame)) ways_.nowFlooded = true;
         return;
     }
     if (!ways_.nowFlooded) {
         // Off the map from the level's start: nothing to begin from yet.
+        ++ways_.floods;
         if (ways_.now.BeginFlood(here, passage) && ways_.now.ContinueFlood(kCellsPerFrame))
             ways_.nowFlooded = true;
         return;
     }
     if (ways_.open.flooding()) {
+        ++ways_.floods;
         if (ways_.open.ContinueFlood(kCellsPerFrame)) ways_.openFlooded = true;
         return;
     }
@@ -513,6 +520,15 @@ void GoalGuide::CountCars(Vector3 from) {
     const Node* byField = label >= 0 && static_cast<std::size_t>(label) < cars.nodes.size()
                               ? cars.nodes[static_cast<std::size_t>(label)].get()
                               : nullptr;
+    const Node* level = sites_.level.get();
+    const std::uint64_t levelStamp = level ? level->changeStamp() : 0;
+    if (carLooksFloods_ != ways_.floods || carLooksLevel_ != levelStamp) {
+        carLooks_.clear();
+        carLooksFloods_ = ways_.floods;
+        carLooksLevel_ = levelStamp;
+    }
+    if (carLooks_.size() < static_cast<std::size_t>(container->childCount()))
+        carLooks_.resize(static_cast<std::size_t>(container->childCount()));
     std::size_t i = 0;
     for (const Node* car : container->children()) {
         const std::size_t index = i++;
@@ -521,12 +537,20 @@ void GoalGuide::CountCars(Vector3 from) {
             moved = moved || known;
             continue;
         }
-        const Vector3 at = car->position();
-        const engine::Vector2 onMap = OnMap(at);
+        CarLook& look = carLooks_[index];
+        if (look.car != car || look.stamp != car->changeStamp()) {
+            look.car = car;
+            look.stamp = car->changeStamp();
+            look.at = car->position();
+            look.onMap = OnMap(look.at);
+            look.reach = Reachable(look.onMap);
+        }
+        const Vector3 at = look.at;
+        const engine::Vector2 onMap = look.onMap;
         if (!moved &&
             (!known || std::hypot(onMap.x - knownAt[index].x, onMap.y - knownAt[index].y) > kTargetMoved))
             moved = true;
-        const Reach reach = Reachable(onMap);
+        const Reach reach = look.reach;
         if (reach == Reach::BeyondBridge) {
             ++view_.carsBeyondBridge;
             continue;

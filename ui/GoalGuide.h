@@ -203,6 +203,9 @@ private:
         // A repair's points gone (by label) and come.
         std::vector<int> gone;
         std::vector<WayField::Source> added;
+        // Goes up whenever a flood is begun or carried on, or the maps are laid anew: what was
+        // judged reachable before may not be any more.
+        std::uint64_t floods = 0;
     };
     enum class Reach { Now, BeyondBridge, Astray };
     void FindSites(engine::Node& level);
@@ -259,6 +262,20 @@ private:
     // The cargo and the cars near when the pointer turned to a car: either changing ends the trip.
     std::int32_t tripCargo_ = 0;
     int tripCars_ = 0;
+    // Each car as last looked at, by its place among the container's children: most stand still,
+    // and one that has not moved since (nor has the level, nor any flood run) is where it was and
+    // as reachable as it was.
+    struct CarLook {
+        const engine::Node* car = nullptr;
+        std::uint64_t stamp = 0;
+        engine::Vector3 at;
+        engine::Vector2 onMap;
+        Reach reach = Reach::Now;
+    };
+    std::vector<CarLook> carLooks_;
+    // The floods and the level's placement the looks were judged under.
+    std::uint64_t carLooksFloods_ = 0;
+    std::uint64_t carLooksLevel_ = 0;
     // Reused by every count of the fragments, so counting allocates nothing.
     std::vector<Attractable*> foundFragments_;
     float stillOnCar_ = 0.0f;

@@ -14,9 +14,11 @@ namespace engine {
 class SynthesisedClip : public Component {
     ENGINE_COMPONENT(SynthesisedClip)
 public:
-    // Voice-samples a frame: about a third of a millisecond on a desktop, the whole music within
-    // about 85 frames.
-    static constexpr std::size_t kBudget = 100000;
+    // Voice-samples a frame, for all the clips together (one clip a frame, in turn): about a
+    // millisecond on a loaded desktop; the music is whole within about 170 frames, the yard's air
+    // within three and a half seconds. Every clip stepping in every frame, twice as many samples
+    // each, made each of the first frames cost 3-5 ms.
+    static constexpr std::size_t kBudget = 50000;
 
     void Begin(std::unique_ptr<SynthJob> job) { job_ = std::move(job); }
     bool done() const { return !job_; }

@@ -2,9 +2,17 @@
 
 #include "platform/core/Scene.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace engine {
 
 Component::~Component() = default;
+
+std::uint32_t Component::ClassIdOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> ids;
+    return ids.try_emplace(std::type_index(type), static_cast<std::uint32_t>(ids.size())).first->second;
+}
 
 Scene& Component::scene() const {
     return node_->scene();

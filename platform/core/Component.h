@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -44,6 +46,9 @@ public:
     bool isActiveAndEnabled() const { return live_; }
     bool started() const { return started_; }
     bool destroyPending() const { return pendingDestroy_; }
+    // A small number for the component's own class (the same for every object of it, in every
+    // scene), handed out the first time one is attached.
+    std::uint32_t classId() const { return classId_; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -67,9 +72,11 @@ public:
 private:
     friend class Scene;
     friend class Node;
+    static std::uint32_t ClassIdOf(const std::type_info& type);
     Node* node_ = nullptr;
     std::uint64_t order_ = 0;      // creation order in the scene: the order every hook runs in
     std::uint32_t typeBucket_ = 0; // the scene's list of components of this exact class
+    std::uint32_t classId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false; // OnEnable delivered and not yet matched by OnDisable
@@ -77,6 +84,28 @@ private:
     bool startQueued_ = false;
     bool pendingDestroy_ = false;
 };
+
+// Whether a component is a T, and the component as one. A look-up by type asks each class once
+// and remembers the answer by its classId: a dynamic_cast for every component looked at was a
+// tenth of a busy game's frame. Scenes and their components live on one thread.
+namespace component_cast {
+template <class T> inline std::vector<std::int8_t> verdicts; // by class id; -1: not asked yet
+template <class T> bool IsA(const Component& c) {
+    std::vector<std::int8_t>& known = verdicts<T>;
+    const std::uint32_t id = c.classId();
+    if (id >= known.size()) known.resize(id + 1u, -1);
+    std::int8_t& verdict = known[id];
+    if (verdict < 0) verdict = dynamic_cast<const T*>(&c) ? 1 : 0;
+    return verdict == 1;
+}
+// For a component IsA<T> said yes to.
+template <class T> T* As(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); })
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+} // namespace component_cast
 
 } // namespace engine
 

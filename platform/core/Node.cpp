@@ -227,6 +227,7 @@ void Node::LookAt(Vector3 worldPoint, Vector3 up) {
 void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->node_ = this;
+    c->classId_ = Component::ClassIdOf(typeid(*c));
     components_.push_back(std::move(component));
     scene_->RegisterComponent(c);
     if (activeInHierarchy_) scene_->Activate(c);

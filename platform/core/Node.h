@@ -189,14 +189,14 @@ template <class T, class... Args> T* Node::AddComponent(Args&&... args) {
 
 template <class T> T* Node::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) return t;
+        if (!c->pendingDestroy_ && component_cast::IsA<T>(*c)) return component_cast::As<T>(c.get());
     return nullptr;
 }
 
 template <class T> std::vector<T*> Node::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+        if (!c->pendingDestroy_ && component_cast::IsA<T>(*c)) out.push_back(component_cast::As<T>(c.get()));
     return out;
 }
 
@@ -209,7 +209,8 @@ template <class F> void Node::VisitDepthFirst(bool includeInactive, F&& f) const
 template <class T> void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     VisitDepthFirst(includeInactive, [&](const Node& n) {
         for (const auto& c : n.components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+            if (!c->pendingDestroy_ && component_cast::IsA<T>(*c))
+                out.push_back(component_cast::As<T>(c.get()));
     });
 }
 

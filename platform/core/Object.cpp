@@ -12,9 +12,10 @@ struct HandleTable {
     std::vector<std::uint32_t> freeSlots;
 };
 
+// Never destroyed: objects that outlive main (statics of other files) still die into it.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 
 } // namespace
@@ -27,6 +28,8 @@ Object::Object() {
     } else {
         slot_ = static_cast<std::uint32_t>(t.generations.size());
         t.generations.push_back(0);
+        generations_ = t.generations.data();
+        slots_ = static_cast<std::uint32_t>(t.generations.size());
     }
     generation_ = ++t.generations[slot_];
 }
@@ -35,11 +38,6 @@ Object::~Object() {
     HandleTable& t = Table();
     ++t.generations[slot_];
     t.freeSlots.push_back(slot_);
-}
-
-bool Object::HandleAlive(std::uint32_t slot, std::uint32_t generation) {
-    const HandleTable& t = Table();
-    return slot < t.generations.size() && t.generations[slot] == generation;
 }
 
 } // namespace engine

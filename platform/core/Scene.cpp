@@ -191,10 +191,6 @@ void Scene::UnregisterComponent(Component* c) {
     }
 }
 
-std::vector<std::int8_t>& Scene::VerdictsFor(std::type_index queried) const {
-    return typeVerdicts_[queried];
-}
-
 void Scene::HookList::Insert(Component* c) {
     const auto it = std::lower_bound(items.begin(), items.end(), c->order_, OrderLess);
     if (static_cast<std::size_t>(it - items.begin()) < next) ++next;

@@ -169,16 +169,13 @@ private:
     HookList fixedUpdates_, updates_, lateUpdates_;
 
     // Every component by its exact class, each list in creation order; a type search asks each
-    // class once whether it is a T and remembers the answer.
+    // class whether it is a T (component_cast remembers the answer).
     struct TypeBucket {
         std::type_index type;
         std::vector<Component*> members;
     };
     std::vector<TypeBucket> buckets_;
     std::unordered_map<std::type_index, std::uint32_t> bucketOf_;
-    mutable std::unordered_map<std::type_index, std::vector<std::int8_t>> typeVerdicts_;
-    std::vector<std::int8_t>& VerdictsFor(std::type_index queried) const;
-    template <class T> bool IsA(std::vector<std::int8_t>& verdicts, std::uint32_t bucket) const;
     static bool OrderLess(const Component* c, std::uint64_t order);
     static bool Qualifies(const Component* c, bool includeInactive) {
         return !c->pendingDestroy_ && (includeInactive || c->node_->activeInHierarchy_);
@@ -204,19 +201,11 @@ private:
     bool tearingDown_ = false;
 };
 
-template <class T> bool Scene::IsA(std::vector<std::int8_t>& verdicts, std::uint32_t bucket) const {
-    if (verdicts.size() <= bucket) verdicts.resize(buckets_.size(), -1);
-    std::int8_t& v = verdicts[bucket];
-    if (v < 0) v = dynamic_cast<const T*>(buckets_[bucket].members.front()) ? 1 : 0;
-    return v == 1;
-}
-
 template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
-    std::vector<std::int8_t>& verdicts = VerdictsFor(std::type_index(typeid(T)));
     Component* best = nullptr;
     for (std::uint32_t b = 0; b < buckets_.size(); ++b) {
         const auto& members = buckets_[b].members;
-        if (members.empty() || !IsA<T>(verdicts, b)) continue;
+        if (members.empty() || !component_cast::IsA<T>(*members.front())) continue;
         for (Component* c : members) {
             if (best && c->order_ > best->order_) break;
             if (Qualifies(c, includeInactive)) {
@@ -225,19 +214,18 @@ template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
             }
         }
     }
-    return best ? dynamic_cast<T*>(best) : nullptr;
+    return best ? component_cast::As<T>(best) : nullptr;
 }
 
 template <class T> void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
     out.clear();
-    std::vector<std::int8_t>& verdicts = VerdictsFor(std::type_index(typeid(T)));
     int classes = 0;
     for (std::uint32_t b = 0; b < buckets_.size(); ++b) {
         const auto& members = buckets_[b].members;
-        if (members.empty() || !IsA<T>(verdicts, b)) continue;
+        if (members.empty() || !component_cast::IsA<T>(*members.front())) continue;
         ++classes;
         for (Component* c : members)
-            if (Qualifies(c, includeInactive)) out.push_back(dynamic_cast<T*>(c));
+            if (Qualifies(c, includeInactive)) out.push_back(component_cast::As<T>(c));
     }
     // One class is already in creation order; several are merged back into it.
     if (classes > 1)

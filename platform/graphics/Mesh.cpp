@@ -15,14 +15,15 @@ Mesh::Mesh() : id_(NextMeshId()) {}
 
 // A copy is a different mesh to the renderer: it gets its own id and upload.
 Mesh::Mesh(const Mesh& other)
-    : name(other.name), vertices_(other.vertices_), normals_(other.normals_), colors_(other.colors_),
+    : name(other.name), vertices_(other.vertices_), normals_(other.normals()), colors_(other.colors_),
       triangles_(other.triangles_), bounds_(other.bounds()), dynamic_(other.dynamic_), id_(NextMeshId()) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
     name = other.name;
     vertices_ = other.vertices_;
-    normals_ = other.normals_;
+    normals_ = other.normals();
+    normalsStale_ = false;
     colors_ = other.colors_;
     triangles_ = other.triangles_;
     bounds_ = other.bounds();
@@ -40,6 +41,7 @@ void Mesh::SetVertices(std::span<const Vector3> vertices) {
 
 void Mesh::SetNormals(std::span<const Vector3> normals) {
     normals_.assign(normals.begin(), normals.end());
+    normalsStale_ = false;
     Touch();
 }
 
@@ -55,6 +57,8 @@ void Mesh::SetTriangles(std::span<const std::uint32_t> triangles) {
 
 std::uint32_t Mesh::AddVertex(Vector3 position, Vector3 normal, Color color) {
     if (boundsStale_) RecalculateBounds();
+    // The normals so far are those of the mesh so far; this vertex brings its own.
+    if (normalsStale_) FindNormals();
     if (vertices_.empty())
         bounds_ = Bounds(position, Vector3::zero());
     else
@@ -78,6 +82,7 @@ void Mesh::Clear() {
     triangles_.clear();
     bounds_ = Bounds();
     boundsStale_ = false;
+    normalsStale_ = false;
     Touch();
 }
 
@@ -96,6 +101,12 @@ void Mesh::RecalculateBounds() const {
 }
 
 void Mesh::RecalculateNormals() {
+    normalsStale_ = true;
+    Touch();
+}
+
+void Mesh::FindNormals() const {
+    normalsStale_ = false;
     normals_.assign(vertices_.size(), Vector3::zero());
     for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         const std::uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
@@ -106,7 +117,6 @@ void Mesh::RecalculateNormals() {
         normals_[c] += n;
     }
     for (Vector3& n : normals_) n = n.sqrMagnitude() > 0.0f ? n.normalized() : Vector3::up();
-    Touch();
 }
 
 void Mesh::Tint(Color color) {

@@ -22,7 +22,10 @@ public:
     std::string name;
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector3>& normals() const {
+        if (normalsStale_) FindNormals();
+        return normals_;
+    }
     const std::vector<Color>& colors() const { return colors_; }
     const std::vector<std::uint32_t>& triangles() const { return triangles_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
@@ -45,7 +48,10 @@ public:
         return bounds_;
     }
     void RecalculateBounds() const;
-    // Area-weighted face normals per vertex; vertices not shared between faces stay flat.
+    // Area-weighted face normals per vertex; vertices not shared between faces stay flat. They
+    // are worked out when next asked for, from the vertices and triangles as they are then (a
+    // mesh being crushed is given new vertices every frame, and only drawing reads its normals);
+    // setting the normals ends that.
     void RecalculateNormals();
     // Every vertex takes this colour.
     void Tint(Color color);
@@ -61,13 +67,15 @@ public:
 
 private:
     void Touch() { ++version_; }
+    void FindNormals() const;
 
     std::vector<Vector3> vertices_;
-    std::vector<Vector3> normals_;
+    mutable std::vector<Vector3> normals_;
     std::vector<Color> colors_;
     std::vector<std::uint32_t> triangles_;
     mutable Bounds bounds_;
     mutable bool boundsStale_ = false;
+    mutable bool normalsStale_ = false;
     bool dynamic_ = false;
     std::uint64_t id_;
     std::uint64_t version_ = 1;

@@ -33,26 +33,53 @@ float Segment(float x, float y, float ax, float ay, float bx, float by, float r)
 
 // A convex polygon given counter-clockwise (y up); exact inside, close enough at the edge.
 float Convex(float x, float y, std::initializer_list<std::pair<float, float>> pts) {
-    const std::vector<std::pair<float, float>> p(pts);
+    const std::pair<float, float>* p = pts.begin();
+    const std::size_t n = pts.size();
     float d = -1e9f;
-    for (std::size_t i = 0; i < p.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const auto [ax, ay] = p[i];
-        const auto [bx, by] = p[(i + 1) % p.size()];
+        const auto [bx, by] = p[(i + 1) % n];
         const float ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
         d = std::max(d, ((x - ax) * ey - (y - ay) * ex) / len);
     }
     return d;
 }
 
+std::uint8_t Alpha(float d) {
+    return static_cast<std::uint8_t>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The shapes' distances change by at most about as much as their points are apart (the steepest,
+// the sound arcs, by 1.02), so a block whose middle lies well clear of every edge is wholly inside
+// or outside: it takes one look instead of one a pixel. Icons are made the first time they are
+// shown, in the middle of play.
+constexpr int kBlock = 8;
+constexpr float kSteepest = 1.5f;
+
 std::vector<std::uint8_t> Rasterize(int w, int h, const Shape& shape) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 255);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
+    const auto set = [&](int row, int col, std::uint8_t a) {
+        rgba[static_cast<std::size_t>((row * w + col) * 4 + 3)] = a;
+    };
+    const float reach = static_cast<float>(kBlock - 1) * 0.5f * std::sqrt(2.0f) * kSteepest + 0.5f + 0.01f;
+    const float half = static_cast<float>(kBlock) * 0.5f;
+    for (int top = 0; top < h; top += kBlock)
+        for (int left = 0; left < w; left += kBlock) {
+            const int bottom = std::min(top + kBlock, h), right = std::min(left + kBlock, w);
             // Shapes are written with y up; texture rows run from the top.
-            const float d = shape(static_cast<float>(col) + 0.5f, static_cast<float>(h - row) - 0.5f);
-            const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
-            rgba[static_cast<std::size_t>((row * w + col) * 4 + 3)] =
-                static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+            if (bottom - top == kBlock && right - left == kBlock) {
+                const float d = shape(static_cast<float>(left) + half, static_cast<float>(h - top) - half);
+                if (std::fabs(d) > reach) {
+                    const std::uint8_t a = d > 0 ? 0 : 255;
+                    for (int row = top; row < bottom; ++row)
+                        for (int col = left; col < right; ++col) set(row, col, a);
+                    continue;
+                }
+            }
+            for (int row = top; row < bottom; ++row)
+                for (int col = left; col < right; ++col)
+                    set(row, col,
+                        Alpha(shape(static_cast<float>(col) + 0.5f, static_cast<float>(h - row) - 0.5f)));
         }
     return rgba;
 }

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(GameSounds, EverySoundOfTheListIsThereAudibleAndAtItsVolume) {
     // The long loops are synthesised over the first frames, the same clip as made whole.
-    Seconds(2.0);
+    Seconds(4.0);
     std::set<std::string> names;
     for (const content::GameSound& sound : content::GameSounds()) {
         SCOPED_TRACE(sound.name);
@@ -87,7 +87,7 @@ TEST_F(GameSounds, MusicAndTheYardsAirPlayOnWhileStandingStillUnderBothSwitches)
         audio->node().Find(NameManager::SoundMusic)->GetComponent<engine::AudioSource>();
     engine::AudioSource* air =
         audio->node().Find(NameManager::SoundAmbience)->GetComponent<engine::AudioSource>();
-    Seconds(2.0);
+    Seconds(4.0);
     for (engine::AudioSource* loop : {music, air}) {
         SCOPED_TRACE(loop->node().name());
         EXPECT_TRUE(loop->isPlaying() && loop->loop()) << "standing still is not silence";

@@ -12,6 +12,14 @@ struct Special : Marker {
     ENGINE_COMPONENT(Special)
     using Marker::Marker;
 };
+// A kind that is no component, and a component whose Component part is not at its start.
+struct Touchable {
+    virtual ~Touchable() = default;
+    int touches = 7;
+};
+struct Knob : Touchable, Component {
+    ENGINE_COMPONENT(Knob)
+};
 } // namespace
 
 class SceneTests : public TestScene {};
@@ -89,6 +97,32 @@ TEST_F(SceneTests, LookupsByNameAndKind) {
     EXPECT_EQ(scene().FindObjectsOfType<Marker>(true).size(), 5u);
     EXPECT_EQ(std::string(a1->GetComponent<Special>()->typeName()), "Special");
     EXPECT_EQ(Special::TypeName, "Special");
+}
+
+// Each class is asked once whether it is of a kind; the answer must hold for every other object of
+// it, in any scene, and the component found must be the object itself, whatever its layout.
+TEST_F(SceneTests, LookupsByKindAnswerAlikeForEveryObjectOfAClass) {
+    for (int round = 0; round < 2; ++round) {
+        Scene fresh;
+        engine::Node* plain = fresh.CreateNode("plain");
+        engine::Node* special = fresh.CreateNode("special");
+        engine::Node* knob = fresh.CreateNode("knob");
+        plain->AddComponent<Marker>(1);
+        auto* s = special->AddComponent<Special>(2);
+        auto* k = knob->AddComponent<Knob>();
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(plain->GetComponent<Special>(), nullptr);
+            EXPECT_EQ(plain->GetComponent<Marker>()->id, 1);
+            EXPECT_EQ(special->GetComponent<Marker>(), s);
+            EXPECT_EQ(knob->GetComponent<Marker>(), nullptr);
+            EXPECT_EQ(knob->GetComponent<Knob>(), k);
+            ASSERT_EQ(knob->GetComponent<Touchable>(), static_cast<Touchable*>(k));
+            EXPECT_EQ(knob->GetComponent<Touchable>()->touches, 7);
+            EXPECT_EQ(plain->GetComponent<Touchable>(), nullptr);
+            EXPECT_EQ(fresh.FindObjectOfType<Knob>(), k);
+            EXPECT_EQ(fresh.FindObjectsOfType<Marker>().size(), 2u);
+        }
+    }
 }
 
 // Searches by kind answer from the registry of each class, yet in the order the components were

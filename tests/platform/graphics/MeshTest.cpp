@@ -1,5 +1,6 @@
 #include "platform/graphics/MeshBuilder.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -127,4 +128,31 @@ TEST(MeshTest, CopiesAreSeparateUploadsAndChangesAreCounted) {
     a.SetVertices(moved);
     EXPECT_GT(a.version(), before);
     EXPECT_EQ(a.bounds().center, Vector3(0, 2, 0));
+}
+
+// Normals asked to be worked out follow the vertices until they are read, then keep; set ones keep.
+TEST(MeshTest, RecalculatedNormalsFollowTheVerticesUntilNormalsAreSet) {
+    Mesh plane = Shapes::Plane({2, 2});
+    std::vector<Vector3> stood(plane.vertices());
+    // Turned about x to stand upright, facing -z.
+    for (auto& v : stood) v = {v.x, v.z, 0.0f};
+    plane.RecalculateNormals();
+    plane.SetVertices(stood);
+    const Mesh copy = plane;
+    for (const Mesh* m : {static_cast<const Mesh*>(&plane), &copy})
+        for (const Vector3& n : m->normals()) EXPECT_NEAR(std::abs(n.z), 1.0f, 1e-5f);
+    const Vector3 facing = plane.normals()[0];
+
+    plane.SetNormals(std::vector<Vector3>(stood.size(), Vector3::up()));
+    plane.SetVertices(Shapes::Plane({2, 2}).vertices());
+    for (const Vector3& n : plane.normals()) EXPECT_EQ(n, Vector3::up()) << "set normals stay";
+
+    plane.SetVertices(stood);
+    plane.RecalculateNormals();
+    const auto before = plane.version();
+    plane.AddVertex({5, 5, 0}, Vector3::right(), Color::white());
+    EXPECT_GT(plane.version(), before);
+    ASSERT_EQ(plane.normals().size(), stood.size() + 1);
+    EXPECT_EQ(plane.normals()[0], facing);
+    EXPECT_EQ(plane.normals().back(), Vector3::right()) << "an added vertex brings its own";
 }
