@@ -430,7 +430,7 @@ void RenderPasses::Group(std::vector<DrawItem>& items, std::vector<DrawBatch>& o
 
 bool RenderPasses::Merges(const DrawBatch& shape) const {
     const std::size_t vertices = shape.mesh->vertices ? shape.mesh->vertices->size() : kMergeLoneVertices + 1;
-    return merging && shape.count <= std::min(kMergeInstances, slotsPerDraw_) &&
+    return merging && merged_.valid() && shape.count <= std::min(kMergeInstances, slotsPerDraw_) &&
            (vertices <= kMergeVertices || (shape.count == 1 && vertices <= kMergeLoneVertices));
 }
 

@@ -49,8 +49,9 @@ public:
     RenderPasses(const RenderPasses&) = delete;
     RenderPasses& operator=(const RenderPasses&) = delete;
 
-    bool valid() const { return shader_.valid() && merged_.valid(); }
-    const std::string& error() const { return shader_.valid() ? merged_.error() : shader_.error(); }
+    // Without the merged draws' program (a driver that refuses it) everything is drawn unmerged.
+    bool valid() const { return shader_.valid(); }
+    const std::string& error() const { return shader_.error(); }
     GpuMeshCache& meshes() { return meshes_; }
 
     // Sorts the scene's renderers into world, see-through and canvas lists for this frame, leaves
