@@ -64,7 +64,16 @@ void AddFenceLook(Node& level, Vector3 a, Vector3 b) {
     AddMesh(level, "Fence", FenceMesh(d.magnitude()), (a + b) * 0.5f, Quaternion::LookRotation(d));
 }
 
-// Invisible walls along a path of at least three points, raised while the level is built.
+// The fence one sees along each segment of a path, in order.
+std::vector<std::pair<Vector3, Vector3>> FenceLooks(const std::vector<Vector3>& points, bool closed) {
+    std::vector<std::pair<Vector3, Vector3>> looks;
+    for (std::size_t i = 1; i < points.size(); ++i) looks.emplace_back(points[i - 1], points[i]);
+    if (closed) looks.emplace_back(points.back(), points.front());
+    return looks;
+}
+
+// Invisible walls along a path of at least three points, raised while the level is built; the
+// looks too when `visible`.
 void AddFenceWall(Node& level, const std::string& name, const std::vector<Vector3>& points, bool closed,
                   bool visible) {
     engine::Scene& scene = level.scene();
@@ -83,8 +92,7 @@ void AddFenceWall(Node& level, const std::string& name, const std::vector<Vector
     // Tagged as walls so the loader stops at them rather than pushing on through.
     for (Node* wall : holder->Find(FenceWall::kContainer)->children()) wall->setTag(NameManager::Wall);
     if (!visible) return;
-    for (std::size_t i = 1; i < points.size(); ++i) AddFenceLook(level, points[i - 1], points[i]);
-    if (closed) AddFenceLook(level, points.back(), points.front());
+    for (const auto& [a, b] : FenceLooks(points, closed)) AddFenceLook(level, a, b);
 }
 
 // The bridge, hidden until paid for, its purchase zone on the near bank, the gate that holds the
@@ -311,13 +319,21 @@ public:
             AddMachinery(level_, *data_, hud_);
             return true;
         });
-        for (const LevelFence& f : layout.fences)
-            Add([this, &f] {
-                std::vector<Vector3> points;
-                for (Vector2 p : f.points) points.push_back(At(p));
-                AddFenceWall(level_, f.name, points, f.closed, f.visible);
+        // A long fence is many posts: each segment's look is a piece of its own.
+        for (const LevelFence& f : layout.fences) {
+            std::vector<Vector3> points;
+            for (Vector2 p : f.points) points.push_back(At(p));
+            Add([this, &f, points] {
+                AddFenceWall(level_, f.name, points, f.closed, false);
                 return true;
             });
+            if (f.visible)
+                for (const auto& [a, b] : FenceLooks(points, f.closed))
+                    Add([this, a, b] {
+                        AddFenceLook(level_, a, b);
+                        return true;
+                    });
+        }
         Add([this] {
             plan_ = level_.AddComponent<LevelMap>();
             delivery_ = level_.AddComponent<CarDelivery>();

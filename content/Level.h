@@ -24,7 +24,7 @@ engine::Template LevelTemplate(std::shared_ptr<const LevelData> level, const Hud
 // built in its place should the yard fail the loader's checks.
 engine::Template MadeLevelTemplate(int number, const HudNodes& hud, engine::Template fallback);
 // Cells of a flood one piece of a level's build searches.
-inline constexpr int kBuildFloodCells = 16384;
+inline constexpr int kBuildFloodCells = 8192;
 // A copy of the first level, in place under the levels' parent "[Levels]".
 engine::Node* BuildFirstLevel(engine::Scene& scene, const engine::Template& first);
 

@@ -4,7 +4,10 @@
 #include "foundation/NameManager.h"
 #include "platform/graphics/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 using engine::Color;
 using engine::Mesh;
@@ -348,15 +351,24 @@ MeshPtr WaterMesh(Vector2 size) {
 }
 
 MeshPtr FenceMesh(float length) {
+    // Yards repeat their fences' lengths, and a long fence is a great many posts: each length is
+    // made once while some fence of it stands, every post from the one box.
+    static std::map<float, std::weak_ptr<Mesh>> made;
+    if (const auto it = made.find(length); it != made.end())
+        if (MeshPtr mesh = it->second.lock()) return mesh;
+    std::erase_if(made, [](const auto& entry) { return entry.second.expired(); });
+    static const Mesh post = Shapes::Box({0.18f, 1.2f, 0.18f}, palette::fence);
     MeshBuilder b;
     const int posts = std::max(2, static_cast<int>(std::ceil(length / 2.0f)) + 1);
     for (int i = 0; i < posts; ++i) {
         const float z = -length * 0.5f + length * static_cast<float>(i) / static_cast<float>(posts - 1);
-        b.Add(Shapes::Box({0.18f, 1.2f, 0.18f}, palette::fence), At({0, 0.6f, z}));
+        b.Add(post, At({0, 0.6f, z}));
     }
     for (float y : {0.45f, 0.95f})
         b.Add(Shapes::Box({0.08f, 0.14f, length}, palette::fence.Shade(0.92f)), At({0, y, 0}));
-    return b.BuildShared("fence");
+    MeshPtr mesh = b.BuildShared("fence");
+    made[length] = mesh;
+    return mesh;
 }
 
 MeshPtr BridgeMesh(float length, float width) {

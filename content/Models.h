@@ -54,6 +54,7 @@ MeshPtr SellPointMesh();
 MeshPtr PadMesh(engine::Vector2 size, engine::Color color);
 MeshPtr GroundMesh(engine::Vector2 size);
 MeshPtr WaterMesh(engine::Vector2 size);
+// A fence of posts and two rails; fences of one length share theirs.
 MeshPtr FenceMesh(float length);
 MeshPtr BridgeMesh(float length, float width);
 MeshPtr FlagMesh();

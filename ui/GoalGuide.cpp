@@ -223,7 +223,18 @@ void GoalGuide::FindSites(Node& level) {
 
 engine::Vector2 GoalGuide::OnMap(Vector3 world) const {
     const Node* level = sites_.level.get();
-    const Vector3 local = level ? level->InverseTransformPoint(world) : world;
+    // A yard that stands where the world is (as one does in play) needs no transform: every car
+    // is looked up each frame, and in a crowded yard the transforms were a sixth of the frame.
+    // (Exactly: the vectors' own comparisons allow for rounding.)
+    bool atOrigin = true;
+    for (const Node* n = level; n && atOrigin; n = n->parent()) {
+        const Vector3 p = n->localPosition(), s = n->localScale();
+        const engine::Quaternion q = n->localRotation();
+        atOrigin = p.x == 0 && p.y == 0 && p.z == 0 && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 &&
+                   s.x == 1 && s.y == 1 && s.z == 1;
+    }
+    if (atOrigin) return {world.x, world.z};
+    const Vector3 local = level->InverseTransformPoint(world);
     return {local.x, local.z};
 }
 

@@ -210,7 +210,12 @@ void BM_CrowdedYardFullLoader(benchmark::State& state) {
         state.counters["coins earned"] = DataManager::gameData->money - moneyBefore;
     }
 }
-BENCHMARK(BM_CrowdedYardFullLoader)->ArgName("seed")->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CrowdedYardFullLoader)
+    ->ArgName("seed")
+    ->Arg(7)
+    ->Arg(11)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The busiest frames of ten minutes of the first yard: how many went over 2 ms, and the ten
 // worst, each with what it cost and when it ran on the monotonic clock (seconds), so a profile

@@ -1,14 +1,18 @@
 // Reading the game's level files: parsing and checking every one (the route check floods each
 // yard's walk map), a whole flood of one yard's walk map, from a new start each time, a whole
-// field of it from a new goal each time, and making a yard from its number (drawn, written as
-// text and read back through the same checks).
+// field of it from a new goal each time, making a yard from its number (drawn, written as text
+// and read back through the same checks), and building a made yard a piece a frame as the level
+// flow does (how many pieces, the costliest one and all of them, in thread CPU time).
+#include "content/Level.h"
 #include "content/LevelFile.h"
 #include "content/MadeYards.h"
 #include "foundation/WalkMap.h"
 #include "foundation/WayField.h"
+#include "platform/core/Core.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -78,5 +82,42 @@ void BM_MakeAYard(benchmark::State& state) {
 }
 // A yard of each plan: lanes, switchback, island, two bridges, ring.
 BENCHMARK(BM_MakeAYard)->DenseRange(6, 10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The level flow builds the next yard one piece a frame while the last one sinks: the costliest
+// piece is what the yard adds to the costliest of those frames. As in the game, the first yard is
+// already there (built at once), so what every yard shares (the physics world, the machines'
+// models) is made before the timing starts.
+void BM_BuildAYardInPieces(benchmark::State& state) {
+    const int number = static_cast<int>(state.range(0));
+    const content::LevelLoad& files = content::DefaultLevels();
+    const engine::Template first = content::LevelTemplate(files.levels.front());
+    double worst = 0, total = 0;
+    int pieces = 0;
+    for (auto _ : state) {
+        engine::Scene scene;
+        scene.Instantiate(first);
+        const engine::Template yard = content::MadeLevelTemplate(number, {}, first);
+        engine::Template::Job job;
+        engine::Node* root = scene.BeginInstantiate(yard, nullptr, job);
+        worst = total = 0;
+        pieces = 0;
+        for (bool done = false; !done; ++pieces) {
+            const double start = engine::ThreadCpuSeconds();
+            done = job();
+            const double spent = engine::ThreadCpuSeconds() - start;
+            worst = std::max(worst, spent);
+            total += spent;
+        }
+        scene.FinishInstantiate(root, job);
+    }
+    state.counters["pieces"] = pieces;
+    state.counters["costliest piece ms"] = worst * 1000.0;
+    state.counters["all pieces ms"] = total * 1000.0;
+}
+BENCHMARK(BM_BuildAYardInPieces)->DenseRange(6, 10)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -101,6 +101,36 @@ bool FilteringDispatcher::needsResponse(const btCollisionObject* a, const btColl
     return btCollisionDispatcher::needsResponse(a, b) && ObjectsMayMeet(a, b);
 }
 
+namespace {
+
+std::vector<btPersistentManifold*>* ManifoldsOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return &static_cast<BodyRecord*>(o->getUserPointer())->manifolds;
+    if (o->getUserIndex() == kColliderObject)
+        return &static_cast<ColliderRecord*>(o->getUserPointer())->manifolds;
+    return nullptr;
+}
+
+} // namespace
+
+btPersistentManifold* FilteringDispatcher::getNewManifold(const btCollisionObject* b0,
+                                                          const btCollisionObject* b1) {
+    btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(b0, b1);
+    for (const btCollisionObject* o : {b0, b1})
+        if (auto* list = ManifoldsOf(o)) list->push_back(manifold);
+    return manifold;
+}
+
+void FilteringDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    for (const btCollisionObject* o : {manifold->getBody0(), manifold->getBody1()})
+        if (auto* list = ManifoldsOf(o)) {
+            const auto it = std::find(list->begin(), list->end(), manifold);
+            if (it == list->end()) continue;
+            *it = list->back();
+            list->pop_back();
+        }
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
 ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (object->getUserIndex() == kColliderObject)
         return static_cast<ColliderRecord*>(object->getUserPointer());
@@ -169,6 +199,7 @@ void BulletWorld::Remove(Collider& collider) {
     SetOwnership(*c, ColliderMode::None, nullptr);
     if (c->shape) retired_.push_back(std::move(c->shape));
     if (c->queued) std::erase(queuedColliders_, c);
+    std::erase(wokenColliders_, c);
     LeaveEntry(c->node, c, nullptr);
     collider.record_ = nullptr;
     auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& r) { return r.get() == c; });
@@ -207,10 +238,12 @@ void BulletWorld::Remove(Rigidbody& body) {
     BodyRecord* b = body.record_;
     if (!b) return;
     // Its pairs are looked for again, and end unless found: the Bullet body goes with the record.
-    for (ContactPair& p : previous_) {
-        if (p.objectA == b->rb.get()) p.objectA = nullptr;
-        if (p.objectB == b->rb.get()) p.objectB = nullptr;
-    }
+    for (auto* list : {&previous_, &dormantSolids_, &dormantTriggers_})
+        for (ContactPair& p : *list) {
+            if (p.objectA == b->rb.get()) p.objectA = nullptr;
+            if (p.objectB == b->rb.get()) p.objectB = nullptr;
+        }
+    pairsStirred_ = true;
     body.velocity_ = b->riding ? Vector3::zero() : FromBt(b->rb->getLinearVelocity());
     body.angularVelocity_ = b->riding ? Vector3::zero() : FromBt(b->rb->getAngularVelocity());
     if (b->inWorld) world_.removeRigidBody(b->rb.get());
@@ -236,7 +269,8 @@ void BulletWorld::Remove(Rigidbody& body) {
 
 // Pairs with a collider that leaves end silently: no Exit for a disabled or destroyed collider.
 void BulletWorld::Forget(ColliderRecord& c) {
-    std::erase_if(previous_, [&](const ContactPair& p) { return p.a == &c || p.b == &c; });
+    for (auto* list : {&previous_, &dormantSolids_, &dormantTriggers_})
+        std::erase_if(*list, [&](const ContactPair& p) { return p.a == &c || p.b == &c; });
 }
 
 NodeEntry& BulletWorld::EntryOf(Node& node) {
@@ -296,6 +330,7 @@ void BulletWorld::DetachObject(ColliderRecord& c) {
     if (!c.objectInWorld) return;
     // Out of the world its old pairs cannot stand as they were.
     MarkStepStart(*c.object, true);
+    pairsStirred_ = true;
     world_.removeCollisionObject(c.object.get());
     c.objectInWorld = false;
 }

@@ -100,8 +100,11 @@ struct ColliderRecord {
     // reshaped, neither the shape nor the pose can have changed.
     std::uint64_t seenStamp = 0;
     bool reshaped = false; // told by the collider, so a sync does not ask it
-    bool touched = false;  // the running sync looks at its shape and pose
-    bool queued = false;   // in the list the next sync looks at
+    // Bullet's manifolds on its own object, so the contact scan reaches them from the collider.
+    std::vector<btPersistentManifold*> manifolds;
+    std::uint64_t awakeStep = 0; // the last step its own object did not sleep through
+    bool touched = false;        // the running sync looks at its shape and pose
+    bool queued = false;         // in the list the next sync looks at
 };
 
 struct BodyRecord {
@@ -112,10 +115,12 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     bool inWorld = false;
-    std::vector<ColliderRecord*> children; // the compound's children, in its order
-    std::vector<ColliderRecord*> triggers; // its triggers with objects of their own
-    BodyRecord* carrier = nullptr;         // nearest body above, while riding
-    BodyRecord* root = nullptr;            // topmost carrier, or itself
+    std::vector<ColliderRecord*> children;        // the compound's children, in its order
+    std::vector<ColliderRecord*> triggers;        // its triggers with objects of their own
+    std::vector<btPersistentManifold*> manifolds; // Bullet's manifolds on the body
+    std::uint64_t awakeStep = 0;                  // the last step it did not sleep through
+    BodyRecord* carrier = nullptr;                // nearest body above, while riding
+    BodyRecord* root = nullptr;                   // topmost carrier, or itself
     bool riding = false;
     bool kinematic = false; // Bullet flags as last applied: kinematic or riding
     // The body's own settings as the record last heard them, so a step reads no component.
@@ -156,6 +161,7 @@ struct ContactPair {
     const btCollisionObject* objectB = nullptr;
     bool trigger = false;
     PairReport report = PairReport::None;
+    bool dormant = false; // both objects slept through the step
     Vector3 point;
     Vector3 normal; // from b toward a
     // The colliders' registration orders, kept here so that ordering pairs reads no record.
@@ -182,6 +188,10 @@ public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+    // Each manifold is also listed on the records of its two objects, so the contact scan reads
+    // those of the objects that were awake and not every manifold of a sleeping pile.
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
 };
 
 // Keeps pairs that can never report (one body's own colliders, two statics, layers that never
@@ -218,7 +228,9 @@ public:
     void Listed(NodeEntry& entry) { changedNodes_.push_back(&entry); }
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
-    int contactCount() const { return static_cast<int>(previous_.size()); }
+    int contactCount() const {
+        return static_cast<int>(previous_.size() + dormantSolids_.size() + dormantTriggers_.size());
+    }
 
 private:
     // sync
@@ -272,8 +284,11 @@ private:
     // Bodies not asleep through the last step (kinematic ones among them), in bodies_' order:
     // every sync until the next step looks at them.
     std::vector<BodyRecord*> live_;
-    std::vector<BodyRecord*> syncing_;     // a sync's bodies
-    std::vector<ColliderRecord*> looking_; // a sync's colliders
+    std::vector<BodyRecord*> syncing_; // a sync's bodies
+    // Colliders whose own objects a sync woke: with live_, all whose manifolds the scan reads.
+    std::vector<ColliderRecord*> wokenColliders_;
+    std::vector<btPersistentManifold*> scanning_; // the step's manifolds to read
+    std::vector<ColliderRecord*> looking_;        // a sync's colliders
     Vector3 seenGravity_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_; // shapes a compound may still name
     std::uint64_t nextOrder_ = 1;
@@ -282,7 +297,15 @@ private:
     bool structureDirty_ = true;
     std::uint64_t seenHierarchy_ = 0;
 
+    // The last step's pairs: those with an object awake in it, and those whose objects both slept
+    // through it, which are not looked at again until something that slept wakes or leaves
+    // (pairsStirred_).
     std::vector<ContactPair> previous_;
+    std::vector<ContactPair> dormantSolids_;
+    std::vector<ContactPair> dormantTriggers_;
+    bool pairsStirred_ = false;
+    std::uint64_t steps_ = 0;
+    std::vector<ContactPair> fellAsleep_;
     std::vector<ContactPair> current_;
     std::vector<ContactPair> scanned_; // this step's pairs found on manifolds Bullet refreshed
     std::vector<ContactEvent> events_;

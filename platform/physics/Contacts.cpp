@@ -19,26 +19,45 @@ constexpr float kTouchDistance = 0.005f;
 
 } // namespace
 
+namespace {
+
+// Adds `more` (in order) to `list` (in order).
+void MergeInto(std::vector<ContactPair>& list, const std::vector<ContactPair>& more,
+               std::vector<ContactPair>& scratch) {
+    if (more.empty()) return;
+    scratch.clear();
+    std::merge(list.begin(), list.end(), more.begin(), more.end(), std::back_inserter(scratch));
+    list.swap(scratch);
+}
+
+} // namespace
+
 void BulletWorld::GatherContacts() {
     // Pairs between things that slept through the step stand as they were: their manifolds are
     // untouched, so they are not read again, and their pairs (already in order) are merged with
-    // those of the manifolds Bullet did refresh.
+    // those of the manifolds Bullet did refresh. Pairs whose two objects slept through the last
+    // step too are kept apart and not looked at, unless something that slept woke or left.
     scanned_.clear();
-    const int count = dispatcher_.getNumManifolds();
-    // Most of this loop is waiting for the objects: those of manifolds a few places ahead are
-    // asked for early.
-    constexpr int kAhead = 8;
-    for (int i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count)
-            __builtin_prefetch(dispatcher_.getManifoldByIndexInternal(i + 2 * kAhead));
-        if (i + kAhead < count) {
-            const btPersistentManifold* ahead = dispatcher_.getManifoldByIndexInternal(i + kAhead);
-            PrefetchDormancy(ahead->getBody0());
-            PrefetchDormancy(ahead->getBody1());
-        }
-        const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
-        if (Dormant(m.getBody0()) && Dormant(m.getBody1())) continue;
-        ScanManifold(m);
+    // Only the manifolds of objects that were awake: the bodies live in this step and the
+    // colliders' objects a sync woke. Read in Bullet's order, as a walk over them all would.
+    scanning_.clear();
+    for (const BodyRecord* b : live_)
+        scanning_.insert(scanning_.end(), b->manifolds.begin(), b->manifolds.end());
+    for (ColliderRecord* c : wokenColliders_) {
+        if (!c->objectInWorld || Dormant(c->object.get()) || c->awakeStep == steps_) continue;
+        if (c->awakeStep + 1 != steps_) pairsStirred_ = true;
+        c->awakeStep = steps_;
+        scanning_.insert(scanning_.end(), c->manifolds.begin(), c->manifolds.end());
+    }
+    wokenColliders_.clear();
+    std::sort(scanning_.begin(), scanning_.end(),
+              [](const btPersistentManifold* a, const btPersistentManifold* b) {
+                  return a->m_index1a < b->m_index1a;
+              });
+    scanning_.erase(std::unique(scanning_.begin(), scanning_.end()), scanning_.end());
+    for (const btPersistentManifold* m : scanning_) {
+        if (Dormant(m->getBody0()) && Dormant(m->getBody1())) continue;
+        ScanManifold(*m);
     }
     std::sort(scanned_.begin(), scanned_.end());
 
@@ -46,6 +65,13 @@ void BulletWorld::GatherContacts() {
     // list and says what each pair has to report. Ended overlaps report at once, so that leaving
     // one zone and entering the next in one step ends in the next; the rest report afterwards in
     // the order of the new list. A pair found again reports only a Stay (triggers) or nothing.
+    if (pairsStirred_) {
+        MergeInto(previous_, dormantSolids_, current_);
+        MergeInto(previous_, dormantTriggers_, current_);
+        dormantSolids_.clear();
+        dormantTriggers_.clear();
+        pairsStirred_ = false;
+    }
     current_.clear();
     events_.clear();
     // `match`: the first pair scanned with the same colliders as `old`, if any.
@@ -56,6 +82,7 @@ void BulletWorld::GatherContacts() {
         if (!dormant) return;
         current_.push_back(old);
         current_.back().report = old.trigger ? PairReport::Stay : PairReport::None;
+        current_.back().dormant = true;
     };
     auto kept = previous_.begin();
     const ContactPair* match = nullptr;
@@ -76,7 +103,11 @@ void BulletWorld::GatherContacts() {
         match = nullptr;
     }
 
+    // The triggers kept apart report their Stay in their places in the order.
+    auto asleep = dormantTriggers_.cbegin();
     for (const ContactPair& pair : current_) {
+        for (; asleep != dormantTriggers_.cend() && *asleep < pair; ++asleep)
+            MakeEvents(*asleep, ContactKind::TriggerStay);
         switch (pair.report) {
         case PairReport::None:
             break;
@@ -92,8 +123,19 @@ void BulletWorld::GatherContacts() {
             break;
         }
     }
-    // From here on a collider that leaves (disabled in a reaction) is forgotten from this list.
-    previous_.swap(current_);
+    for (; asleep != dormantTriggers_.cend(); ++asleep) MakeEvents(*asleep, ContactKind::TriggerStay);
+    // Pairs that slept through this step join those kept apart. From here on a collider that
+    // leaves (disabled in a reaction) is forgotten from these lists.
+    previous_.clear();
+    fellAsleep_.clear();
+    for (const ContactPair& pair : current_) (pair.dormant ? fellAsleep_ : previous_).push_back(pair);
+    if (fellAsleep_.empty()) return;
+    const auto solid = std::stable_partition(fellAsleep_.begin(), fellAsleep_.end(),
+                                             [](const ContactPair& p) { return p.trigger; });
+    scanned_.assign(fellAsleep_.begin(), solid);
+    MergeInto(dormantTriggers_, scanned_, current_);
+    scanned_.assign(solid, fellAsleep_.end());
+    MergeInto(dormantSolids_, scanned_, current_);
 }
 
 void BulletWorld::ScanManifold(const btPersistentManifold& manifold) {

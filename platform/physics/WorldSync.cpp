@@ -434,10 +434,12 @@ void BulletWorld::PlaceObject(ColliderRecord& c) {
     const int state = awake ? ACTIVE_TAG : ISLAND_SLEEPING;
     if (c.object->getActivationState() != state) c.object->forceActivationState(state);
     MarkStepStart(*c.object, awake);
+    if (awake) wokenColliders_.push_back(&c);
 }
 
 void BulletWorld::Step(float step) {
     world_.stepSimulation(step, 0);
+    ++steps_;
 }
 
 void BulletWorld::WriteBack() {
@@ -451,6 +453,9 @@ void BulletWorld::WriteBack() {
         if (Dormant(rb)) continue;
         BodyRecord* b = static_cast<BodyRecord*>(rb->getUserPointer());
         live_.push_back(b);
+        // Slept through the step before: its pairs kept apart are looked at again.
+        if (b->awakeStep + 1 != steps_) pairsStirred_ = true;
+        b->awakeStep = steps_;
         if (b->kinematic) continue;
         Node& node = b->body->node();
         const btTransform& t = rb->getWorldTransform();

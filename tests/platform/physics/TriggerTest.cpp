@@ -4,6 +4,9 @@
 #include "tests/platform/physics/PhysicsTestKit.h"
 #include "tests/support/TestScene.h"
 
+#include <functional>
+#include <string>
+
 using namespace engine;
 using physics_test::Drain;
 using physics_test::Recorder;
@@ -54,6 +57,55 @@ TEST_F(TriggerTest, BodyDrivenThroughZoneEntersStaysEveryStepAndExits) {
         mover->setPosition({s.x, 0, 0});
         Steps(1);
         EXPECT_EQ(Drain(log), s.expected) << "mover at x = " << s.x;
+    }
+}
+
+// A body asleep in zones goes on reporting its Stays in their places among those of pairs still
+// awake, until it wakes and leaves or loses its body.
+TEST_F(TriggerTest, ABodyAsleepInZonesStaysUntilItWakesAndLeavesOrLosesItsBody) {
+    const char* const asleep = "a:Stay:crate crate:Stay:a a:Stay:mover mover:Stay:a "
+                               "crate:Stay:c c:Stay:crate mover:Stay:c c:Stay:mover";
+    struct Case {
+        const char* what;
+        std::function<void(engine::Node& crate)> end;
+    };
+    const Case cases[] = {
+        {"pushed out",
+         [](engine::Node& crate) {
+             crate.GetComponent<Rigidbody>()->setVelocity({0, 0, 8});
+         }},
+        {"its body removed",
+         [this](engine::Node& crate) { scene().Destroy(crate.GetComponent<Rigidbody>()); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        engine::Node* ground = Node("ground");
+        ground->setPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>(BoxCollider::Def{.size = {40, 1, 40}});
+        // Tall zones around the crate on the ground and the mover held clear above it.
+        Zone("a", {0, 0.5f, 0})->setLocalScale({1, 6, 1});
+        engine::Node* crate = Node("crate");
+        crate->setPosition({0, 0.5f, 0});
+        crate->AddComponent<Rigidbody>();
+        crate->AddComponent<BoxCollider>();
+        crate->AddComponent<Recorder>(&log, "crate");
+        Mover("mover", {0, 2.5f, 0});
+        Zone("c", {0.3f, 0.5f, 0})->setLocalScale({1, 6, 1});
+        Steps(150);
+        ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+        for (int i = 0; i < 3; ++i) {
+            Drain(log);
+            Steps(1);
+            EXPECT_EQ(Drain(log), asleep) << c.what;
+        }
+        c.end(*crate);
+        Steps(30);
+        const std::string after = Drain(log);
+        EXPECT_NE(after.find("a:Exit:crate crate:Exit:a"), std::string::npos) << c.what << ": " << after;
+        EXPECT_NE(after.find("crate:Exit:c c:Exit:crate"), std::string::npos) << c.what << ": " << after;
+        Steps(1);
+        EXPECT_EQ(Drain(log), "a:Stay:mover mover:Stay:a mover:Stay:c c:Stay:mover") << c.what;
+        TearDown();
     }
 }
 
