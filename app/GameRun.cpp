@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include "app/OpenStore.h"
 #include "app/RunReport.h"
 #include "app/SessionRecord.h"
 #include "content/Game.h"
@@ -20,18 +21,6 @@
 #include <iostream>
 
 namespace {
-
-bool OpenStore(const CommandLine& cl) {
-    if (!cl.dataDir.empty()) engine::Application::SetPersistentDataPath(cl.dataDir);
-    try {
-        engine::Settings::setSalvageFirst(DataManager::PreciousKeys());
-        engine::Settings::OpenFile(engine::Application::persistentDataPath() / "settings.db");
-        return true;
-    } catch (const std::exception& e) {
-        std::cerr << "scrapyard: cannot open the settings store: " << e.what() << "\n";
-        return false;
-    }
-}
 
 bool LoadScript(const std::string& path, engine::InputScript& out) {
     out = engine::LoadInputScript(path);

@@ -39,11 +39,12 @@ add_library(thirdparty_rapidjson INTERFACE)
 target_include_directories(thirdparty_rapidjson SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/host-include)
 
 # The game catches exceptions (a hook that throws is logged and play goes on), so every part of it
-# is built with them on.
+# is built with them on, as WebAssembly exceptions (cmake/WebSite.cmake says what that asks of the
+# frame loop's files).
 option(SCRAPYARD_WEB_EXCEPTIONS "Catch exceptions in the browser build" ON)
 if(SCRAPYARD_WEB_EXCEPTIONS)
-  add_compile_options(-fexceptions)
-  add_link_options(-fexceptions)
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
 endif()
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/include/FloatCharconv.h")
 

@@ -45,10 +45,25 @@ endif()
 # would rewrite every function that calls through a pointer: half as big again, and slower. A function
 # renamed on that way must be renamed in the list too, or the page stops at its first frame (the
 # browser tests see it).
+#
+# Exceptions are WebAssembly's own (cmake/Web.cmake), which cost nothing until one is thrown; the
+# older JavaScript ones sent every call that might throw out to JavaScript and back. Asyncify cannot
+# unwind through their try blocks, so the files holding the functions on that way are compiled
+# without landing pads (an exception reaching them ends the game anyway: nothing above them catches),
+# and the optimiser does not inline a function into its only caller, which would carry the try
+# blocks of the whole frame into them.
+foreach(pair "app/main.cpp;scrapyard" "app/GameRun.cpp;app_lib" "platform/render/WindowLoop.cpp;platform_render"
+             "platform/web/BrowserFrame.cpp;platform_render")
+  list(GET pair 0 file)
+  list(GET pair 1 target)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+                              PROPERTIES COMPILE_OPTIONS -fignore-exceptions)
+endforeach()
 target_link_options(scrapyard PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/platform/web/asyncify-only.txt
+  -sBINARYEN_EXTRA_PASSES=one-caller-inline-max-function-size=0
   # SDL2's audio code calls these two from its inline JavaScript.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/sdl-js-helpers.json
   --js-library ${CMAKE_SOURCE_DIR}/platform/web/density.js

@@ -1,6 +1,6 @@
 // Frame time of drawing a level's worth of objects at the phone's portrait size on whatever GL
 // the machine has (Mesa's software rasteriser under SDL's offscreen driver on CI), with and
-// without multisampling.
+// without multisampling, with small meshes merged into few draws and drawn one mesh at a time.
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 using namespace engine;
@@ -24,6 +25,13 @@ double ProcessCpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// What the game reports as drawMs: the main thread's own CPU time.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 std::shared_ptr<Mesh> Car(Color paint) {
@@ -121,24 +129,36 @@ void BM_DrawYard(benchmark::State& state) {
         state.SkipWithError(("no GL context: " + s.error).c_str());
         return;
     }
-    // range(0): 1 draws multisampled, 0 not.
+    // range(0): 1 draws multisampled, 0 not; range(1): 1 merges small meshes, 0 not.
     render::Renderer::antialiasing = state.range(0) ? render::Antialiasing::On : render::Antialiasing::Off;
+    render::Renderer::mergeSmallMeshes = state.range(1) != 0;
     s.scene->RunFrame(1.0f / 60.0f);
     const double cpuBefore = ProcessCpuSeconds();
+    double mainThread = 0.0;
     for (auto _ : state) {
+        const double from = ThreadCpuSeconds();
         s.scene->RunFrame(1.0f / 60.0f);
+        mainThread += ThreadCpuSeconds() - from;
         glFinish();
     }
+    const auto frames = static_cast<double>(state.iterations());
     // The rasteriser's own threads included: steadier than the wall time on a busy machine.
-    state.counters["cpu ms all threads"] =
-        (ProcessCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["cpu ms all threads"] = (ProcessCpuSeconds() - cpuBefore) * 1e3 / frames;
+    state.counters["cpu ms main thread"] = mainThread * 1e3 / frames;
     render::Renderer::antialiasing = render::Antialiasing::Auto;
+    render::Renderer::mergeSmallMeshes = true;
     state.counters["draws"] = s.renderer->lastFrame().meshDraws;
     state.counters["shadows"] = s.renderer->lastFrame().shadows;
     state.counters["samples"] = s.renderer->samples();
     state.SetLabel(s.window->rendererName());
 }
-BENCHMARK(BM_DrawYard)->ArgName("msaa")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawYard)
+    ->ArgNames({"msaa", "merge"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same yard while every car is being crushed: 40 meshes rewritten and re-sent each frame.
 void BM_DrawYardWhileCrushing(benchmark::State& state) {

@@ -1,5 +1,7 @@
-// The browser build against the desktop one, on this machine, in one run:
-//   node bench/web/bench.mjs [--runs N]
+// Measures the browser build against the desktop one on this machine: what a phone downloads, the
+// page's start, a drawn frame's main-thread work, the fast autoplay's CPU time per simulated second
+// against the desktop's headless autoplay, and a phone's start on a slow link.
+//   node bench/web/bench.mjs [--runs N] [--phone] [--site DIR]
 // after ./play --web (or ./test) has built build-web/site and build/app/scrapyard. Prints:
 //   - what a phone downloads: each file of the site raw, gzip -9 and brotli, and the totals;
 //   - page load to the first drawn frame in headless chromium (median of N loads);
@@ -8,15 +10,21 @@
 //     in its GPU process) against the desktop's CPU time per frame under SDL's offscreen driver
 //     (Mesa's software renderer drawing in-process; the frame pacer's last 2 ms of spinning is in
 //     it, so it is an upper bound);
-//   - a fast headless autoplay's simulated seconds per wall second: the page's `fast` mode against
-//     the desktop's --headless;
+//   - the fast autoplay (seed 7): the same game work on both sides, the page's `fast` mode (frames
+//     back to back, drawn about four times a second) against the desktop's --headless. Its figure
+//     is CPU time: the page's main thread (chromium's own count, Performance.getMetrics ThreadTime)
+//     and the desktop process's user + system time, each for a 60 s run less a 5 s run of the same
+//     seed, so page start, level load and the first seconds (where the browser still runs the
+//     WebAssembly's quick first compile) drop out and only simulated seconds 5 to 60 remain; runs
+//     alternate between the two sides. The whole 60 s runs' simulated seconds per wall second are
+//     printed beside it, as a player would see them;
 //   - a phone's start on a 9 Mbit/s link with 150 ms of latency (Chromium's network emulation):
 //     cold (a fresh browser profile each run: nothing cached), warm (the same profile again, the
 //     offline worker installed) and the bytes a repeat visit costs, counted at the server; and the
 //     main thread's work a frame at 390x844 points, 3x density, 4x CPU slowdown. SwiftShader draws
 //     on this machine's CPU, so frame times say nothing of a phone's GPU: only the main thread's
 //     own work, the bytes and the start times carry over.
-// --phone runs only the last part.
+// --phone runs only the last part; --site measures another build of the site (a copy of an older one).
 // Every page is opened in a browser of its own with a fresh profile, so none starts with the
 // progress an earlier one stored.
 import { execFileSync } from 'node:child_process';
@@ -29,7 +37,7 @@ import { launch, openPage, root, startSite, waitForFirstFrame, waitForOfflineWor
 const args = process.argv.slice(2);
 const runs = Number(args[args.indexOf('--runs') + 1]) || 3;
 const phoneOnly = args.includes('--phone');
-const site = join(root, 'build-web', 'site');
+const site = args.includes('--site') ? args[args.indexOf('--site') + 1] : join(root, 'build-web', 'site');
 const desktop = join(root, 'build', 'app', 'scrapyard');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0).padStart(6) + ' KiB';
@@ -46,6 +54,9 @@ function sizes() {
   }
   console.log(`  ${'all'.padEnd(22)} ${kb(raw)} raw ${kb(gz)} gzip ${kb(br)} brotli`);
 }
+
+// A run report without what the machine's clocks and drawing measure: what was played.
+const played = ({ wallSeconds, frameMs, drawMs, drawCalls, ...rest }) => rest;
 
 // The desktop executable's run report and the CPU seconds it used, through the shell's own
 // accounting of its children.
@@ -136,8 +147,52 @@ async function phoneLink() {
   }
 }
 
+// A fast autoplay in a fresh browser: the page main thread's CPU seconds from before the page
+// opens to the report, and the report.
+async function browserFast(freshPage, server, seconds) {
+  const { page, log } = await freshPage('about:blank');
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const threadTime = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value;
+  const before = await threadTime();
+  await page.goto(server.url + `?autoplay&seconds=${seconds}&fast&seed=7`);
+  const report = await waitForReport(page, log, 600000);
+  const cpu = (await threadTime()) - before;
+  await page.close();
+  return { cpu, report };
+}
+
+async function fastAutoplay(freshPage, server) {
+  const [short, long] = [5, 60];
+  const rows = [];
+  for (let i = 0; i < runs; ++i) {
+    const b5 = await browserFast(freshPage, server, short);
+    const d5 = desktopRun(['--headless', '--autoplay', '--seconds', `${short}`, '--seed', '7']);
+    const b60 = await browserFast(freshPage, server, long);
+    const d60 = desktopRun(['--headless', '--autoplay', '--seconds', `${long}`, '--seed', '7']);
+    const simulated = b60.report.simulatedSeconds - b5.report.simulatedSeconds;
+    const browserCpu = b60.cpu - b5.cpu, desktopCpu = d60.cpu - d5.cpu;
+    const same = JSON.stringify(played(b60.report)) === JSON.stringify(played(d60));
+    rows.push({ browserCpu, desktopCpu, ratio: browserCpu / desktopCpu, simulated, same,
+                browserSpeed: b60.report.simulatedSeconds / b60.report.wallSeconds,
+                desktopSpeed: d60.simulatedSeconds / d60.wallSeconds });
+  }
+  const list = (f, digits) => rows.map((r) => f(r).toFixed(digits)).join(', ');
+  const m = (f) => median(rows.map(f));
+  console.log(`fast autoplay, seed 7, simulated seconds ${short}-${long}: CPU time browser ${m((r) => r.browserCpu).toFixed(2)} s ` +
+              `(${list((r) => r.browserCpu, 2)}), desktop --headless ${m((r) => r.desktopCpu).toFixed(2)} s ` +
+              `(${list((r) => r.desktopCpu, 2)}): the browser takes ${m((r) => r.ratio).toFixed(2)}x the desktop's ` +
+              `(${list((r) => r.ratio, 2)})`);
+  console.log(`  whole ${long} s runs: browser ${m((r) => r.browserSpeed).toFixed(0)}x real time (${list((r) => r.browserSpeed, 0)}), ` +
+              `desktop ${m((r) => r.desktopSpeed).toFixed(0)}x (${list((r) => r.desktopSpeed, 0)}); ` +
+              `the reports ${rows.every((r) => r.same) ? 'agree' : 'DIFFER'} apart from the machine's timings`);
+}
+
 async function main() {
   statSync(join(site, 'scrapyard.wasm'));
+  console.log('the browser build against the desktop one on this machine: download, page start, a drawn frame\'s ' +
+              'main-thread work, the fast autoplay\'s CPU time per simulated second, a phone\'s start');
   sizes();
   if (phoneOnly) return phoneLink();
   const server = await startSite(site);
@@ -179,21 +234,8 @@ async function main() {
                 (native.length ? `; desktop ${median(native.map((n) => n.ms)).toFixed(2)} ms CPU a frame at ${median(native.map((n) => n.fps)).toFixed(0)} frames/s (capped at 60)`
                                : '; no desktop build to compare'));
 
-    const fast = [];
-    for (let i = 0; i < runs; ++i) {
-      const { page, log } = await freshPage(server.url + '?autoplay&seconds=60&fast&seed=7');
-      const report = await waitForReport(page, log);
-      fast.push(report.simulatedSeconds / report.wallSeconds);
-      await page.close();
-    }
-    const headless = [];
-    if (statSync(desktop, { throwIfNoEntry: false }))
-      for (let i = 0; i < runs; ++i) {
-        const r = desktopRun(['--headless', '--autoplay', '--seconds', '60', '--seed', '7']);
-        headless.push(r.simulatedSeconds / r.wallSeconds);
-      }
-    console.log(`fast autoplay, 60 simulated s: browser ${median(fast).toFixed(1)}x real time` +
-                (headless.length ? `; desktop --headless ${median(headless).toFixed(0)}x (${(median(headless) / median(fast)).toFixed(0)} times the browser's)` : ''));
+    if (statSync(desktop, { throwIfNoEntry: false })) await fastAutoplay(freshPage, server);
+    else console.log('fast autoplay: no desktop build to compare');
   } finally {
     if (browser) await browser.close();
     await server.close();

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -16,7 +20,11 @@ constexpr double kFineEnd = kFineBins * kFineWidth;
 } // namespace
 
 double ThreadCpuSeconds() {
-#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+#ifdef __EMSCRIPTEN__
+    // The page has no CPU clock. Its own clock read directly: steady_clock would go through
+    // clock_gettime and a 64-bit result handed out to JavaScript and back, four times a frame.
+    return emscripten_get_now() / 1000.0;
+#elif defined(CLOCK_THREAD_CPUTIME_ID)
     timespec ts{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
         return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;

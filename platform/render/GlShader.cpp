@@ -26,11 +26,26 @@ const char* const kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+#ifdef MERGED_SLOTS
+// Many small meshes copied into one buffer: each vertex names the object it belongs to, and the
+// objects' placing and colours sit in a block, as an instance's would in its attributes.
+layout(location = 12) in uint aSlot;
+struct Object {
+    mat4 model;
+    mat3 normalMatrix;
+    vec4 tint;
+    vec4 glow;
+};
+layout(std140) uniform Objects {
+    Object uObjects[MERGED_SLOTS];
+};
+#else
 // Per instance: where it stands, how its normals turn, its material's colour and its flash.
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aTint;
 layout(location = 11) in vec4 aGlow; // rgb: the flash colour, a: the flash rate
+#endif
 out vec3 vLight;
 out vec4 vColor;
 out vec3 vWorld;
@@ -46,6 +61,13 @@ vec3 Light(vec3 n) {
     return ambient + uSunColor.rgb * sun;
 }
 void main() {
+#ifdef MERGED_SLOTS
+    Object o = uObjects[int(aSlot)];
+    mat4 aModel = o.model;
+    mat3 aNormalMatrix = o.normalMatrix;
+    vec4 aTint = o.tint;
+    vec4 aGlow = o.glow;
+#endif
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLight = uMode == 1 || uMode == 3 ? vec3(1.0) : Light(normalize(aNormalMatrix * aNormal));
@@ -141,25 +163,30 @@ GLuint BuildProgram(const std::string& vertexSource, const std::string& fragment
     return program;
 }
 
-std::string GlShader::VertexSource(bool gles) {
-    return ShaderHeader(gles, false) + kPassBlock + kVertexBody;
+std::string GlShader::VertexSource(bool gles, int mergedSlots) {
+    const std::string slots =
+        mergedSlots > 0 ? "#define MERGED_SLOTS " + std::to_string(mergedSlots) + "\n" : std::string();
+    return ShaderHeader(gles, false) + slots + kPassBlock + kVertexBody;
 }
 std::string GlShader::FragmentSource(bool gles) {
     return ShaderHeader(gles, true) + kPassBlock + kFragmentBody;
 }
 
-GlShader::GlShader(bool gles) {
-    program_ = BuildProgram(VertexSource(gles), FragmentSource(gles), error_);
+GlShader::GlShader(bool gles, int mergedSlots) {
+    program_ = BuildProgram(VertexSource(gles, mergedSlots), FragmentSource(gles), error_);
     if (!program_) return;
     mode = glGetUniformLocation(program_, "uMode");
     const GLuint block = glGetUniformBlockIndex(program_, "Pass");
-    if (block == GL_INVALID_INDEX) {
-        error_ = "the shader has no Pass block";
+    const GLuint objects = mergedSlots > 0 ? glGetUniformBlockIndex(program_, "Objects") : 0;
+    if (block == GL_INVALID_INDEX || objects == GL_INVALID_INDEX) {
+        error_ =
+            block == GL_INVALID_INDEX ? "the shader has no Pass block" : "the shader has no Objects block";
         glDeleteProgram(program_);
         program_ = 0;
         return;
     }
     glUniformBlockBinding(program_, block, kPassBinding);
+    if (mergedSlots > 0) glUniformBlockBinding(program_, objects, kObjectsBinding);
 }
 
 GlShader::~GlShader() {

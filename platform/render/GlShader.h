@@ -30,6 +30,16 @@ struct InstanceData {
     float glow[4]; // rgb: flash colour, a: flash rate
 };
 
+// One object of a merged draw, as std140 lays out the Objects block's array (a mat3's columns
+// take four floats each).
+struct ObjectData {
+    float model[16];
+    float normalMatrix[12];
+    float tint[4];
+    float glow[4];
+};
+static_assert(sizeof(ObjectData) == 144);
+
 // The version line (and precision for GLSL ES) every program of the renderer starts with.
 std::string ShaderHeader(bool gles, bool fragment);
 // Compiles both stages and links them; 0 with `error` saying why on failure.
@@ -38,7 +48,9 @@ GLuint BuildProgram(const std::string& vertexSource, const std::string& fragment
 class GlShader {
 public:
     // Compiles for the context's flavour; on failure valid() is false and error() says why.
-    explicit GlShader(bool gles);
+    // With `mergedSlots`, the program draws merged meshes: each vertex carries its object's slot
+    // (location 12) in an Objects block of that many ObjectData, bound at kObjectsBinding.
+    explicit GlShader(bool gles, int mergedSlots = 0);
     ~GlShader();
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
@@ -51,9 +63,10 @@ public:
     // kPassBinding and from each instance's attributes (InstanceData).
     GLint mode = -1;
     static constexpr GLuint kPassBinding = 0;
+    static constexpr GLuint kObjectsBinding = 1;
 
     // The sources with the header for the given flavour (also used by the tests).
-    static std::string VertexSource(bool gles);
+    static std::string VertexSource(bool gles, int mergedSlots = 0);
     static std::string FragmentSource(bool gles);
 
 private:

@@ -146,6 +146,8 @@ const GpuMesh& GpuMeshCache::Get(const Mesh& mesh, std::int64_t frame) {
         shapes_.emplace(shape, std::move(made));
         shape->users = 1;
         user.shape = shape;
+        shape->gpu.vertices = &shape->vertices;
+        shape->gpu.triangles = &shape->triangles;
     }
     shape->vertices.assign(scratch_.begin(), scratch_.end());
     shape->triangles.assign(tris.begin(), tris.end());

@@ -14,17 +14,20 @@
 
 namespace engine::render {
 
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    GLsizeiptr vertexBytes = 0, indexBytes = 0;
-};
-
 // Interleaved as the shader reads it: position, normal, colour as four bytes.
 struct GpuVertex {
     float position[3];
     float normal[3];
     std::uint8_t color[4];
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;
+    // What went up, kept on the CPU, so small meshes can be copied into a merged draw.
+    const std::vector<GpuVertex>* vertices = nullptr;
+    const std::vector<std::uint32_t>* triangles = nullptr;
 };
 
 class GpuMeshCache {

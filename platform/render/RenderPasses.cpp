@@ -28,6 +28,29 @@ constexpr int kBlob = static_cast<int>(DrawMode::Blob);
 constexpr float kShadowReach = 8.0f;
 // A blob reaches this far past the object's footprint, in footprints.
 constexpr float kShadowSpread = 1.5f;
+// Meshes this small are copied into the frame's merged draw rather than drawn on their own; up
+// to the larger size when nothing else this frame shares the mesh (a crushed car). Bigger ones
+// shared by several objects, and any mesh shown many times over, are cheaper instanced: on a
+// software rasteriser a vertex that finds its object in the block costs more than one whose
+// instance attributes are fetched for it.
+constexpr std::size_t kMergeVertices = 256;
+constexpr std::size_t kMergeLoneVertices = 2048;
+constexpr int kMergeInstances = 8;
+constexpr int kMostSlots = 256;
+
+// How many objects one merged draw's block holds: what the driver allows, asked once (the frame
+// loop reads nothing back from GL).
+int SlotsPerDraw() {
+    GLint bytes = 0;
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &bytes);
+    const int fit = static_cast<int>(std::max<GLint>(bytes, 16384) / static_cast<GLint>(sizeof(ObjectData)));
+    return std::min(fit, kMostSlots);
+}
+
+GLintptr Aligned(GLintptr bytes, GLint alignment) {
+    const GLintptr align = alignment > 0 ? alignment : 256;
+    return (bytes + align - 1) / align * align;
+}
 
 // How far a shadow slides along the ground per unit of height, capped for a low sun.
 Vector3 SunLean(Vector3 direction) {
@@ -120,6 +143,16 @@ InstanceData InstanceOf(const glm::mat4& model, Color tint, Color glow, float ra
     return d;
 }
 
+ObjectData ObjectOf(const InstanceData& d) {
+    ObjectData o{};
+    std::memcpy(o.model, d.model, sizeof o.model);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) o.normalMatrix[col * 4 + row] = d.normalMatrix[col * 3 + row];
+    std::memcpy(o.tint, d.tint, sizeof o.tint);
+    std::memcpy(o.glow, d.glow, sizeof o.glow);
+    return o;
+}
+
 // The instance attributes of the bound VAO, read from the instance buffer from instance `first`.
 void PointInstances(GLuint buffer, int first) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -162,7 +195,9 @@ void ConstantInstance(Color color) {
 
 } // namespace
 
-RenderPasses::RenderPasses(bool gles) : shader_(gles), ball_(Shapes::Sphere(1.0f, 6, 10)) {
+RenderPasses::RenderPasses(bool gles)
+    : shader_(gles), slotsPerDraw_(SlotsPerDraw()), merged_(gles, slotsPerDraw_),
+      ball_(Shapes::Sphere(1.0f, 6, 10)) {
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
     glBindVertexArray(streamVao_);
@@ -171,12 +206,25 @@ RenderPasses::RenderPasses(bool gles) : shader_(gles), ball_(Shapes::Sphere(1.0f
     glBindVertexArray(0);
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &passUbo_);
+    glGenBuffers(1, &objectUbo_);
+    glGenVertexArrays(1, &mergeVao_);
+    glGenBuffers(1, &mergeVbo_);
+    glGenBuffers(1, &mergeSlotVbo_);
+    glGenBuffers(1, &mergeIbo_);
+    glBindVertexArray(mergeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
+    SetUpVertexLayout();
+    glBindBuffer(GL_ARRAY_BUFFER, mergeSlotVbo_);
+    glEnableVertexAttribArray(12);
+    glVertexAttribIPointer(12, 1, GL_UNSIGNED_SHORT, sizeof(std::uint16_t), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergeIbo_);
+    glBindVertexArray(0);
     // Asked once, here: the frame loop reads nothing back from GL.
     GLint alignment = 0;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    const GLintptr align = alignment > 0 ? alignment : 256;
-    passStride_ = (static_cast<GLintptr>(sizeof(PassBlock)) + align - 1) / align * align;
+    passStride_ = Aligned(static_cast<GLintptr>(sizeof(PassBlock)), alignment);
     passes_.resize(static_cast<std::size_t>(passStride_) * 2 / sizeof(PassBlock) + 1);
+    objectStride_ = Aligned(static_cast<GLintptr>(sizeof(ObjectData)) * slotsPerDraw_, alignment);
 }
 
 RenderPasses::~RenderPasses() {
@@ -184,6 +232,11 @@ RenderPasses::~RenderPasses() {
     glDeleteBuffers(1, &streamVbo_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &passUbo_);
+    glDeleteBuffers(1, &objectUbo_);
+    glDeleteVertexArrays(1, &mergeVao_);
+    glDeleteBuffers(1, &mergeVbo_);
+    glDeleteBuffers(1, &mergeSlotVbo_);
+    glDeleteBuffers(1, &mergeIbo_);
 }
 
 void RenderPasses::Collect(const Scene& scene, const Camera* camera, int screenWidth, int screenHeight) {
@@ -205,8 +258,8 @@ void RenderPasses::Collect(const Scene& scene, const Camera* camera, int screenW
     }
     // Uploads first, while nothing of this frame is queued: rewriting a buffer after draws have
     // been queued makes a software rasteriser flush the frame so far.
-    for (const auto* list : {&opaque_, &seeThrough_, &canvas_})
-        for (const DrawItem& item : *list) meshes_.Get(*item.renderer->filter()->mesh(), frame);
+    for (auto* list : {&opaque_, &seeThrough_, &canvas_})
+        for (DrawItem& item : *list) item.mesh = &meshes_.Get(*item.renderer->filter()->mesh(), frame);
     if (DebugDraw::visible() && !DebugDraw::spheres().empty()) meshes_.Get(ball_, frame);
     for (const LineRenderer* l : LineRenderer::all())
         if (&l->scene() == &scene && l->positionCount() > 1) lines_.push_back(l);
@@ -216,6 +269,10 @@ void RenderPasses::Collect(const Scene& scene, const Camera* camera, int screenW
             std::swap(lines_[j - 1], lines_[j]);
 
     instances_.clear();
+    mergedVertices_.clear();
+    mergedSlots_.clear();
+    mergedIndices_.clear();
+    objectBlocks_ = 0;
     opaqueBatches_.clear();
     seeThroughBatches_.clear();
     canvasBatches_.clear();
@@ -249,7 +306,26 @@ void RenderPasses::Collect(const Scene& scene, const Camera* camera, int screenW
     if (instanceBytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, instanceBytes, instances_.data());
     glBindBuffer(GL_UNIFORM_BUFFER, passUbo_);
     glBufferData(GL_UNIFORM_BUFFER, passStride_ * 2, passes_.data(), GL_STREAM_DRAW);
+    UploadMerged();
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+void RenderPasses::UploadMerged() {
+    if (objectBlocks_ == 0) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, objectUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(objects_.size()), objects_.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(mergeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices_.size() * sizeof(GpuVertex)),
+                 mergedVertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, mergeSlotVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedSlots_.size() * sizeof(std::uint16_t)),
+                 mergedSlots_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mergedIndices_.size() * sizeof(std::uint32_t)),
+                 mergedIndices_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
 }
 
 void RenderPasses::Cull(const glm::mat4& viewProjection) {
@@ -297,36 +373,96 @@ void RenderPasses::Batch(std::vector<DrawItem>& items, std::vector<DrawBatch>& o
 // Opaque objects need no order among themselves but the depth test's: every object of one
 // mesh drawn one way joins one batch, the batches in the order of their nearest member and each
 // batch's instances near first, so what is near still turns away most of what lies behind it.
+// Small meshes then leave their batches for the merged draw of their way of drawing, near first
+// as well; the merged draw takes the place of its first batch.
 void RenderPasses::Group(std::vector<DrawItem>& items, std::vector<DrawBatch>& out) {
+    shapes_.clear();
     groupOf_.clear();
     for (const DrawItem& item : items) {
         const DrawBatch key = KeyOf(item);
         std::size_t b = 0;
-        while (b < out.size() &&
-               !(out[b].mesh == key.mesh && out[b].mode == key.mode && out[b].mirrored == key.mirrored))
+        while (b < shapes_.size() && !(shapes_[b].mesh == key.mesh && shapes_[b].mode == key.mode &&
+                                       shapes_[b].mirrored == key.mirrored))
             ++b;
-        if (b == out.size()) out.push_back(key);
-        ++out[b].count;
+        if (b == shapes_.size()) shapes_.push_back(key);
+        ++shapes_[b].count;
         groupOf_.push_back(static_cast<int>(b));
+    }
+    finalOf_.clear();
+    for (const DrawBatch& shape : shapes_) {
+        std::size_t b = out.size();
+        if (Merges(shape)) {
+            // Into the latest merged draw of its kind with room for all its objects.
+            for (std::size_t m = out.size(); m-- > 0;)
+                if (out[m].merged && out[m].mode == shape.mode && out[m].mirrored == shape.mirrored) {
+                    if (out[m].count + shape.count <= slotsPerDraw_) b = m;
+                    break;
+                }
+            if (b == out.size()) {
+                DrawBatch merged = shape;
+                merged.mesh = nullptr;
+                merged.merged = true;
+                merged.count = 0;
+                out.push_back(merged);
+            }
+            out[b].count += shape.count;
+        } else {
+            out.push_back(shape);
+        }
+        finalOf_.push_back(static_cast<int>(b));
     }
     const auto base = static_cast<int>(instances_.size());
     int next = base;
     for (DrawBatch& b : out) {
+        if (b.merged) continue;
         b.first = next;
         next += b.count;
         b.count = 0;
     }
     instances_.resize(static_cast<std::size_t>(next));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        DrawBatch& b = out[static_cast<std::size_t>(groupOf_[i])];
-        instances_[static_cast<std::size_t>(b.first + b.count++)] = InstanceOfItem(items[i]);
+        DrawBatch& b = out[static_cast<std::size_t>(finalOf_[static_cast<std::size_t>(groupOf_[i])])];
+        if (!b.merged) instances_[static_cast<std::size_t>(b.first + b.count++)] = InstanceOfItem(items[i]);
     }
+    for (std::size_t b = 0; b < out.size(); ++b)
+        if (out[b].merged) Merge(items, out[b], static_cast<int>(b));
+}
+
+bool RenderPasses::Merges(const DrawBatch& shape) const {
+    const std::size_t vertices = shape.mesh->vertices ? shape.mesh->vertices->size() : kMergeLoneVertices + 1;
+    return merging && merged_.valid() && shape.count <= std::min(kMergeInstances, slotsPerDraw_) &&
+           (vertices <= kMergeVertices || (shape.count == 1 && vertices <= kMergeLoneVertices));
+}
+
+// Copies the batch's objects into the merged buffers, in the items' (near first) order, each
+// vertex as it went up for its own mesh and tagged with its object's slot.
+void RenderPasses::Merge(const std::vector<DrawItem>& items, DrawBatch& batch, int batchIndex) {
+    batch.first = objectBlocks_++;
+    batch.count = 0;
+    batch.firstIndex = static_cast<int>(mergedIndices_.size());
+    objects_.resize(static_cast<std::size_t>(objectStride_) * static_cast<std::size_t>(objectBlocks_));
+    unsigned char* block =
+        objects_.data() + static_cast<std::size_t>(objectStride_) * static_cast<std::size_t>(batch.first);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (finalOf_[static_cast<std::size_t>(groupOf_[i])] != batchIndex) continue;
+        const GpuMesh& mesh = *items[i].mesh;
+        const ObjectData object = ObjectOf(InstanceOfItem(items[i]));
+        std::memcpy(block + sizeof(ObjectData) * static_cast<std::size_t>(batch.count), &object,
+                    sizeof object);
+        const auto from = static_cast<std::uint32_t>(mergedVertices_.size());
+        mergedVertices_.insert(mergedVertices_.end(), mesh.vertices->begin(), mesh.vertices->end());
+        mergedSlots_.insert(mergedSlots_.end(), mesh.vertices->size(),
+                            static_cast<std::uint16_t>(batch.count));
+        for (std::uint32_t index : *mesh.triangles) mergedIndices_.push_back(from + index);
+        ++batch.count;
+    }
+    batch.indexCount = static_cast<int>(mergedIndices_.size()) - batch.firstIndex;
 }
 
 DrawBatch RenderPasses::KeyOf(const DrawItem& item) {
     const Material* m = item.renderer->sharedMaterial();
     DrawBatch key;
-    key.mesh = &meshes_.Get(*item.renderer->filter()->mesh(), frame);
+    key.mesh = item.mesh;
     key.mode = m ? ModeOf(m->shader()) : kLit;
     // A mirroring scale turns the winding round; so must the culling.
     key.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
@@ -347,16 +483,35 @@ void RenderPasses::UsePass(Pass pass) {
 }
 
 void RenderPasses::DrawBatches(const std::vector<DrawBatch>& batches) {
+    GLuint program = shader_.program();
     int mode = -1;
     for (const DrawBatch& b : batches) {
-        if (b.mode != mode) glUniform1i(shader_.mode, mode = b.mode);
+        const GlShader& shader = b.merged ? merged_ : shader_;
+        if (shader.program() != program) {
+            glUseProgram(program = shader.program());
+            mode = -1;
+        }
+        if (b.mode != mode) glUniform1i(shader.mode, mode = b.mode);
         if (b.mirrored) glFrontFace(GL_CCW);
-        glBindVertexArray(b.mesh->vao);
-        PointInstances(instanceVbo_, b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        if (b.merged) {
+            mergedObjects += b.count;
+            glBindBufferRange(GL_UNIFORM_BUFFER, GlShader::kObjectsBinding, objectUbo_,
+                              objectStride_ * b.first,
+                              static_cast<GLsizeiptr>(sizeof(ObjectData)) * slotsPerDraw_);
+            glBindVertexArray(mergeVao_);
+            glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) *
+                                                         sizeof(std::uint32_t)));
+        } else {
+            glBindVertexArray(b.mesh->vao);
+            PointInstances(instanceVbo_, b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        }
         if (b.mirrored) glFrontFace(GL_CW);
         ++meshDraws;
     }
+    // What follows (shadows, lines, markers) draws with the main program.
+    if (program != shader_.program()) glUseProgram(shader_.program());
 }
 
 bool RenderPasses::AddShadow(const DrawItem& item) {

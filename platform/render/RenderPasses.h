@@ -4,7 +4,9 @@
 // Everything a frame draws is gathered first and sent in one go: the instances of every mesh
 // (where it stands, its material's colour and flash) into one instance buffer, what each pass
 // shares (camera, sun, fog, time) into one uniform buffer. Then each run of objects that share
-// a mesh and a way of drawing is one instanced draw. Nothing is read back from GL while drawing.
+// a mesh and a way of drawing is one instanced draw, and the small meshes drawn alike (pieces
+// of cars, pads, fences, the ground) are copied together into one merged draw, each vertex
+// naming its object in a block of objects. Nothing is read back from GL while drawing.
 #include "platform/graphics/Mesh.h"
 #include "platform/math/Color.h"
 #include "platform/render/GlShader.h"
@@ -26,15 +28,18 @@ struct DrawItem {
     const MeshRenderer* renderer;
     glm::mat4 model;
     float reach = 0.0f; // from the eye to the far side of its bounds: the opaque drawing order
+    const GpuMesh* mesh = nullptr;
 };
 
-// Consecutive instances of one mesh drawn the same way: one draw call.
+// Instances of one mesh drawn the same way, or small meshes merged: one draw call.
 struct DrawBatch {
-    const GpuMesh* mesh = nullptr;
+    const GpuMesh* mesh = nullptr; // none when merged
     int mode = 0;
     bool mirrored = false;
-    int first = 0; // in the frame's instance buffer
+    int first = 0; // in the frame's instance buffer; merged: the block of objects
     int count = 0;
+    bool merged = false;
+    int firstIndex = 0, indexCount = 0; // merged: in the frame's merged triangles
 };
 
 class RenderPasses {
@@ -44,6 +49,7 @@ public:
     RenderPasses(const RenderPasses&) = delete;
     RenderPasses& operator=(const RenderPasses&) = delete;
 
+    // Without the merged draws' program (a driver that refuses it) everything is drawn unmerged.
     bool valid() const { return shader_.valid(); }
     const std::string& error() const { return shader_.error(); }
     GpuMeshCache& meshes() { return meshes_; }
@@ -57,7 +63,9 @@ public:
     // The objects under screen canvases, over what is drawn already.
     void DrawCanvasObjects();
 
-    int meshDraws = 0, shadows = 0, canvasDraws = 0;
+    int meshDraws = 0, shadows = 0, canvasDraws = 0, mergedObjects = 0;
+    // Whether small meshes go into merged draws this frame.
+    bool merging = true;
     // Objects left out because the camera could not see them, in the last frame.
     int culled = 0;
     std::int64_t frame = 0;
@@ -70,6 +78,9 @@ private:
     void Cull(const glm::mat4& viewProjection);
     void Batch(std::vector<DrawItem>& items, std::vector<DrawBatch>& out);
     void Group(std::vector<DrawItem>& items, std::vector<DrawBatch>& out);
+    bool Merges(const DrawBatch& shape) const;
+    void Merge(const std::vector<DrawItem>& items, DrawBatch& batch, int batchIndex);
+    void UploadMerged();
     DrawBatch KeyOf(const DrawItem& item);
     static InstanceData InstanceOfItem(const DrawItem& item);
     void DrawBatches(const std::vector<DrawBatch>& batches);
@@ -82,16 +93,27 @@ private:
     void StreamDraw(GLenum primitive, int mode, Color color);
 
     GlShader shader_;
+    int slotsPerDraw_; // objects in one merged draw: what the Objects block holds
+    GlShader merged_;
     GpuMeshCache meshes_;
     Mesh ball_;
     GLuint streamVao_ = 0, streamVbo_ = 0;
     GLuint instanceVbo_ = 0, passUbo_ = 0;
     GLintptr passStride_ = 256; // the second pass block's offset, aligned as the driver asks
+    GLuint mergeVao_ = 0, mergeVbo_ = 0, mergeSlotVbo_ = 0, mergeIbo_ = 0, objectUbo_ = 0;
+    GLintptr objectStride_ = 0; // from one merged draw's objects to the next's, aligned likewise
     std::vector<GpuVertex> stream_;
     std::vector<DrawItem> opaque_, seeThrough_, canvas_, casters_;
     std::vector<DrawBatch> opaqueBatches_, seeThroughBatches_, canvasBatches_;
     std::vector<InstanceData> instances_;
-    std::vector<int> groupOf_; // each opaque item's batch, while grouping
+    std::vector<int> groupOf_;      // each opaque item's batch by mesh, while grouping
+    std::vector<DrawBatch> shapes_; // the opaque batches by mesh, before small ones merge
+    std::vector<int> finalOf_;      // each of those: its batch in the end
+    std::vector<GpuVertex> mergedVertices_;
+    std::vector<std::uint16_t> mergedSlots_;
+    std::vector<std::uint32_t> mergedIndices_;
+    std::vector<unsigned char> objects_; // the merged draws' blocks, objectStride_ apart
+    int objectBlocks_ = 0;
     std::vector<PassBlock> passes_;
     GLsizeiptr instanceBytes_ = 0;
     void SortNearFirst(const Camera& camera);

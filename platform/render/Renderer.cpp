@@ -145,7 +145,8 @@ void Renderer::OnDraw(Scene& scene) {
 
     RenderPasses& passes = gpu_->passes;
     passes.frame = Time::frameCount();
-    passes.meshDraws = passes.shadows = passes.canvasDraws = 0;
+    passes.meshDraws = passes.shadows = passes.canvasDraws = passes.mergedObjects = 0;
+    passes.merging = mergeSmallMeshes;
     passes.Collect(scene, camera, Screen::width(), Screen::height());
     if (camera) passes.DrawWorld(*camera);
     UiRenderer::Draw(scene, width, height);
@@ -153,7 +154,8 @@ void Renderer::OnDraw(Scene& scene) {
     glBindVertexArray(0);
     if (multisampled) ResolveTarget(width, height);
     if (passes.frame % 120 == 0) passes.meshes().Sweep(passes.frame);
-    stats_ = {passes.meshDraws, passes.shadows, passes.canvasDraws, passes.meshes().uploads(), passes.culled};
+    stats_ = {passes.meshDraws,          passes.shadows, passes.canvasDraws,
+              passes.meshes().uploads(), passes.culled,  passes.mergedObjects};
     scene.NoteDrawn(passes.meshDraws + UiRenderer::lastDrawCalls());
 }
 

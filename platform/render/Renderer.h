@@ -27,6 +27,9 @@ public:
 
     // Read at every frame, so it can change while the game runs. A new Scene does not reset it.
     static inline Antialiasing antialiasing = Antialiasing::Auto;
+    // Small meshes drawn alike go out together in one merged draw (the same pixels as drawing
+    // them one by one, in a fraction of the calls). Read at every frame.
+    static inline bool mergeSmallMeshes = true;
     static constexpr int kSamples = 4;
     // Whether a GL renderer of this name draws on the CPU.
     static bool SoftwareRenderer(const char* name);
@@ -51,6 +54,7 @@ public:
         int canvasDraws = 0;
         std::int64_t uploads = 0; // since the renderer started
         int culled = 0;           // objects out of the camera's sight, not drawn
+        int merged = 0;           // objects drawn in merged draws
     };
     const FrameStats& lastFrame() const { return stats_; }
 

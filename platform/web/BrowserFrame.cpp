@@ -15,7 +15,7 @@
 // and scrapyardWhenFree, or the tab's visibility alone where the page has neither), so the caller
 // does not count the time away.
 // Module.scrapyardFrames counts the waits and the main thread's time spent in the game between
-// them, for the benchmarks.
+// them, for the benchmarks, and says whether the game is waiting held (`held`), for the tests.
 EM_ASYNC_JS(double, scrapyard_animation_frame, (), {
     const work = Module["scrapyardFrames"] || (Module["scrapyardFrames"] = {count: 0, busyMs: 0, resumed: 0});
     const start = performance.now();
@@ -26,9 +26,10 @@ EM_ASYNC_JS(double, scrapyard_animation_frame, (), {
         (() => new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true})));
     let wasHeld = false;
     while (held()) {
-        wasHeld = true;
+        wasHeld = work.held = true;
         await free();
     }
+    work.held = false;
     const time = await new Promise(resolve => requestAnimationFrame(resolve));
     work.resumed = performance.now();
     return wasHeld ? -time : time;
@@ -41,8 +42,8 @@ EM_ASYNC_JS(void, scrapyard_yield, (), {
     const free = Module["scrapyardWhenFree"] ||
         (() => new Promise(resolve => document.addEventListener("visibilitychange", resolve, {once: true})));
     while (held()) await free();
+    const channel = Module["scrapyardYieldChannel"] || (Module["scrapyardYieldChannel"] = new MessageChannel());
     await new Promise(resolve => {
-        const channel = new MessageChannel();
         channel.port1.onmessage = () => resolve();
         channel.port2.postMessage(0);
     });

@@ -103,6 +103,14 @@ EM_JS(int, scrapyard_store_put, (const char* name, int nameLength, const char* v
     }
 });
 
+// Calls scrapyard_store_turn_over once the game hands the page back to the browser (the end of the
+// current task), or after `delay` milliseconds.
+EM_JS(void, scrapyard_store_at_turn_end, (int delay), {
+    const over = () => _scrapyard_store_turn_over();
+    if (delay > 0) setTimeout(over, delay);
+    else queueMicrotask(over);
+});
+
 EM_JS(void, scrapyard_store_remove, (const char* name, int nameLength, int wholePrefix), {
     let key = "";
     for (let i = 0; i < nameLength; ++i) key += String.fromCharCode(HEAPU8[name + i]);
@@ -216,6 +224,40 @@ SettingsFile::Result Refused(std::string_view what) {
             kStorageRefused};
 }
 
+// A key written again within one turn of the page (one task: a frame, or a slice of frames in the
+// fast mode) waits for the turn's end, and only its latest value is written then. A pickup rewrites
+// the whole record, the fast mode plays dozens of frames in a turn, and each localStorage write
+// costs the page tens of microseconds or more. A page cannot be closed or reloaded in the middle
+// of a task, so the wait loses nothing. The first write of a key in a turn is made at once, so a
+// full or switched-off storage is still met by the call that writes.
+struct Turn {
+    std::set<std::string> written;            // names written at once this turn
+    std::map<std::string, std::string> later; // name -> the latest value, for the turn's end
+    bool endAsked = false;
+};
+Turn& ThisTurn() {
+    static Turn turn;
+    return turn;
+}
+
+// Writes what waits for the turn's end; false while the storage refuses some of it (it stays
+// waiting and is tried again about once a second).
+bool WriteLater() {
+    Turn& turn = ThisTurn();
+    for (auto it = turn.later.begin(); it != turn.later.end();) {
+        if (!PutItem(it->first, it->second)) return false;
+        it = turn.later.erase(it);
+    }
+    return true;
+}
+
+void AskForTurnEnd(int delayMs = 0) {
+    Turn& turn = ThisTurn();
+    if (turn.endAsked) return;
+    turn.endAsked = true;
+    scrapyard_store_at_turn_end(delayMs);
+}
+
 // One item written at once, or staged while a transaction is open.
 SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char kind, std::string_view body) {
     if (!file->writable()) return file->NotWritable();
@@ -226,14 +268,43 @@ SettingsFile::Result Store(const SettingsFile* file, std::string_view key, char 
         t.changes.push_back({Change::Op::Put, std::move(name), std::move(value)});
         return {};
     }
-    return PutItem(name, value) ? SettingsFile::Result{} : Refused("\"" + std::string(key) + "\"");
+    Turn& turn = ThisTurn();
+    if (turn.written.count(name) != 0) {
+        turn.later[std::move(name)] = std::move(value);
+        return {};
+    }
+    if (!PutItem(name, value)) return Refused("\"" + std::string(key) + "\"");
+    turn.later.erase(name); // an older value still waiting from a refused turn's end
+    turn.written.insert(std::move(name));
+    AskForTurnEnd();
+    return {};
+}
+
+// Before anything that reads the storage or removes from it, and when a store closes: what waits
+// is written first, so the order of changes is kept.
+void WriteWaiting() {
+    if (!WriteLater())
+        Log::Error(
+            "browser store: the storage refused a change made earlier in this turn; it is tried again");
 }
 
 } // namespace
 
+// The end of a turn of the page (scrapyard_store_at_turn_end).
+extern "C" EMSCRIPTEN_KEEPALIVE void scrapyard_store_turn_over() {
+    Turn& turn = ThisTurn();
+    turn.endAsked = false;
+    turn.written.clear();
+    if (WriteLater()) return;
+    Log::Error(
+        "browser store: the storage refused a change made earlier in this turn; trying again in a second");
+    AskForTurnEnd(1000);
+}
+
 SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
                            const EntrySink& onEntry)
     : path_(path), busyMs_(static_cast<int>(busyTimeout.count())) {
+    WriteWaiting();
     const std::string prefix = Prefix(path_);
     heldElsewhere_ = scrapyard_store_held_elsewhere() != 0;
     // Storage that refuses to keep anything (full, or switched off as some private windows do)
@@ -271,6 +342,7 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
 }
 
 SettingsFile::~SettingsFile() {
+    WriteWaiting();
     Transactions().erase(this);
 }
 
@@ -307,6 +379,7 @@ SettingsFile::Result SettingsFile::Begin() {
 }
 
 SettingsFile::Result SettingsFile::Commit() {
+    WriteWaiting();
     Transaction& t = Transactions()[this];
     t.open = false;
     const std::string prefix = Prefix(path_);
@@ -344,6 +417,7 @@ SettingsFile::Result SettingsFile::PutText(std::string_view key, std::string_vie
 
 SettingsFile::Result SettingsFile::Delete(std::string_view key) {
     if (!writable()) return NotWritable();
+    WriteWaiting();
     std::string name = Prefix(path_).append(key);
     Transaction& t = Transactions()[this];
     if (t.open)
@@ -355,6 +429,7 @@ SettingsFile::Result SettingsFile::Delete(std::string_view key) {
 
 SettingsFile::Result SettingsFile::DeleteAll() {
     if (!writable()) return NotWritable();
+    WriteWaiting();
     std::string prefix = Prefix(path_);
     Transaction& t = Transactions()[this];
     if (t.open)

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/device/Vibration.h"
 #include "platform/render/SdlHaptics.h"
+#include "platform/web/BrowserFrame.h"
 
 #include <emscripten.h>
 
@@ -18,11 +19,14 @@ EM_JS(void, scrapyard_vibrate, (int milliseconds), {
 namespace engine::render {
 namespace {
 
-// A phone's motor has no amplitude the page can set: a pulse is its length alone.
+// A phone's motor has no amplitude the page can set: a pulse is its length alone. The fast mode
+// plays a minute of the game in a second or two, where the pulses would run into one long buzz, so
+// it leaves the motor still.
 class BrowserVibration : public VibrationBackend {
 public:
     void Vibrate(const VibrationRequest& r) override {
-        if (r.amplitude > 0) scrapyard_vibrate(static_cast<int>(r.seconds * 1000.0f + 0.5f));
+        if (r.amplitude > 0 && !browser::fastMode())
+            scrapyard_vibrate(static_cast<int>(r.seconds * 1000.0f + 0.5f));
     }
 };
 

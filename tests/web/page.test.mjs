@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openPage, root, siteAndBrowser, waitForFirstFrame, waitForReport } from '../../tools/web/browser.mjs';
+import { openPage, root, siteAndBrowser, waitForFirstFrame, waitForReport, waitInPage } from '../../tools/web/browser.mjs';
 
 const shared = siteAndBrowser();
 
@@ -183,7 +183,9 @@ test('a hidden tab pauses the game and writes nothing while away', async () => {
     };
     document.dispatchEvent(new Event('visibilitychange'));
   });
-  await page.waitForTimeout(300);
+  // A frame under way when the tab hid (a slow one on a loaded machine) still ends; counting
+  // starts once the game waits held.
+  await waitInPage(page, () => window.Module.scrapyardFrames.held === true);
   const before = await page.evaluate(() => window.Module.scrapyardFrames.count);
   await page.waitForTimeout(1500);
   const away = await page.evaluate(() => ({ frames: window.Module.scrapyardFrames.count, writes: window.away.writes }));

@@ -2,6 +2,8 @@
 // The browser build's C++ library (libc++ 14) has std::from_chars for integers only. The game
 // parses floating-point text with it in several places, so the browser build is given these two
 // overloads, on strtof/strtod, which round correctly too. Included before every source file.
+#include "DecimalFast.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -22,6 +24,7 @@ from_chars_result FromCharsFloating(const char* first, const char* last, T& valu
         value = *first == '-' ? -T(0) : T(0);
         return {digits + 1, errc()};
     }
+    if (const char* end = scrapyard_web::DecimalFast(first, last, value)) return {end, errc()};
     const std::string text(first, last);
     char* end = nullptr;
     errno = 0;

@@ -59,6 +59,7 @@ protected:
         BuildYard();
     }
     void TearDown() override {
+        Renderer::mergeSmallMeshes = true;
         if (renderer) renderer->ReleaseGpu();
         window.reset();
         Screen::SetSize(1080, 1920);
@@ -145,10 +146,12 @@ TEST_F(RenderTest, ObjectsUnderAScreenCanvasDrawInPixelsInFrontOfTheWorld) {
     coin->setLocalScale(Vector3::one() * (30.0f / hud->lossyScale().x));
     Draw();
     EXPECT_TRUE(Greenish(At(boxOnScreen))) << "over the red box: " << At(boxOnScreen);
-    // Drawn once, on the canvas, and not in the world as well: the world has the ground and the box.
+    // Drawn once, on the canvas, and not in the world as well: the world has the ground and the
+    // box, merged into one draw.
     const auto& drawn = renderer->lastFrame();
     EXPECT_EQ(drawn.canvasDraws, 1);
-    EXPECT_EQ(drawn.meshDraws - drawn.shadows - drawn.canvasDraws, 2);
+    EXPECT_EQ(drawn.meshDraws - drawn.shadows - drawn.canvasDraws, 1);
+    EXPECT_EQ(drawn.merged, 2);
 }
 
 TEST_F(RenderTest, MeshesGoUpOnceAndAgainOnlyWhenMelted) {
@@ -168,8 +171,9 @@ TEST_F(RenderTest, MeshesGoUpOnceAndAgainOnlyWhenMelted) {
 
 // A mesh built again alike, or a deformer's copy not yet crushed, is drawn with the first one in
 // one instanced draw, each in its own colour; crushing the copy parts them, and undoing it joins
-// them again.
+// them again. (Merging small meshes would put them all in one draw anyway.)
 TEST_F(RenderTest, MeshesOfTheSameShapeShareADrawUntilOneIsCrushed) {
+    Renderer::mergeSmallMeshes = false;
     engine::Node* twin = Solid("twin", Shapes::Box({2, 2, 2}), Color::blue(), {3, 1, 0});
     auto* melt = twin->AddComponent<MeltDeformer>();
     melt->TakeUpMesh(true);
@@ -191,6 +195,66 @@ TEST_F(RenderTest, MeshesOfTheSameShapeShareADrawUntilOneIsCrushed) {
     EXPECT_TRUE(Bluish(Seen({3, 1.9f, 0.9f}))) << Seen({3, 1.9f, 0.9f});
 }
 
+// What the camera cannot see is left out before anything is batched: a box beside the view,
+// behind the camera or past the far plane is not drawn, one reaching into sight is.
+TEST_F(RenderTest, ObjectsOutOfSightAreNotDrawn) {
+    engine::Node* other = Solid("other", Shapes::Box({2, 2, 2}), Color::blue(), {0, 1, 0});
+    struct Case {
+        Vector3 at;
+        int culled;
+    };
+    for (const Case& c :
+         {Case{{40, 1, 0}, 1}, Case{{0, 1, -20}, 1}, Case{{0, 1, 2000}, 1}, Case{{0, 1, 3}, 0}}) {
+        other->setPosition(c.at);
+        Draw();
+        EXPECT_EQ(renderer->lastFrame().culled, c.culled) << c.at;
+    }
+    // Stretched from x = 3 to 33: only its near end shows, at the edge of the view.
+    other->setPosition({18, 1, 0});
+    other->setLocalScale({15, 1, 1});
+    Draw();
+    EXPECT_EQ(renderer->lastFrame().culled, 0);
+    EXPECT_TRUE(Bluish(Seen({3.2f, 1, -1}))) << Seen({3.2f, 1, -1});
+}
+
+// Small meshes of any shape drawn alike share a draw, more than one block of objects of them
+// too; mirrored and unlit ones get draws of their own, and big ones stay instanced. The frame
+// is the same, pixel for pixel, as when each mesh is drawn on its own.
+TEST_F(RenderTest, SmallMeshesShareMergedDrawsThatLookTheSameAsDrawingThemOneByOne) {
+    // Forty sizes of bits, seven of each: 280 objects, more than one block holds.
+    for (int i = 0; i < 280; ++i) {
+        const float s = 0.15f + 0.005f * static_cast<float>(i % 40);
+        const Vector3 at{-3.6f + 0.25f * static_cast<float>(i % 28), s * 0.5f,
+                         -2.0f + 0.5f * static_cast<float>(i / 28)};
+        const float t = static_cast<float>(i) / 280.0f;
+        Solid("bit", Shapes::Box({s, s, s}), Color(t, 1.0f - t, 0.5f), at);
+    }
+    Solid("mirrored", Shapes::Box({2, 2, 2}), Color::green(), {-3, 1, 1})->setLocalScale({-1, 1, 1});
+    Solid("unlit", Shapes::Box({1, 1, 1}), Color(1, 1, 0), {3, 0.5f, 1}, ShaderKind::Unlit);
+    for (float x : {-2.5f, 2.5f}) Solid("ball", Shapes::Sphere(0.8f, 24, 24), Color::blue(), {x, 0.8f, -2});
+    const auto frame = [&](bool merging, std::vector<std::uint8_t>& out) {
+        Renderer::mergeSmallMeshes = merging;
+        Draw();
+        out = pixels;
+        const auto& drawn = renderer->lastFrame();
+        EXPECT_EQ(drawn.culled, 0) << "everything is in sight";
+        return drawn.meshDraws - 1 - drawn.canvasDraws; // one draw is all the blob shadows
+    };
+    std::vector<std::uint8_t> merged, apart;
+    const int mergedDraws = frame(true, merged);
+    EXPECT_EQ(renderer->lastFrame().merged, 284) << "all but the balls";
+    const int apartDraws = frame(false, apart);
+    EXPECT_EQ(renderer->lastFrame().merged, 0);
+    // Apart: the ground, the box, forty sizes of bits, the mirrored box, the unlit one, the balls.
+    EXPECT_EQ(apartDraws, 45);
+    // Merged: the ground, the box and the bits in two or three blocks, as many as the driver's
+    // blocks need; the mirrored box, the unlit one, the balls.
+    EXPECT_GE(mergedDraws, 5);
+    EXPECT_LE(mergedDraws, 6);
+    EXPECT_TRUE(merged == apart) << "merging changed the picture";
+    EXPECT_TRUE(Greenish(Seen({-3, 1, 0}))) << Seen({-3, 1, 0});
+}
+
 TEST_F(RenderTest, ACaptureAskedForDuringTheFrameIsWrittenAsPng) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("scrapyard-capture-" + std::to_string(getpid())) / "1080x1920_shot.png";
@@ -208,10 +272,13 @@ TEST_F(RenderTest, ACaptureAskedForDuringTheFrameIsWrittenAsPng) {
 TEST_F(RenderTest, TheShaderAlsoBuildsAsOpenGlEs) {
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility") && epoxy_is_desktop_gl())
         GTEST_SKIP() << "this desktop GL cannot compile ES shaders";
-    const render::GlShader es(true);
-    EXPECT_TRUE(es.valid()) << es.error();
-    const render::GlShader desktop(!epoxy_is_desktop_gl());
-    EXPECT_TRUE(desktop.valid()) << desktop.error();
+    // Each also as the program of merged draws, its objects in a block.
+    for (int mergedSlots : {0, 113}) {
+        const render::GlShader es(true, mergedSlots);
+        EXPECT_TRUE(es.valid()) << es.error();
+        const render::GlShader desktop(!epoxy_is_desktop_gl(), mergedSlots);
+        EXPECT_TRUE(desktop.valid()) << desktop.error();
+    }
 }
 
 TEST_F(RenderTest, LinesAndShownMarkersDrawOverTheGround) {

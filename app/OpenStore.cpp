@@ -1,0 +1,20 @@
+#include "app/OpenStore.h"
+
+#include "foundation/DataManager.h"
+#include "platform/core/Application.h"
+#include "platform/store/Settings.h"
+
+#include <exception>
+#include <iostream>
+
+bool OpenStore(const CommandLine& cl) {
+    if (!cl.dataDir.empty()) engine::Application::SetPersistentDataPath(cl.dataDir);
+    try {
+        engine::Settings::setSalvageFirst(DataManager::PreciousKeys());
+        engine::Settings::OpenFile(engine::Application::persistentDataPath() / "settings.db");
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << "scrapyard: cannot open the settings store: " << e.what() << "\n";
+        return false;
+    }
+}
