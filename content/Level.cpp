@@ -328,9 +328,9 @@ public:
                 return true;
             });
             if (f.visible)
-                for (const auto& [a, b] : FenceLooks(points, f.closed))
-                    Add([this, a, b] {
-                        AddFenceLook(level_, a, b);
+                for (const auto& look : FenceLooks(points, f.closed))
+                    Add([this, look] {
+                        AddFenceLook(level_, look.first, look.second);
                         return true;
                     });
         }

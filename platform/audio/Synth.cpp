@@ -149,7 +149,10 @@ SynthJob::~SynthJob() = default;
 bool SynthJob::Step(std::size_t budget) {
     while (!clip_ && budget > 0) {
         if (next_ == voices_.size()) {
-            for (float& s : out_) s = std::clamp(s, -1.0f, 1.0f);
+            // The clamp takes its slices of the budget too: over a long loop it is a frame's work.
+            const std::size_t until = clamped_ + std::min(budget, out_.size() - clamped_);
+            for (; clamped_ < until; ++clamped_) out_[clamped_] = std::clamp(out_[clamped_], -1.0f, 1.0f);
+            if (clamped_ < out_.size()) break;
             clip_ = AudioClip::Create(std::move(name_), std::move(out_), rate_);
             break;
         }

@@ -71,6 +71,7 @@ private:
     int rate_;
     std::vector<VoiceState> voices_;
     std::size_t next_ = 0;
+    std::size_t clamped_ = 0;
     std::vector<float> out_;
     AudioClipPtr clip_;
 };
