@@ -107,22 +107,25 @@ void WayBuild::Seed(std::span<const WayField::Source> sources) {
 
 void WayBuild::Begin(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
                      std::span<const WayField::Source> sources) {
+    Start(field, map, passage);
+    steps_.assign(map.size(), kFar);
+    copying_ = false;
+    Seed(sources);
+}
+
+void WayBuild::Start(WayField& field, const WalkMap& map, const WalkMap::Passage& passage) {
     field_ = &field;
     map_ = &map;
     passage_ = passage;
     revision_ = map.revision();
-    const std::size_t n = map.size();
-    steps_.assign(n, kFar);
-    next_.resize(n);
-    labels_.resize(n);
+    next_.resize(map.size());
+    labels_.resize(map.size());
     Mask(map, passage);
     for (auto& bucket : buckets_) bucket.clear();
     queued_ = 0;
     cost_ = 0;
     edge_.clear();
     nextEdge_ = 0;
-    copying_ = false;
-    Seed(sources);
 }
 
 bool WayBuild::Repair(WayField& field, const WalkMap& map, const WalkMap::Passage& passage,
@@ -131,19 +134,8 @@ bool WayBuild::Repair(WayField& field, const WalkMap& map, const WalkMap::Passag
     if (!field.ready() || field.steps_.size() != n || field.revision_ != map.revision() ||
         field.passage_.openBridges != passage.openBridges || field.passage_.ferryAt != passage.ferryAt)
         return false;
-    field_ = &field;
-    map_ = &map;
-    passage_ = passage;
-    revision_ = map.revision();
+    Start(field, map, passage);
     steps_.resize(n);
-    next_.resize(n);
-    labels_.resize(n);
-    Mask(map, passage);
-    for (auto& bucket : buckets_) bucket.clear();
-    queued_ = 0;
-    cost_ = 0;
-    edge_.clear();
-    nextEdge_ = 0;
     goneLabels_.assign(std::numeric_limits<std::uint16_t>::max() + std::size_t{1}, 0);
     for (int label : gone)
         if (label >= 0 && label <= std::numeric_limits<std::uint16_t>::max())

@@ -83,6 +83,8 @@ public:
     const WayField* building() const { return field_; }
 
 private:
+    // What a whole search and a repair set up alike: the field worked on, the map's mask, empty queues.
+    void Start(WayField& field, const WalkMap& map, const WalkMap::Passage& passage);
     void Mask(const WalkMap& map, const WalkMap::Passage& passage);
     void Seed(std::span<const WayField::Source> sources);
     // Carries a repair's copy of its field on over `cells` cells; true once done and seeded.
