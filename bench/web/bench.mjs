@@ -24,7 +24,8 @@
 //     main thread's work a frame at 390x844 points, 3x density, 4x CPU slowdown. SwiftShader draws
 //     on this machine's CPU, so frame times say nothing of a phone's GPU: only the main thread's
 //     own work, the bytes and the start times carry over.
-// --phone runs only the last part; --site measures another build of the site (a copy of an older one).
+// --phone runs only the last part; --fast only the fast autoplay, with --long N for a run of N
+// simulated seconds in place of 60; --site measures another build of the site (a copy of an older one).
 // Every page is opened in a browser of its own with a fresh profile, so none starts with the
 // progress an earlier one stored.
 import { execFileSync } from 'node:child_process';
@@ -37,6 +38,8 @@ import { launch, openPage, root, startSite, waitForFirstFrame, waitForOfflineWor
 const args = process.argv.slice(2);
 const runs = Number(args[args.indexOf('--runs') + 1]) || 3;
 const phoneOnly = args.includes('--phone');
+const fastOnly = args.includes('--fast');
+const longSeconds = args.includes('--long') ? Number(args[args.indexOf('--long') + 1]) : 60;
 const site = args.includes('--site') ? args[args.indexOf('--site') + 1] : join(root, 'build-web', 'site');
 const desktop = join(root, 'build', 'app', 'scrapyard');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -55,8 +58,9 @@ function sizes() {
   console.log(`  ${'all'.padEnd(22)} ${kb(raw)} raw ${kb(gz)} gzip ${kb(br)} brotli`);
 }
 
-// A run report without what the machine's clocks and drawing measure: what was played.
-const played = ({ wallSeconds, frameMs, drawMs, drawCalls, ...rest }) => rest;
+// A run report without what the machine's clocks and drawing measure (and the CPU time a desktop
+// run carries beside it): what was played.
+const played = ({ wallSeconds, frameMs, drawMs, drawCalls, cpu, ...rest }) => rest;
 
 // The desktop executable's run report and the CPU seconds it used, through the shell's own
 // accounting of its children.
@@ -164,7 +168,7 @@ async function browserFast(freshPage, server, seconds) {
 }
 
 async function fastAutoplay(freshPage, server) {
-  const [short, long] = [5, 60];
+  const [short, long] = [5, longSeconds];
   const rows = [];
   for (let i = 0; i < runs; ++i) {
     const b5 = await browserFast(freshPage, server, short);
@@ -193,7 +197,7 @@ async function main() {
   statSync(join(site, 'scrapyard.wasm'));
   console.log('the browser build against the desktop one on this machine: download, page start, a drawn frame\'s ' +
               'main-thread work, the fast autoplay\'s CPU time per simulated second, a phone\'s start');
-  sizes();
+  if (!fastOnly) sizes();
   if (phoneOnly) return phoneLink();
   const server = await startSite(site);
   // A page in a browser of its own, on a profile made for it; closed with the browser.
@@ -204,6 +208,7 @@ async function main() {
     return openPage(browser.context, url);
   };
   try {
+    if (fastOnly) return await fastAutoplay(freshPage, server);
     const loads = [];
     for (let i = 0; i < runs; ++i) {
       const { page } = await freshPage(server.url);
