@@ -19,11 +19,21 @@ constexpr double kCoarseWidth = 1e-4;
 constexpr double kFineEnd = kFineBins * kFineWidth;
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+double lastRead = 0.0;
+}
+
+double LastThreadCpuSeconds() {
+    return lastRead;
+}
+#endif
+
 double ThreadCpuSeconds() {
 #ifdef __EMSCRIPTEN__
     // The page has no CPU clock. Its own clock read directly: steady_clock would go through
-    // clock_gettime and a 64-bit result handed out to JavaScript and back, four times a frame.
-    return emscripten_get_now() / 1000.0;
+    // clock_gettime and a 64-bit result handed out to JavaScript and back.
+    return lastRead = emscripten_get_now() / 1000.0;
 #elif defined(CLOCK_THREAD_CPUTIME_ID)
     timespec ts{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)

@@ -10,6 +10,12 @@ namespace engine {
 
 // Seconds of CPU this thread has used (wall time where the platform keeps no per-thread clock).
 double ThreadCpuSeconds();
+#ifdef __EMSCRIPTEN__
+// What the last ThreadCpuSeconds read, the page's clock at the end of the last frame's work: the
+// frame loop paces itself by it rather than read the clock again (each read is a call out to
+// JavaScript).
+double LastThreadCpuSeconds();
+#endif
 
 // Frame times kept as counts per bin, so an hour of frames takes as little room as a minute.
 // Bins are a microsecond wide up to 20 ms and a tenth of a millisecond wide up to 2 s; a

@@ -339,15 +339,19 @@ void Scene::RunFrame(float unscaledFrameTime) {
     ForEachRunning(lateUpdates_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnAfterLateUpdate(*this);
 
-    // 4. drawing, then captures asked for in this frame. Neither is the game's own work: a headless
-    // run draws nothing and skips the clock reads.
-    const bool windowed = Application::isWindowed();
-    const double cpuBeforeDraw = windowed ? ThreadCpuSeconds() : 0.0;
+    // 4. drawing, then captures asked for in this frame. Neither is the game's own work. A frame
+    // that draws nothing (every headless one, most of the page's fast ones) skips the clock reads
+    // around them: in the page each read is a call out to JavaScript.
+    bool drawing = false;
+    if (Application::isWindowed())
+        for (std::size_t i = 0; i < systems_.size() && !drawing; ++i)
+            drawing = systems_[i].second->DrawsThisFrame();
+    const double cpuBeforeDraw = drawing ? ThreadCpuSeconds() : 0.0;
     drawnThisFrame_ = false;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnDraw(*this);
-    const double cpuAfterDraw = windowed ? ThreadCpuSeconds() : 0.0;
+    const double cpuAfterDraw = drawing ? ThreadCpuSeconds() : 0.0;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnCapture(*this);
-    const double cpuAfterCapture = windowed ? ThreadCpuSeconds() : 0.0;
+    const double cpuAfterCapture = drawing ? ThreadCpuSeconds() : 0.0;
 
     // 5. deferred destroys, then the frame counts.
     ProcessDestroys();

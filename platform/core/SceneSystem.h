@@ -16,9 +16,12 @@ public:
     virtual void OnAfterUpdate(Scene&) {}
     // Frame step 3, after every LateUpdate (cameras take their final pose here).
     virtual void OnAfterLateUpdate(Scene&) {}
-    // Frame step 4: drawing, then the captures asked for in this frame.
+    // Frame step 4: drawing, then the captures asked for in this frame. A system that overrides
+    // either says here whether it will do anything in them this frame: the scene leaves their time
+    // out of the frame's game work, and reads the clock around them only in frames that draw.
     virtual void OnDraw(Scene&) {}
     virtual void OnCapture(Scene&) {}
+    virtual bool DrawsThisFrame() const { return false; }
     // Frame step 5, after deferred destroys.
     virtual void OnEndFrame(Scene&) {}
 };

@@ -159,6 +159,10 @@ void Renderer::OnDraw(Scene& scene) {
     scene.NoteDrawn(passes.meshDraws + UiRenderer::lastDrawCalls());
 }
 
+bool Renderer::DrawsThisFrame() const {
+    return drawing_ || ScreenCapture::HasPending();
+}
+
 void Renderer::OnCapture(Scene&) {
     if (!ScreenCapture::HasPending()) return;
     for (const auto& path : ScreenCapture::TakePending())

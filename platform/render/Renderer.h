@@ -38,6 +38,7 @@ public:
 
     void OnDraw(Scene& scene) override;
     void OnCapture(Scene& scene) override;
+    bool DrawsThisFrame() const override;
 
     void ReleaseGpu();
     bool ready() const { return gpu_ != nullptr; }

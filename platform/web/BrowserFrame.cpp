@@ -1,5 +1,6 @@
 #include "platform/web/BrowserFrame.h"
 
+#include "platform/core/FrameCosts.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/web/BrowserAudio.h"
@@ -107,7 +108,8 @@ void AfterWait(Renderer& renderer) {
 
 double NextFrame(Renderer& renderer, double frameTime) {
     if (fastMode()) {
-        const double now = emscripten_get_now();
+        // The frame just run ended with a clock read, moments ago.
+        const double now = LastThreadCpuSeconds() * 1000.0;
         if (drawnLast) {
             drawnLast = false;
             renderer.setDrawing(false);

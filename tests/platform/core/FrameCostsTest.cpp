@@ -51,6 +51,7 @@ struct SlowDraw : engine::SceneSystem {
         Burner::Burn(0.004);
         scene.NoteDrawn(7);
     }
+    bool DrawsThisFrame() const override { return true; }
 };
 
 TEST(FrameCosts, DrawingIsTimedApartFromTheGamesWork) {
