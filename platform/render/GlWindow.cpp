@@ -38,6 +38,9 @@ std::unique_ptr<GlWindow> GlWindow::Open(const GlWindowOptions& options, std::st
     const bool kinds[] = {true}; // WebGL 2 is OpenGL ES 3.0
     // The loop gives the browser its turn itself; SDL would otherwise sleep at every swap.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    // A drained queue would otherwise get a marker event pushed and taken again at every poll,
+    // each stamped with the time: two calls out to JavaScript a frame.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
 #else
     const bool kinds[] = {false, true};
 #endif

@@ -44,6 +44,7 @@ public:
     bool ready() const { return gpu_ != nullptr; }
     // Off: frames are simulated but not drawn (a loop running faster than the screen shows).
     void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
 
     // The finished frame, top row first, RGBA with opaque alpha.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;

@@ -115,7 +115,8 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
                            Time::unscaledTimeAsDouble() - simulatedAtStart + 1e-6 >= options.seconds);
         if (last && !options.screenshot.empty() && !renderer.SavePng(options.screenshot))
             Log::Error("window: could not write the screenshot " + options.screenshot.string());
-        window->Swap();
+        // A frame the page's fast mode did not draw has nothing to show.
+        if (renderer.drawing()) window->Swap();
         if (last) break;
 #ifdef __EMSCRIPTEN__
         dt = browser::NextFrame(renderer, 1.0 / (options.fps > 0.0 ? options.fps : 60.0));
