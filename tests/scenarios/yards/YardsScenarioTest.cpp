@@ -81,13 +81,13 @@ TEST(Yards, TheAutopilotWinsTheFirstTwelveYardsFromAFreshRecord) {
 }
 
 // The yards made after the first yard alone (as the hour's benchmark plays them) come in another
-// order and with other money at hand. Their eighth has a raft: coming back to its far landing, the
-// loader once circled by the gap for good, as if on a car, where standing still never counts as
-// stuck.
+// order and with other money at hand. Their eighth and fourteenth have rafts: coming back to the
+// eighth's far landing, the loader once circled by the gap for good, as if on a car, where standing
+// still never counts as stuck; in the fourteenth it backed off a landed raft into the water.
 TEST(Yards, TheAutopilotWinsTheYardsMadeAfterTheFirstYardAlone) {
     const content::LevelSet& files = content::DefaultLevels().levels;
     ASSERT_FALSE(files.empty()) << content::DefaultLevels().error;
-    WinsTheYards({files.front()}, 10, 300.0);
+    WinsTheYards({files.front()}, 14, 300.0);
 }
 
 // A yard without a part factory and a sell point pays through the recycler alone: its parts come as
