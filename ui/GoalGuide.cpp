@@ -741,8 +741,10 @@ void GoalGuide::FollowTheWay(Vector3 from) {
             leadIsStop_ = dx * dx + dy * dy > jump * jump;
             break;
         }
-    // Where the way first leaves the screen, walking it from the loader.
-    if (const engine::Camera* camera = engine::Camera::main())
+    // Where the way first leaves the screen, walking it from the loader. Only the edge arrow reads
+    // it, and it shows only while the goal is out of sight: with the goal in sight the walk would
+    // look along the whole way for nothing.
+    if (const engine::Camera* camera = engine::Camera::main(); camera && !InSight(*camera, goalAt_))
         for (std::size_t i = way.size(); i-- > 0;)
             if (i % 2 == 0)
                 if (const Vector3 at = world(way[i]); !InSight(*camera, at)) {
