@@ -476,9 +476,12 @@ void GoalGuide::Look(Vector3 from) {
             float drive = 0.0f;
             if (Judge(from, site->node().position(), drive, SiteField(&site->node())) != Reach::Now) continue;
             const std::string& key = site->node().name();
+            // The record's bridges are looked up by name, one by one, and every bridge paid for
+            // stays in it: the longer the session, the dearer a lookup.
             if (!record->Bridge->contains(key)) continue;
-            bridgeLeft = std::min<std::int64_t>(bridgeLeft, record->Bridge->at(key));
-            if (record->money >= record->Bridge->at(key)) v.bridgePayable = true;
+            const std::int32_t left = record->Bridge->at(key);
+            bridgeLeft = std::min<std::int64_t>(bridgeLeft, left);
+            if (record->money >= left) v.bridgePayable = true;
         }
     }
     if (const GameData* record = DataManager::gameData.get(); record && record->RecycleData)
