@@ -25,7 +25,8 @@
 //     on this machine's CPU, so frame times say nothing of a phone's GPU: only the main thread's
 //     own work, the bytes and the start times carry over.
 // --phone runs only the last part; --fast only the fast autoplay, with --long N for a run of N
-// simulated seconds in place of 60; --site measures another build of the site (a copy of an older one).
+// simulated seconds in place of 60; --site measures another build of the site (a copy of an older one),
+// --desktop another desktop executable (the one built from the same code).
 // Every page is opened in a browser of its own with a fresh profile, so none starts with the
 // progress an earlier one stored.
 import { execFileSync } from 'node:child_process';
@@ -41,7 +42,7 @@ const phoneOnly = args.includes('--phone');
 const fastOnly = args.includes('--fast');
 const longSeconds = args.includes('--long') ? Number(args[args.indexOf('--long') + 1]) : 60;
 const site = args.includes('--site') ? args[args.indexOf('--site') + 1] : join(root, 'build-web', 'site');
-const desktop = join(root, 'build', 'app', 'scrapyard');
+const desktop = args.includes('--desktop') ? args[args.indexOf('--desktop') + 1] : join(root, 'build', 'app', 'scrapyard');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0).padStart(6) + ' KiB';
 
