@@ -81,7 +81,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
     parent_ = parent;
     siblings().push_back(this);
-    ++scene_->hierarchyVersion_;
+    TellParentChanged();
     Moved();
 
     if (keepWorld) {
@@ -93,6 +93,11 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         Moved();
     }
     scene_->RefreshActive(this);
+}
+
+void Node::TellParentChanged() {
+    if (watcher_) watcher_->ParentChanged();
+    for (Node* child : children_) child->TellParentChanged();
 }
 
 Node* Node::Find(std::string_view name) const {

@@ -24,6 +24,9 @@ class Scene;
 class NodeWatcher {
 public:
     virtual void NodeChanged() = 0;
+    // The node or a node above it has a new parent: what it hangs under (which body carries it)
+    // may have changed. Told of the moved node's whole subtree, so nobody walks all they keep.
+    virtual void ParentChanged() = 0;
 
 protected:
     ~NodeWatcher() = default;
@@ -143,6 +146,8 @@ private:
     // The list this node sits in: its parent's children, or the scene's roots.
     std::vector<Node*>& siblings();
     template <class F> void VisitDepthFirst(bool includeInactive, F&& f) const;
+    // Tells the watchers of this node and its subtree that they hang somewhere new.
+    void TellParentChanged();
     // The world placement of this node and its subtree is stale.
     void Moved();
     void MarkStale(std::uint64_t stamp);

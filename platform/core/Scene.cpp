@@ -424,7 +424,6 @@ void Scene::DestroyNow(Node* node) {
 }
 
 void Scene::ReleaseNode(Node* node) {
-    ++hierarchyVersion_;
     for (auto& c : node->components_) UnregisterComponent(c.get());
     node->components_.clear();
     node->children_.clear();
