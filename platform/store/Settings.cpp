@@ -16,7 +16,8 @@ namespace {
 struct Value {
     Settings::Kind kind = Settings::Kind::Int;
     int number = 0;
-    std::string text; // kept, even when the key turns Int, so switching back reuses its capacity
+    std::string text;     // kept, even when the key turns Int, so switching back reuses its capacity
+    bool clamped = false; // the file holds an integer beyond 32 bits, which `number` only stands for
 };
 
 // A change waiting for the file. Only the latest per key is kept.
@@ -90,6 +91,7 @@ void Remember(std::string_view key, Settings::Kind kind, long long number, std::
     Value& v = Slot(key);
     v.kind = kind;
     v.number = static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+    v.clamped = v.number != number;
     v.text.assign(text);
 }
 
@@ -248,14 +250,20 @@ bool Settings::HasKey(std::string_view key) {
     return Find(key) != nullptr;
 }
 
+// Memory always holds what the file holds with the pending changes laid over it, so a value equal
+// to the one in memory is already written or waiting to be: writing it again would change nothing
+// but the time the frame takes.
 void Settings::SetInt(std::string_view key, int value) {
+    if (const Value* v = Find(key); v && v->kind == Kind::Int && v->number == value && !v->clamped) return;
     Write(key, Pending::Op::Int, value, {});
     Value& v = Slot(key);
     v.kind = Kind::Int;
     v.number = value;
+    v.clamped = false;
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
+    if (const Value* v = Find(key); v && v->kind == Kind::String && v->text == value) return;
     Write(key, Pending::Op::Text, 0, value);
     Value& v = Slot(key);
     v.kind = Kind::String;

@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,10 +31,16 @@ bool IsBusy(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The write-ahead log is copied back into the store once it holds this many pages, and cut back to
-// this size afterwards, so it neither grows without end nor gives back the space it reuses.
+// The write-ahead log is copied back into the store once it holds this many pages (on a thread of
+// its own, below), and starts over from its beginning once the copy has caught up.
 constexpr int walCheckpointPages = 256;
-constexpr const char* walSizeLimit = "PRAGMA journal_size_limit=1048576";
+// A store written without a pause (never the game, which writes a few times a frame at most) could
+// outrun the copy, and the log would never start over. At this many pages the writer waits for the
+// copy and makes one itself.
+constexpr int walCheckpointPagesAtMost = 384;
+// Above the most the log holds (about 1.6 MB at 4 KB pages), so the log keeps the space it reuses
+// and the writer never pays for cutting it back; it is still cut back should it ever grow past.
+constexpr const char* walSizeLimit = "PRAGMA journal_size_limit=2097152";
 
 // A path as the path part of an SQLite URI: '%', '?' and '#' escaped.
 std::string UriPath(const std::filesystem::path& path) {
@@ -172,6 +180,89 @@ std::filesystem::path LockPath(const std::filesystem::path& store) {
 }
 
 } // namespace
+
+// A change is safe from a killed process once its commit has appended it to the write-ahead log,
+// which every write does before it returns. Copying the log into the store ends in two fsyncs, a
+// millisecond or more of the writing thread's time, and is what this thread takes off the frame.
+// It has a connection of its own; SQLite lets a checkpoint run beside the writer, and one killed
+// midway is taken up again by the next.
+class SettingsFile::Checkpointer {
+public:
+    static std::unique_ptr<Checkpointer> Open(const std::filesystem::path& path) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        for (const char* pragma : {"PRAGMA synchronous=NORMAL", walSizeLimit})
+            if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                return nullptr;
+            }
+        return std::unique_ptr<Checkpointer>(new Checkpointer(db));
+    }
+    ~Checkpointer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close_v2(db_);
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // After each commit, with the pages the log holds.
+    void Committed(sqlite3* writer, int pages) {
+        if (pages >= walCheckpointPagesAtMost) {
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [this] { return !running_; });
+            sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return;
+        }
+        // The writer's thread alone reads and sets nextAt_. Once a copy has been asked for, the log
+        // goes on growing until it has caught up; a few pages more than before is not worth another.
+        if (pages < walCheckpointPages) nextAt_ = walCheckpointPages;
+        if (pages < nextAt_) return;
+        nextAt_ = pages + walCheckpointPages / 4;
+        {
+            const std::lock_guard lock(mutex_);
+            if (running_) return;
+            due_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return due_ || stop_; });
+            if (stop_) return;
+            due_ = false;
+            running_ = true;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            running_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool due_ = false;
+    bool running_ = false;
+    bool stop_ = false;
+    int nextAt_ = walCheckpointPages;
+    std::thread thread_; // last: it starts once everything above is ready
+};
 
 bool SettingsFile::writable() const {
     return db_ != nullptr;
@@ -406,6 +497,15 @@ SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink* onEntry, std::st
         reason = e.what();
         return Classify(lastError_, reason);
     }
+    // Replaces the hook behind wal_autocheckpoint, which stays the way when there is no thread.
+    if ((checkpointer_ = Checkpointer::Open(path_)))
+        sqlite3_wal_hook(
+            db_,
+            [](void* checkpointer, sqlite3* db, const char*, int pages) {
+                static_cast<Checkpointer*>(checkpointer)->Committed(db, pages);
+                return SQLITE_OK;
+            },
+            checkpointer_.get());
     // Writes during play never wait for a lock: a busy store keeps them pending instead.
     sqlite3_busy_timeout(db_, 0);
     struct stat log {};
@@ -620,6 +720,9 @@ void SettingsFile::Load(const EntrySink& onEntry) {
 }
 
 void SettingsFile::CloseHandle() {
+    // Its connection goes first, so the writer's is the last one and SQLite's own clean-up at close
+    // happens where it always has.
+    checkpointer_.reset();
     for (sqlite3_stmt** statement : {&put_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,10 @@ private:
     std::uint64_t walDevice_ = 0;
     bool refused_ = false; // the browser's storage refused a probe: nothing can be written for now
     sqlite3* db_ = nullptr;
+    // Copies the write-ahead log into the store on a thread of its own; none when that thread's
+    // connection could not be opened, and SQLite then copies it during a write as usual.
+    class Checkpointer;
+    std::unique_ptr<Checkpointer> checkpointer_;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;

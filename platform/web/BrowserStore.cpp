@@ -350,6 +350,9 @@ SettingsFile::~SettingsFile() {
 SettingsFile::LockFile::~LockFile() = default;
 void SettingsFile::LockFile::Close() {}
 
+// The page's storage has no log to copy back; the desktop store's copying thread has nothing to do.
+class SettingsFile::Checkpointer {};
+
 // localStorage is always open for writing unless it refused the probe or another tab has the store;
 // a refused write says why on its own.
 bool SettingsFile::writable() const {
