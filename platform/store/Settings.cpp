@@ -42,6 +42,7 @@ struct State {
     std::chrono::milliseconds busyTimeout{2000};
 
     std::map<std::string, Pending, std::less<>> pending;
+    bool writeAtFrameEnd = false;
     bool clearAllPending = false; // DeleteAll comes first, then `pending`
     bool failing = false;         // a write has failed and none has landed since
     bool unwritable = false;
@@ -215,6 +216,7 @@ bool WritePending(State& s) {
     }
     s.pending.clear();
     s.clearAllPending = false;
+    file.KeptWritten();
     NoteLanded(s);
     return true;
 }
@@ -224,6 +226,20 @@ bool WritePending(State& s) {
 void Write(std::string_view key, Pending::Op op, int number, std::string_view text) {
     State& s = TheState();
     if (!s.file) return;
+    // While nothing fails, whatever waits is in the change log, and so is this change once kept.
+    if (s.writeAtFrameEnd && !s.failing) {
+        const Settings::Kind kind = op == Pending::Op::Int ? Settings::Kind::Int : Settings::Kind::String;
+        if (op != Pending::Op::Delete && s.file->Keep(key, kind, number, text)) {
+            AddPending(s, key, op, number, text);
+            return;
+        }
+        // A deletion, or a log with no room left: what it holds goes now, this change with it.
+        if (s.anyPending()) {
+            AddPending(s, key, op, number, text);
+            WritePending(s);
+            return;
+        }
+    }
     if (!s.anyPending() && !s.failing) {
         const Pending now{op, number, {}};
         const SettingsFile::Result r =
@@ -232,6 +248,12 @@ void Write(std::string_view key, Pending::Op op, int number, std::string_view te
         NoteFailure(s, r);
     }
     AddPending(s, key, op, number, text);
+}
+
+// The changes kept for the frame's end, before the file is let go. Changes waiting because the
+// file fails are let go with it, as always.
+void WriteKept(State& s) {
+    if (s.file && !s.failing && s.anyPending()) WritePending(s);
 }
 
 } // namespace
@@ -298,6 +320,7 @@ std::vector<Settings::Entry> Settings::Entries() {
 
 void Settings::OpenFile(const std::filesystem::path& path) {
     State& s = TheState();
+    WriteKept(s);
     s.file.reset();
     s.values.clear();
     s.ResetWrites();
@@ -347,6 +370,7 @@ void Settings::UseMemory() {
 
 void Settings::Close() {
     State& s = TheState();
+    WriteKept(s);
     s.file.reset();
     s.values.clear();
     s.ResetWrites();
@@ -366,6 +390,16 @@ std::chrono::milliseconds Settings::busyTimeout() {
 }
 void Settings::setBusyTimeout(std::chrono::milliseconds timeout) {
     TheState().busyTimeout = timeout;
+}
+
+void Settings::setWriteAtFrameEnd(bool on) {
+    State& s = TheState();
+    if (!on) WriteKept(s);
+    s.writeAtFrameEnd = on;
+}
+
+bool Settings::writeAtFrameEnd() {
+    return TheState().writeAtFrameEnd;
 }
 
 std::size_t Settings::pendingWrites() {
