@@ -179,11 +179,17 @@ LevelMap::Ferry AddFerry(Node& level, const LevelFerry& f) {
         gate->setLocalPosition({f.x, 0, bank == start ? f.nearZ : f.farZ});
         gate->setTag(NameManager::Wall);
         AddBox(*gate, {f.size, 3, 1}, {0, 1.5f, 0}, false, layers::Wall);
+        // Just off the deck's far end as it lies docked at this bank, over the water.
+        Node* back = scene.CreateNode(bank->name() + "Back", stops);
+        back->setLocalPosition({f.x, 0, bank == start ? f.nearZ + f.size + 0.5f : f.farZ - f.size - 0.5f});
+        back->setTag(NameManager::Wall);
+        AddBox(*back, {f.size, 3, 1}, {0, 1.5f, 0}, false, layers::Wall);
         auto* landing = bank->AddComponent<FerryLanding>();
         landing->ferry = ferry;
         landing->player = portal->player;
         landing->stop = bank;
         landing->gate = gate;
+        landing->back = back;
     }
     // Rails along the raft's lane, just clear of its deck: nobody drives off its sides into the water.
     const float railX = half + 0.5f, mid = (f.nearZ + f.farZ) * 0.5f;

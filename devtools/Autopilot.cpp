@@ -122,7 +122,10 @@ void Autopilot::Update() {
         return;
     }
     upgradeWait_ = 0.0f;
-    const bool crushing = goal == Goal::Car && !sweeping_ && distance < kOnCar;
+    // On the car itself, not merely near the point the way bends at: a way squeezed through a gap
+    // keeps that point close by, and circling there (which never counts as stuck) went on for good.
+    const bool crushing =
+        goal == Goal::Car && !sweeping_ && distance < kOnCar && Flat(goalAt - at).magnitude() < kOnCar;
     if (crushing) {
         if (!onCar_ || Flat(goalAt - carAt_).magnitude() > kOnCar)
             orbitSign_ = engine::Random::value() < 0.5f ? -1.0f : 1.0f;

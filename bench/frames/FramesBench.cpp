@@ -1,14 +1,16 @@
 // The thread CPU time of the game's frames under the autopilot, headless (p50, p99 and the worst
 // frame, in ms): ten minutes of the first yard; two minutes of a yard with sixteen times its cars
 // (576, every one reachable) played from a full 370-piece cargo, as the loader unloads it and goes
-// on crushing; the first and the last ten minutes of an hour; and which frames of ten minutes are
-// the busiest, for profiling them.
+// on crushing; the first and the last ten minutes of an hour, with the yards won by then (an hour
+// stalled in a yard would time a loader standing still); and which frames of ten minutes are the
+// busiest, for profiling them.
 // Each run plays once, seeded; the time is the scene's own per-frame clock, as the run report gives.
 #include "content/Game.h"
 #include "content/LevelFile.h"
 #include "content/Models.h"
 #include "content/WorldParts.h"
 #include "foundation/DataManager.h"
+#include "foundation/LevelManager.h"
 #include "foundation/NameManager.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
@@ -274,10 +276,14 @@ void BM_Hour(benchmark::State& state) {
         game.scene.ResetFrameCosts();
         game.Play(10 * kFramesPerMinute);
         Report(state, game.scene.frameCosts(), "first ");
+        state.counters["first yards won"] = LevelManager::leveNo() - 1;
         game.Play(40 * kFramesPerMinute);
         game.scene.ResetFrameCosts();
         game.Play(10 * kFramesPerMinute);
         Report(state, game.scene.frameCosts(), "last ");
+        // An hour that stalls in a yard plays its last ten minutes standing still: cheap frames,
+        // and no measure of the later yards.
+        state.counters["yards won"] = LevelManager::leveNo() - 1;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["x real time"] = 3600.0 / wall;
         state.counters["last/first mean"] =

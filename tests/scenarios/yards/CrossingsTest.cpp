@@ -102,3 +102,28 @@ TEST_F(Crossings, EveryRaftIsBoardedAndLeftAtASlant) {
                 EXPECT_GT(At().y, -1.0f);
             }
 }
+
+// Landed, the loader turned back over the deck, which does not ride again before it has left it:
+// the raft's other end is shut, or it would drive off into the water (and on round under the gate
+// of the bank the raft had left, where no way leads back).
+TEST_F(Crossings, NoRaftIsLeftByItsBackIntoTheWater) {
+    for (const auto& level : Yards())
+        for (const content::LevelFerry& f : level->ferries) {
+            TearDown();
+            SetUp();
+            Play(level);
+            Place(f.x, f.nearZ - 4.0f, 0);
+            Hold(0, false);
+            bool rode = false;
+            for (int i = 0; i < 600 && !(rode && !game.player->parent()); ++i) {
+                Frames(1);
+                rode = rode || game.player->parent();
+            }
+            ASSERT_TRUE(rode && !game.player->parent()) << level->name << " " << f.name;
+            Hold(0, true);
+            Seconds(3.0);
+            EXPECT_GT(At().y, -1.0f) << level->name << " " << f.name;
+            EXPECT_GT(At().z, f.farZ - f.size - 1.0f)
+                << level->name << " " << f.name << ", stopped at x " << At().x << " z " << At().z;
+        }
+}

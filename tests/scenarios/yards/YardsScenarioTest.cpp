@@ -18,12 +18,15 @@
 #include <cstdio>
 #include <vector>
 
-TEST(Yards, TheAutopilotWinsTheFirstTwelveYardsFromAFreshRecord) {
-    const content::LevelSet& files = content::DefaultLevels().levels;
-    ASSERT_GE(files.size(), 5u) << content::DefaultLevels().error;
+namespace {
+
+// Plays `files` and the yards made after them, through yard `through`, from a fresh record with
+// seed 7: every yard is won, its bridges paid off, and the files' yards within `filesWithin`
+// seconds.
+void WinsTheYards(const content::LevelSet& files, int through, double filesWithin) {
     // The files' yards, then the made ones as the game makes them.
     content::LevelSet levels = files;
-    for (int n = static_cast<int>(files.size()) + 1; n <= 12; ++n) {
+    for (int n = static_cast<int>(files.size()) + 1; n <= through; ++n) {
         const auto made = content::YardData(files, n);
         ASSERT_NE(made, nullptr) << "yard " << n;
         levels.push_back(made);
@@ -51,7 +54,7 @@ TEST(Yards, TheAutopilotWinsTheFirstTwelveYardsFromAFreshRecord) {
                     wonAt[i] - (i ? wonAt[i - 1] : 0.0));
     ASSERT_EQ(wonAt.size(), levels.size())
         << "stuck in yard " << wonAt.size() + 1 << " at " << engine::Time::time() << " s";
-    EXPECT_LT(wonAt[files.size() - 1], 1800.0);
+    EXPECT_LT(wonAt[files.size() - 1], filesWithin);
     // Every yard won is in the yard record, with its time and coins.
     const auto won = YardRecord::Won();
     EXPECT_EQ(won.size(), levels.size());
@@ -67,6 +70,24 @@ TEST(Yards, TheAutopilotWinsTheFirstTwelveYardsFromAFreshRecord) {
             EXPECT_EQ(record.Bridge->at(b.zone), 0) << b.zone << " was never paid off";
         }
     EXPECT_GT(record.weight, DataManager::minWeight) << "it never bought an upgrade";
+}
+
+} // namespace
+
+TEST(Yards, TheAutopilotWinsTheFirstTwelveYardsFromAFreshRecord) {
+    const content::LevelSet& files = content::DefaultLevels().levels;
+    ASSERT_GE(files.size(), 5u) << content::DefaultLevels().error;
+    WinsTheYards(files, 12, 1800.0);
+}
+
+// The yards made after the first yard alone (as the hour's benchmark plays them) come in another
+// order and with other money at hand. Their eighth and fourteenth have rafts: coming back to the
+// eighth's far landing, the loader once circled by the gap for good, as if on a car, where standing
+// still never counts as stuck; in the fourteenth it backed off a landed raft into the water.
+TEST(Yards, TheAutopilotWinsTheYardsMadeAfterTheFirstYardAlone) {
+    const content::LevelSet& files = content::DefaultLevels().levels;
+    ASSERT_FALSE(files.empty()) << content::DefaultLevels().error;
+    WinsTheYards({files.front()}, 14, 300.0);
 }
 
 // A yard without a part factory and a sell point pays through the recycler alone: its parts come as
