@@ -226,11 +226,10 @@ public:
             sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             return;
         }
-        // The writer's thread alone reads and sets nextAt_. Once a copy has been asked for, the log
-        // goes on growing until it has caught up; a few pages more than before is not worth another.
-        if (pages < walCheckpointPages) nextAt_ = walCheckpointPages;
-        if (pages < nextAt_) return;
-        nextAt_ = pages + walCheckpointPages / 4;
+        // The log starts over at the first commit after a copy that caught up with it, and a commit
+        // made while the copy ran leaves it behind; so the copy is asked for again after every
+        // commit until the log has started over (the rest is a few pages, away from the frame).
+        if (pages < walCheckpointPages) return;
         {
             const std::lock_guard lock(mutex_);
             if (running_) return;
@@ -267,7 +266,6 @@ private:
     bool running_ = false;
     std::atomic<bool> copying_{false}; // read by the writer's busy handler without the mutex
     bool stop_ = false;
-    int nextAt_ = walCheckpointPages;
     std::thread thread_; // last: it starts once everything above is ready
 };
 
