@@ -36,9 +36,10 @@ bool IsBusy(int code) {
 // The write-ahead log is copied back into the store once it holds this many pages (on a thread of
 // its own, below), and starts over from its beginning once the copy has caught up.
 constexpr int walCheckpointPages = 256;
-// A store written without a pause (never the game, which writes a few times a frame at most) could
-// outrun the copy, and the log would never start over. At this many pages the writer waits for the
-// copy and makes one itself.
+// A store written without a pause could outrun the copy, and the log would never start over: a
+// test's loop, or a headless run, whose frames follow each other with no wait, hundreds within one
+// copy's fsyncs (a game at 60 frames a second leaves the copy 16 ms between frames). At this many
+// pages the writer waits for one more copy before it goes on.
 constexpr int walCheckpointPagesAtMost = 384;
 // Above the most the log holds (about 1.6 MB at 4 KB pages), so the log keeps the space it reuses
 // and the writer never pays for cutting it back; it is still cut back should it ever grow past.
@@ -219,11 +220,15 @@ public:
     bool copying() const { return copying_.load(std::memory_order_acquire); }
 
     // After each commit, with the pages the log holds.
-    void Committed(sqlite3* writer, int pages) {
+    void Committed(int pages) {
         if (pages >= walCheckpointPagesAtMost) {
+            // With the writer held still, the copy catches up and the next commit starts the log
+            // over. The wait is for the copying thread's fsyncs, not work of the writer's own.
             std::unique_lock lock(mutex_);
-            idle_.wait(lock, [this] { return !running_; });
-            sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            idle_.wait(lock, [this] { return !running_ && !due_; });
+            due_ = true;
+            wake_.notify_one();
+            idle_.wait(lock, [this] { return !running_ && !due_; });
             return;
         }
         // The log starts over at the first commit after a copy that caught up with it, and a commit
@@ -668,8 +673,8 @@ SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink* onEntry, std::st
     if ((checkpointer_ = Checkpointer::Open(path_)))
         sqlite3_wal_hook(
             db_,
-            [](void* checkpointer, sqlite3* db, const char*, int pages) {
-                static_cast<Checkpointer*>(checkpointer)->Committed(db, pages);
+            [](void* checkpointer, sqlite3*, const char*, int pages) {
+                static_cast<Checkpointer*>(checkpointer)->Committed(pages);
                 return SQLITE_OK;
             },
             checkpointer_.get());
