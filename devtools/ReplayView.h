@@ -15,6 +15,11 @@ class Text;
 class ReplayView : public engine::Component {
     ENGINE_COMPONENT(ReplayView)
 public:
+    // The line's place in reference units from the top edge: the strip above the top bar's
+    // counters.
+    static constexpr float kLineTop = 4.0f;
+    static constexpr float kLineHeight = 46.0f;
+
     double speed = 1.0;
     double recordedSeconds = 0.0; // the whole session's length
 
@@ -22,7 +27,8 @@ public:
     void LateUpdate() override;
 
 private:
-    engine::Ref<engine::Text> line_;
+    engine::Ref<engine::Image> line_; // the pill behind the words
+    engine::Ref<engine::Text> text_;
     engine::Ref<engine::Image> pointer_;
     int shownTenths_ = -1;
 };

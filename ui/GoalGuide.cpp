@@ -476,9 +476,12 @@ void GoalGuide::Look(Vector3 from) {
             float drive = 0.0f;
             if (Judge(from, site->node().position(), drive, SiteField(&site->node())) != Reach::Now) continue;
             const std::string& key = site->node().name();
+            // The record's bridges are looked up by name, one by one, and every bridge paid for
+            // stays in it: the longer the session, the dearer a lookup.
             if (!record->Bridge->contains(key)) continue;
-            bridgeLeft = std::min<std::int64_t>(bridgeLeft, record->Bridge->at(key));
-            if (record->money >= record->Bridge->at(key)) v.bridgePayable = true;
+            const std::int32_t left = record->Bridge->at(key);
+            bridgeLeft = std::min<std::int64_t>(bridgeLeft, left);
+            if (record->money >= left) v.bridgePayable = true;
         }
     }
     if (const GameData* record = DataManager::gameData.get(); record && record->RecycleData)
@@ -741,8 +744,10 @@ void GoalGuide::FollowTheWay(Vector3 from) {
             leadIsStop_ = dx * dx + dy * dy > jump * jump;
             break;
         }
-    // Where the way first leaves the screen, walking it from the loader.
-    if (const engine::Camera* camera = engine::Camera::main())
+    // Where the way first leaves the screen, walking it from the loader. Only the edge arrow reads
+    // it, and it shows only while the goal is out of sight: with the goal in sight the walk would
+    // look along the whole way for nothing.
+    if (const engine::Camera* camera = engine::Camera::main(); camera && !InSight(*camera, goalAt_))
         for (std::size_t i = way.size(); i-- > 0;)
             if (i % 2 == 0)
                 if (const Vector3 at = world(way[i]); !InSight(*camera, at)) {

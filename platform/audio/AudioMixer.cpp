@@ -59,12 +59,24 @@ void AudioMixer::Mix(float* out, int frames) {
 void AudioMixer::MixSlot(Slot& s, float* out, int frames) {
     const auto& samples = s.clip->samples();
     const auto count = static_cast<double>(samples.size());
+    // A clip still being made is played only as far as it is ready: at its edge the voice waits,
+    // fading out and back in as it would for a stop and a start, instead of playing the silence
+    // beyond or skipping ahead.
+    const std::size_t ready = s.clip->ready();
+    const bool growing = ready < samples.size();
     const float ramp = 1.0f / (kFadeSeconds * static_cast<float>(rate_));
     for (int i = 0; i < frames; ++i) {
-        const float target = s.fading ? 0.0f : s.volume;
+        const auto at = static_cast<std::size_t>(s.position);
+        const bool waiting = growing && at + 1 >= ready;
+        const float target = s.fading || waiting ? 0.0f : s.volume;
         s.gain = s.gain < target ? std::min(target, s.gain + ramp) : std::max(target, s.gain - ramp);
         if (s.fading && s.gain <= 0.0f) break;
-        const auto at = static_cast<std::size_t>(s.position);
+        if (waiting) {
+            const float v = (at < ready ? samples[at] : 0.0f) * s.gain;
+            out[2 * i] += v;
+            out[2 * i + 1] += v;
+            continue;
+        }
         const float frac = static_cast<float>(s.position - static_cast<double>(at));
         const float a = samples[at];
         const float b = at + 1 < samples.size() ? samples[at + 1] : (s.loop ? samples[0] : 0.0f);

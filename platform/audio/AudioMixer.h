@@ -1,7 +1,8 @@
 #pragma once
 // Mixes playing voices into stereo float frames for a sound card. Every start, stop, restart and
 // volume change is a short ramp rather than a step, so nothing clicks; a restarted voice's old
-// sound fades out beside the new one. Not thread-safe by itself: the SDL backend calls it under
+// sound fades out beside the new one. A clip still being made plays as far as it is ready and
+// waits there for the rest. Not thread-safe by itself: the SDL backend calls it under
 // the audio device's lock.
 #include "platform/audio/AudioClip.h"
 

@@ -134,35 +134,50 @@ private:
     float low_ = 0.0f, keep_ = 1.0f;
 };
 
-SynthJob::SynthJob(std::string name, const std::vector<Voice>& voices, int sampleRate)
-    : name_(std::move(name)), rate_(sampleRate) {
+SynthJob::SynthJob(std::string name, const std::vector<Voice>& voices, int sampleRate) : rate_(sampleRate) {
     std::size_t length = 0;
     for (const Voice& v : voices) {
         voices_.emplace_back(v, sampleRate);
         length = std::max(length, voices_.back().first + voices_.back().count);
     }
-    out_.assign(length, 0.0f);
+    clip_ = AudioClip::CreateGrowing(std::move(name), length, sampleRate);
 }
 
 SynthJob::~SynthJob() = default;
 
-bool SynthJob::Step(std::size_t budget) {
-    while (!clip_ && budget > 0) {
-        if (next_ == voices_.size()) {
-            // The clamp takes its slices of the budget too: over a long loop it is a frame's work.
-            const std::size_t until = clamped_ + std::min(budget, out_.size() - clamped_);
-            for (; clamped_ < until; ++clamped_) out_[clamped_] = std::clamp(out_[clamped_], -1.0f, 1.0f);
-            if (clamped_ < out_.size()) break;
-            clip_ = AudioClip::Create(std::move(name_), std::move(out_), rate_);
-            break;
-        }
-        VoiceState& v = voices_[next_];
-        const std::size_t until = v.done + std::min(budget, v.count - v.done);
-        budget -= until - v.done;
-        v.Render(out_.data() + v.first, until);
-        if (v.done == v.count) ++next_;
+std::size_t SynthJob::Cost(std::size_t from, std::size_t to) const {
+    std::size_t cost = to - from;
+    for (const VoiceState& v : voices_) {
+        const std::size_t begin = std::max(from, v.first), end = std::min(to, v.first + v.count);
+        if (begin < end) cost += end - begin;
     }
-    return clip_ != nullptr;
+    return cost;
+}
+
+bool SynthJob::Step(std::size_t budget) {
+    const std::size_t length = clip_->samples().size();
+    float* out = clip_->writable();
+    // A budget below one sample's cost still renders that sample, so every step gets on.
+    bool first = true;
+    while (rendered_ < length) {
+        // A slice at a time, each voice's share in the order the voices were given: every sample
+        // sums its voices in the same order as rendering the voices one after another would.
+        std::size_t to = std::min(length, rendered_ + kSlice);
+        std::size_t cost = Cost(rendered_, to);
+        while (cost > budget && to - rendered_ > 1) {
+            to = rendered_ + (to - rendered_) / 2;
+            cost = Cost(rendered_, to);
+        }
+        if (cost > budget && !first) break;
+        first = false;
+        budget -= std::min(cost, budget);
+        for (VoiceState& v : voices_)
+            if (v.first < to && v.done < v.count) v.Render(out + v.first, std::min(v.count, to - v.first));
+        for (std::size_t i = rendered_; i < to; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        rendered_ = to;
+        clip_->Publish(rendered_);
+    }
+    return rendered_ == length;
 }
 
 float Envelope::At(float t) const {

@@ -52,8 +52,10 @@ public:
     static AudioClipPtr ByName(const std::string& name);
 };
 
-// A clip rendered a slice at a time, so that long loops need not hold up the game's start: Step
-// renders up to `budget` samples of voices (a sample of two voices counts twice).
+// A clip rendered a slice at a time, so that long loops need not hold up the game's start. It is
+// rendered from its start onwards, every voice together, and shared from the first: what is
+// rendered can be heard while the rest is made. Step renders up to `budget` samples of voices (a
+// sample of two voices counts twice; the final clamp counts once a sample).
 class SynthJob {
 public:
     SynthJob(std::string name, const std::vector<Voice>& voices, int sampleRate = Synth::kSampleRate);
@@ -62,18 +64,21 @@ public:
     SynthJob& operator=(const SynthJob&) = delete;
     // True once the clip is whole.
     bool Step(std::size_t budget);
-    // Null until the clip is whole.
-    const AudioClipPtr& clip() const { return clip_; }
+    // The clip, growing until Step says it is whole.
+    AudioClipPtr clip() const { return clip_; }
+    // How much of the clip can be heard.
+    double renderedSeconds() const { return static_cast<double>(rendered_) / rate_; }
 
 private:
     class VoiceState;
-    std::string name_;
+    // Samples rendered together before their cost is counted against the budget.
+    static constexpr std::size_t kSlice = 256;
+    // The cost of rendering the clip's samples [from, to).
+    std::size_t Cost(std::size_t from, std::size_t to) const;
     int rate_;
     std::vector<VoiceState> voices_;
-    std::size_t next_ = 0;
-    std::size_t clamped_ = 0;
-    std::vector<float> out_;
-    AudioClipPtr clip_;
+    std::size_t rendered_ = 0;
+    std::shared_ptr<AudioClip> clip_;
 };
 
 } // namespace engine

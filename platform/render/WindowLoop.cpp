@@ -12,6 +12,7 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <cmath>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserFrame.h"
@@ -64,6 +65,19 @@ void UpdateScreen(const GlWindow& window, const WindowOptions& options) {
 #endif
 }
 
+// A replay's window takes the shape of the recorded screen, fitted into the window's usual size,
+// so what was drawn on a phone is seen in its own proportions instead of stretched.
+void FollowRecordedScreen(const GlWindow& window, const WindowOptions& options, int& shownW, int& shownH) {
+    const int w = Screen::width(), h = Screen::height();
+    if (!options.keepScreen || w <= 0 || h <= 0 || (w == shownW && h == shownH)) return;
+    shownW = w;
+    shownH = h;
+    const double fit =
+        std::min({1.0, static_cast<double>(options.width) / w, static_cast<double>(options.height) / h});
+    SDL_SetWindowSize(window.window(), std::max(1, static_cast<int>(std::lround(w * fit))),
+                      std::max(1, static_cast<int>(std::lround(h * fit))));
+}
+
 // Returns false when the window was asked to close.
 bool PollEvents(const GlWindow& window, const WindowOptions& options) {
     bool open = true;
@@ -98,6 +112,8 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
     const double start = Pacer::Now();
     const std::int64_t physicsAtStart = Time::physicsStepCount();
     const double simulatedAtStart = Time::unscaledTimeAsDouble();
+    int shownW = 0, shownH = 0;
+    FollowRecordedScreen(*window, options, shownW, shownH);
     Pacer pacer(options.fps);
     double dt = options.fps > 0.0 ? 1.0 / options.fps : 1.0 / 60.0;
     for (;;) {
@@ -107,6 +123,7 @@ LoopStats RunWindowed(Scene& scene, const WindowOptions& options) {
             dt = recorded;
         }
         scene.RunFrame(static_cast<float>(dt));
+        FollowRecordedScreen(*window, options, shownW, shownH);
         ++stats.frames;
         const bool last = !open || Application::quitRequested() ||
                           (options.frameTimes && options.frameTimes->remaining() == 0) ||

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/Settings.h"
 #include "tests/support/TestScene.h"
@@ -30,6 +31,19 @@ protected:
         audio = FuncManager::GetManager<AudioManager>();
         engine = audio->node().Find(NameManager::SoundEngine)->GetComponent<engine::AudioSource>();
     }
+    engine::AudioSource* Loop(const std::string& name) {
+        return audio->node().Find(name)->GetComponent<engine::AudioSource>();
+    }
+    // Runs frames until the long loops are whole (they are made over the first few seconds).
+    void UntilTheLoopsAreWhole() {
+        for (int frame = 0; frame < 600; ++frame) {
+            if (Loop(NameManager::SoundMusic)->clip()->whole() &&
+                Loop(NameManager::SoundAmbience)->clip()->whole())
+                return;
+            Frames(1);
+        }
+        FAIL() << "the loops are not whole after ten seconds";
+    }
     AudioManager* audio = nullptr;
     engine::AudioSource* engine = nullptr;
 };
@@ -38,7 +52,7 @@ protected:
 
 TEST_F(GameSounds, EverySoundOfTheListIsThereAudibleAndAtItsVolume) {
     // The long loops are synthesised over the first frames, the same clip as made whole.
-    Seconds(4.0);
+    UntilTheLoopsAreWhole();
     std::set<std::string> names;
     for (const content::GameSound& sound : content::GameSounds()) {
         SCOPED_TRACE(sound.name);
@@ -83,14 +97,26 @@ TEST_F(GameSounds, TheEngineHumsWithTheLoadersSpeedAndObeysTheSoundSwitch) {
 }
 
 TEST_F(GameSounds, MusicAndTheYardsAirPlayOnWhileStandingStillUnderBothSwitches) {
-    engine::AudioSource* music =
-        audio->node().Find(NameManager::SoundMusic)->GetComponent<engine::AudioSource>();
-    engine::AudioSource* air =
-        audio->node().Find(NameManager::SoundAmbience)->GetComponent<engine::AudioSource>();
-    Seconds(4.0);
+    engine::AudioSource* music = Loop(NameManager::SoundMusic);
+    engine::AudioSource* air = Loop(NameManager::SoundAmbience);
+    // Heard from the first frames: each loop plays from the start while the rest of it is made,
+    // and what is made keeps ahead of what is played, frame after frame, until it is whole.
+    Frames(3);
+    double leastLead = 1e9;
+    while (!music->clip()->whole() || !air->clip()->whole()) {
+        for (engine::AudioSource* loop : {music, air}) {
+            SCOPED_TRACE(loop->node().name());
+            ASSERT_TRUE(loop->isPlaying() && loop->loop()) << "standing still is not silence";
+            const double made = static_cast<double>(loop->clip()->ready()) / loop->clip()->sampleRate();
+            if (!loop->clip()->whole()) leastLead = std::min(leastLead, made - loop->time());
+        }
+        ASSERT_LT(engine::Time::unscaledTime(), 10.0f);
+        Frames(1);
+    }
+    EXPECT_GT(leastLead, 0.1) << "never nearly heard up to the end of what is made";
     for (engine::AudioSource* loop : {music, air}) {
         SCOPED_TRACE(loop->node().name());
-        EXPECT_TRUE(loop->isPlaying() && loop->loop()) << "standing still is not silence";
+        EXPECT_TRUE(loop->isPlaying() && loop->loop());
         EXPECT_GT(loop->volume(), 0.0f);
         // Gentle: well under full scale, and the loop's ends meet without a jump.
         const std::vector<float>& samples = loop->clip()->samples();

@@ -76,4 +76,25 @@ TEST(AudioMixer, VoicesAddUpEndAtTheirLengthAndLoop) {
     EXPECT_EQ(left.back(), 0.0f);
 }
 
+TEST(AudioMixer, AClipStillBeingMadePlaysAsFarAsItIsReadyAndWaitsThereWithoutAClick) {
+    // A loud, steady clip published in two parts: the voice plays the first, fades out at its
+    // edge instead of running into the silence beyond, and goes on from there once the rest comes.
+    auto clip = AudioClip::CreateGrowing("growing", 8820, kRate);
+    std::fill(clip->writable(), clip->writable() + 8820, 1.0f);
+    clip->Publish(2000);
+    AudioMixer m(kRate);
+    std::vector<float> left;
+    m.Play(1, clip, 0.0, 1.0f, true);
+    MixMore(m, 4000, left);
+    EXPECT_NEAR(left[1990], 0.8f, 1e-4f) << "what is ready is heard";
+    EXPECT_EQ(left[2300], 0.0f) << "then it waits, silent, within the fade's 5 ms";
+    EXPECT_EQ(m.sounding(), 1) << "still there, waiting";
+    clip->Publish(8820);
+    MixMore(m, 4000, left);
+    EXPECT_NEAR(left.back(), 0.8f, 1e-4f);
+    EXPECT_LT(LargestStep(left), 0.01f);
+    MixMore(m, 8820, left); // once whole it loops as any clip does
+    EXPECT_NEAR(left.back(), 0.8f, 1e-4f);
+}
+
 } // namespace

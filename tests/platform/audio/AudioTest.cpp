@@ -141,4 +141,40 @@ TEST(Synth, GameSoundsAreAudibleBoundedAndEndQuietly) {
     EXPECT_EQ(Synth::ByName("nothing"), nullptr);
 }
 
+TEST(Synth, ALoopMadeASliceAtATimeIsTheLoopMadeWholeAndKeepsToItsBudget) {
+    // Voices that start, overlap and end at different times, one past the slices' size.
+    const std::vector<Voice> voices = {
+        {Wave::Triangle, 220, 220, 0.4f, 0.0f, {0.05f, 0.0f, 1.0f, 0.2f, 0.1f}},
+        {Wave::Noise, 1, 1, 0.3f, 0.1f, {0.0f, 0.0f, 1.0f, 0.3f, 0.0f}, 0.9f},
+        {Wave::Sine, 440, 880, 0.6f, 0.25f, {0.01f, 0.05f, 0.5f, 0.1f, 0.2f}},
+        {Wave::Square, 110, 110, 0.5f, 0.003f, {0.0f, 0.0f, 1.0f, 0.0001f, 0.0f}},
+    };
+    const AudioClipPtr whole = Synth::Render("whole", voices);
+    ASSERT_TRUE(whole->whole());
+    for (const std::size_t budget : {1u, 7u, 300u, 1000u, 50000u}) {
+        SCOPED_TRACE(budget);
+        SynthJob job("sliced", voices);
+        const AudioClipPtr clip = job.clip();
+        ASSERT_EQ(clip->sampleCount(), whole->sampleCount());
+        std::size_t ready = 0, steps = 0;
+        while (!job.Step(budget)) {
+            // At most a sample of each voice and its clamp per unit of budget, and never nothing.
+            const std::size_t now = clip->ready();
+            EXPECT_GT(now, ready);
+            EXPECT_LE(now - ready, budget);
+            if (budget == 1000u && ready == 0) {
+                EXPECT_LE(now, 500u) << "a voice sounds throughout, and the clamp";
+            }
+            // What comes ready is already the whole clip's.
+            EXPECT_TRUE(std::equal(clip->samples().begin() + static_cast<long>(ready),
+                                   clip->samples().begin() + static_cast<long>(now),
+                                   whole->samples().begin() + static_cast<long>(ready)));
+            ready = now;
+            ASSERT_LT(++steps, 100000u);
+        }
+        EXPECT_TRUE(clip->whole());
+        EXPECT_EQ(clip->samples(), whole->samples());
+    }
+}
+
 } // namespace
