@@ -19,6 +19,7 @@
 #include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using engine::Node;
@@ -85,6 +86,7 @@ void RecycleCar::IntakeStep(const RecyclerYard* yard) {
     car->SetParent(GC.get(), true);
     if (auto* box = car->GetComponent<engine::BoxCollider>()) box->setEnabled(false);
     car->setTag(NameManager::Rubbish);
+    Took(*car);
     --LoadCarManager::carCount;
     // A piece without its worth (none should be) simply pays nothing.
     const Attractable* worth = car->GetComponent<Attractable>();
@@ -132,21 +134,87 @@ bool Landed(const Node& piece) {
     return !a || !a->flying;
 }
 
-void Visit(const Node& node, Node*& best, float& bestHeight) {
-    if (!node.activeInHierarchy()) return;
-    if (node.CompareTag(NameManager::Car) && Landed(node)) {
-        const float y = node.position().y;
-        if (!best || y > bestHeight) best = const_cast<Node*>(&node), bestHeight = y;
-    }
-    for (const Node* child : node.children()) Visit(*child, best, bestHeight);
-}
-
 } // namespace
 
-Node* RecycleCar::HighestCar() const {
+void RecycleCar::ReadCargo() {
+    layers_.clear();
+    loose_.clear();
+    layersReach_ = layersDepth_ = 0.0f;
+    const Node& loader = node();
+    std::uint32_t order = 0;
+    // Depth first, a node before its descendants, siblings in order: the order ties go by.
+    auto walk = [&](auto& self, const Node& n) -> void {
+        if (n.CompareTag(NameManager::Car)) {
+            const Cargo cargo{const_cast<Node*>(&n), order++};
+            if (n.parent() == &loader && Landed(n)) {
+                const Vector3 at = n.localPosition();
+                auto layer =
+                    std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.y <= at.y; });
+                if (layer == layers_.end() || layer->y != at.y)
+                    layer = layers_.insert(layer, Layer{at.y, {}});
+                layer->pieces.push_back(cargo);
+                layersReach_ = std::max(layersReach_, std::fabs(at.x) + std::fabs(at.z));
+                layersDepth_ = std::max(layersDepth_, std::fabs(at.y));
+            } else {
+                loose_.push_back(cargo);
+            }
+        }
+        for (const Node* child : n.children()) self(self, *child);
+    };
+    walk(walk, loader);
+    cargoRead_ = loader.subtreeVersion();
+    cargoKnown_ = true;
+}
+
+void RecycleCar::Took(const Node& car) {
+    std::erase_if(loose_, [&](const Cargo& c) { return c.node == &car; });
+    for (auto layer = layers_.begin(); layer != layers_.end(); ++layer)
+        if (std::erase_if(layer->pieces, [&](const Cargo& c) { return c.node == &car; }) > 0) {
+            if (layer->pieces.empty()) layers_.erase(layer);
+            break;
+        }
+    // Its own leaving is all that changed below the loader since HighestCar read it.
+    cargoRead_ = node().subtreeVersion();
+}
+
+Node* RecycleCar::HighestCar() {
+    const Node& loader = node();
+    if (!cargoKnown_ || loader.subtreeVersion() != cargoRead_) ReadCargo();
+    if (!loader.activeInHierarchy()) return nullptr;
     Node* best = nullptr;
-    float height = 0.0f;
-    Visit(node(), best, height);
+    float bestHeight = 0.0f;
+    std::uint32_t bestOrder = 0;
+    auto consider = [&](const Cargo& c) {
+        const Node& n = *c.node;
+        if (!n.activeInHierarchy() || !n.CompareTag(NameManager::Car) || !Landed(n)) return;
+        const float y = n.position().y;
+        if (!best || y > bestHeight || (y == bestHeight && c.order < bestOrder))
+            best = c.node, bestHeight = y, bestOrder = c.order;
+    };
+    for (const Cargo& c : loose_) consider(c);
+    if (layers_.empty()) return best;
+    // A layered piece stands at the loader's position plus the loader's axes times its slot: its
+    // world height is at most the loader's, plus the layer's height along the up axis, plus the
+    // most the tilt can add across. The allowance covers the rounding of that sum many times over,
+    // so a layer passed by could not have held the highest piece, nor one level with it.
+    const glm::mat3& axes = loader.worldLinear();
+    const float base = loader.position().y;
+    const float up = axes[1][1];
+    const float across = std::max(std::fabs(axes[0][1]), std::fabs(axes[2][1])) * layersReach_;
+    const float allowance = 1e-4f * (std::fabs(base) + std::fabs(up) * layersDepth_ + across) + 1e-6f;
+    auto visit = [&](const Layer& layer) {
+        if (best && base + up * layer.y + across + allowance < bestHeight) return false;
+        for (const Cargo& c : layer.pieces) consider(c);
+        return true;
+    };
+    // Highest in the loader's axes first, or lowest first for a loader upside down.
+    if (up >= 0.0f) {
+        for (const Layer& layer : layers_)
+            if (!visit(layer)) break;
+    } else {
+        for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer)
+            if (!visit(*layer)) break;
+    }
     return best;
 }
 

@@ -87,13 +87,38 @@ private:
     void UloadCar();
     void Pay(const Payout& payout, std::int32_t& counter, std::int32_t count);
     // The highest active car below the loader; the first in tree order on equal heights.
-    engine::Node* HighestCar() const;
+    engine::Node* HighestCar();
+    // Every car-tagged node below the loader, read afresh.
+    void ReadCargo();
+    // The car taken off the loader leaves the list; the list holds for the loader as it now is.
+    void Took(const engine::Node& car);
     void CollectCars(std::vector<engine::Node*>& out) const;
     // The intake path from the car to recyclePos, control point raised by `rise`.
     std::array<engine::Vector3, 15> PathToRecycler(const engine::Node& car, float rise) const;
     void StartIntakeFlight(engine::Node& car);
     void StartUnloadFlight(engine::Node& car, float at);
     void ShowUpgradePanel(bool show);
+
+    // What HighestCar looks through: every car-tagged node below the loader as last read, in tree
+    // order (active or not, landed or not: that is asked each time). Those that had landed right
+    // on the loader lie in layers by their height in the loader's own axes: a piece aboard keeps
+    // its slot, so only the top layers need a look at each intake step. The rest (still flying,
+    // or further down the tree) are looked at every time. Read again once the loader's subtree
+    // changed (`Node::subtreeVersion`).
+    struct Cargo {
+        engine::Node* node;
+        std::uint32_t order; // in the tree walk
+    };
+    struct Layer {
+        float y; // the pieces' local y
+        std::vector<Cargo> pieces;
+    };
+    std::vector<Layer> layers_; // highest local y first
+    std::vector<Cargo> loose_;
+    float layersReach_ = 0.0f; // the largest |x| + |z| of a layered piece, in the loader's axes
+    float layersDepth_ = 0.0f; // the largest |y|
+    std::uint64_t cargoRead_ = 0;
+    bool cargoKnown_ = false;
 
     float moveTime = 0.0f;
     float intervalTime = 0.0f;

@@ -19,6 +19,11 @@ void Node::setLayer(int layer) {
     if (watcher_) watcher_->NodeChanged();
 }
 
+void Node::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    Rearranged();
+}
+
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -43,6 +48,7 @@ int Node::GetSiblingIndex() const {
 }
 
 void Node::SetSiblingIndex(int index) {
+    if (parent_) parent_->Rearranged();
     auto& list = siblings();
     list.erase(std::find(list.begin(), list.end(), this));
     const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
@@ -79,9 +85,11 @@ void Node::SetParent(Node* parent, bool keepWorld) {
 
     auto& oldList = siblings();
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
+    if (parent_) parent_->Rearranged();
     parent_ = parent;
     siblings().push_back(this);
-    ++scene_->hierarchyVersion_;
+    Rearranged();
+    TellParentChanged();
     Moved();
 
     if (keepWorld) {
@@ -93,6 +101,15 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         Moved();
     }
     scene_->RefreshActive(this);
+}
+
+void Node::Rearranged() {
+    for (Node* n = this; n; n = n->parent_) ++n->subtreeVersion_;
+}
+
+void Node::TellParentChanged() {
+    if (watcher_) watcher_->ParentChanged();
+    for (Node* child : children_) child->TellParentChanged();
 }
 
 Node* Node::Find(std::string_view name) const {

@@ -24,6 +24,9 @@ class Scene;
 class NodeWatcher {
 public:
     virtual void NodeChanged() = 0;
+    // The node or a node above it has a new parent: what it hangs under (which body carries it)
+    // may have changed. Told of the moved node's whole subtree, so nobody walks all they keep.
+    virtual void ParentChanged() = 0;
 
 protected:
     ~NodeWatcher() = default;
@@ -38,7 +41,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // Physics layer, 0..31.
     int layer() const { return layer_; }
@@ -61,6 +64,10 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling();
     bool IsChildOf(const Node* ancestor) const;
+    // Goes up whenever a node joins or leaves this node's subtree or changes places among its
+    // siblings there, or a node in it (this one too) is retagged: whoever keeps a list of what it
+    // found under a node can tell at a glance that the list still holds.
+    std::uint64_t subtreeVersion() const { return subtreeVersion_; }
     Node* root();
     // Depth-first search among descendants by name; "a/b" walks a path of names.
     Node* Find(std::string_view name) const;
@@ -143,6 +150,10 @@ private:
     // The list this node sits in: its parent's children, or the scene's roots.
     std::vector<Node*>& siblings();
     template <class F> void VisitDepthFirst(bool includeInactive, F&& f) const;
+    // Tells the watchers of this node and its subtree that they hang somewhere new.
+    void TellParentChanged();
+    // Moves subtreeVersion on for this node and every node above it.
+    void Rearranged();
     // The world placement of this node and its subtree is stale.
     void Moved();
     void MarkStale(std::uint64_t stamp);
@@ -173,6 +184,7 @@ private:
     mutable World world_;
     mutable bool stale_ = true; // a stale node's subtree is stale too
     std::uint64_t changeStamp_ = 0;
+    std::uint64_t subtreeVersion_ = 0;
     NodeWatcher* watcher_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t sceneIndex_ = 0;

@@ -37,6 +37,7 @@ Node* Scene::MakeNode(std::string name, Node* parent, bool building) {
     nodes_.push_back(std::move(owned));
     node->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(node);
+    if (parent) parent->Rearranged();
     return node;
 }
 
@@ -417,6 +418,7 @@ void Scene::DestroyNow(Node* node) {
     if (!handles.front().get()) return;
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+    if (node->parent_) node->parent_->Rearranged();
     node->parent_ = nullptr;
     subtree.clear();
     CollectSubtree(node, subtree);
@@ -424,7 +426,6 @@ void Scene::DestroyNow(Node* node) {
 }
 
 void Scene::ReleaseNode(Node* node) {
-    ++hierarchyVersion_;
     for (auto& c : node->components_) UnregisterComponent(c.get());
     node->components_.clear();
     node->children_.clear();

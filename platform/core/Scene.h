@@ -70,8 +70,6 @@ public:
     // Nodes made since the scene began, for telling frames that built something from those that
     // only ran what was there.
     std::uint64_t nodesMade() const { return nodesMade_; }
-    // Goes up whenever a node changes parent or leaves the scene.
-    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // While a build scope is open nothing wakes; closing the last one wakes the whole scene in
     // hierarchy order, so start-up components see the complete scene in their Awake.
@@ -182,7 +180,6 @@ private:
     }
     std::uint64_t nextComponentOrder_ = 1;
     std::uint64_t nodesMade_ = 0;
-    std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t changeStamps_ = 0; // the last Node::changeStamp handed out
     std::size_t componentCount_ = 0;
 

@@ -302,13 +302,21 @@ void NodeEntry::NodeChanged() {
     world->Listed(*this);
 }
 
+void NodeEntry::ParentChanged() {
+    reparented = true;
+    world->Reparented();
+    NodeChanged();
+}
+
 void BulletWorld::Queue(BodyRecord& body) {
+    told_ = true;
     if (body.queued) return;
     body.queued = true;
     queuedBodies_.push_back(&body);
 }
 
 void BulletWorld::Queue(ColliderRecord& collider) {
+    told_ = true;
     if (collider.queued) return;
     collider.queued = true;
     queuedColliders_.push_back(&collider);

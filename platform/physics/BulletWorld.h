@@ -7,9 +7,9 @@
 //    its Bullet frame sits at the centre of mass, the node's frame is offset from it;
 //  - a static collider (no body above it) and a trigger that belongs to a body each have a plain
 //    collision object of their own; a body's triggers follow their nodes every step;
-//  - which collider belongs to which body is found again at the sync after the hierarchy changed
-//    or a body came or went, so reparenting, adding or removing a body takes effect before the next
-//    step;
+//  - which collider belongs to which body is found again at the sync after a body came or went
+//    (for all of them) or a node changed parent (for those under it), so reparenting, adding or
+//    removing a body takes effect before the next step;
 //  - otherwise a sync looks only at what may have changed: the records on nodes that told it they
 //    moved, what code reshaped or woke, and the bodies that were awake in the last step. A sleeper
 //    nobody touched stands as the last sync left it.
@@ -105,6 +105,7 @@ struct ColliderRecord {
     std::uint64_t awakeStep = 0; // the last step its own object did not sleep through
     bool touched = false;        // the running sync looks at its shape and pose
     bool queued = false;         // in the list the next sync looks at
+    bool reparented = false;     // hangs somewhere new: the running sync finds its owner again
 };
 
 struct BodyRecord {
@@ -147,7 +148,9 @@ struct NodeEntry final : NodeWatcher {
     std::vector<ColliderRecord*> colliders;
     std::vector<BodyRecord*> bodies; // the first one added is the node's body
     bool listed = false;             // changed since the last sync
+    bool reparented = false;         // it or a node above it changed parent since the last sync
     void NodeChanged() override;
+    void ParentChanged() override;
 };
 
 // What a pair of this step reports, once the ended ones have.
@@ -225,7 +228,11 @@ public:
     void Queue(BodyRecord& body);
     void Queue(ColliderRecord& collider);
     void MarkDirty(BodyRecord& body);
-    void Listed(NodeEntry& entry) { changedNodes_.push_back(&entry); }
+    void Listed(NodeEntry& entry) {
+        changedNodes_.push_back(&entry);
+        told_ = true;
+    }
+    void Reparented() { reparented_ = true; }
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
     int contactCount() const {
@@ -240,7 +247,7 @@ private:
     void SetOwnership(ColliderRecord& c, ColliderMode mode, BodyRecord* owner);
 
     void UpdateCarrier(BodyRecord& body);
-    void UpdateCollider(ColliderRecord& c, bool structure);
+    void UpdateCollider(ColliderRecord& c, bool findOwner);
     void Reconfigure(ColliderRecord& c, ColliderMode mode, BodyRecord* owner, const ShapeParams& p);
     void DetachObject(ColliderRecord& c);
     void AttachObject(ColliderRecord& c);
@@ -292,10 +299,15 @@ private:
     Vector3 seenGravity_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_; // shapes a compound may still name
     std::uint64_t nextOrder_ = 1;
-    // Bodies or colliders came or went, or nodes changed parent: owners and carriers are found
-    // again at the next sync.
+    // Bodies or colliders came or went: owners and carriers are found again at the next sync.
     bool structureDirty_ = true;
-    std::uint64_t seenHierarchy_ = 0;
+    // Nodes changed parent: the next sync finds owners and carriers again for the records on
+    // them and under them (their entries say so).
+    bool reparented_ = false;
+    // Something was told or queued, or a step ran, since the last sync: Bullet may not stand as
+    // the scene does. A cast syncs only then, so the casts of one frame with nothing moved between
+    // them sync once.
+    bool told_ = true;
 
     // The last step's pairs: those with an object awake in it, and those whose objects both slept
     // through it, which are not looked at again until something that slept wakes or leaves

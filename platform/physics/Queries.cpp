@@ -4,6 +4,8 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -40,7 +42,10 @@ private:
 } // namespace
 
 bool BulletWorld::Cast(Vector3 from, Vector3 to, RaycastHit* hit, int layerMask) {
-    Sync();
+    // Nothing told since the last sync: the casts of one look round find Bullet as the first of
+    // them left it. Whatever moves, changes or comes in between is told, and syncs the next.
+    const Vector3 gravity = Physics::gravity();
+    if (told_ || structureDirty_ || std::memcmp(&gravity, &seenGravity_, sizeof(Vector3)) != 0) Sync();
     const float length = Vector3::Distance(from, to);
     if (length <= 0.0f) return false;
     MaskedRayCallback callback(ToBt(from), ToBt(to), layerMask);

@@ -85,9 +85,12 @@ btTransform BodyFrame(const Pose& node, Vector3 com) {
 } // namespace
 
 BodyRecord* BulletWorld::FindBody(const Node* from) const {
+    // Every node with an entry watches for the world, so the nodes watched by nobody above are
+    // passed without a look in the table.
     for (const Node* n = from; n; n = n->parent())
-        if (auto it = entries_.find(n); it != entries_.end() && !it->second->bodies.empty())
-            return it->second->bodies.front();
+        if (n->watcher())
+            if (auto it = entries_.find(n); it != entries_.end() && !it->second->bodies.empty())
+                return it->second->bodies.front();
     return nullptr;
 }
 
@@ -98,30 +101,55 @@ constexpr auto kByOrder = [](const auto* a, const auto* b) { return a->order < b
 
 } // namespace
 
+namespace {
+
+BodyRecord* TopCarrier(BodyRecord& body) {
+    BodyRecord* top = &body;
+    while (top->carrier) top = top->carrier;
+    return top;
+}
+
+} // namespace
+
 void BulletWorld::Sync() {
-    // Only what may have changed since the last sync is looked at. When the hierarchy or the set
-    // of bodies changed, owners and carriers are found again and every record is looked at; so
+    // Only what may have changed since the last sync is looked at. When the set of bodies or
+    // colliders changed, owners and carriers are found again and every record is looked at; so
     // they are when gravity changed, the one setting every body reads and nobody tells. Otherwise
-    // the records on nodes that said they changed, those code reshaped or woke, the colliders the
-    // last sync placed anew, and the bodies awake in the last step.
-    const bool structure = structureDirty_ || scene_.hierarchyVersion() != seenHierarchy_;
+    // the records on nodes that said they changed (owners and carriers found again for those on
+    // and under a node that changed parent), those code reshaped or woke, the colliders the last
+    // sync placed anew, and the bodies awake in the last step.
     const Vector3 gravity = Physics::gravity();
-    const bool everything = structure || !SameBits(&gravity, &seenGravity_, sizeof(Vector3));
+    const bool gravityChanged = !SameBits(&gravity, &seenGravity_, sizeof(Vector3));
+    // Everything is looked at then anyway.
+    if (reparented_ && gravityChanged) structureDirty_ = true;
+    const bool structure = structureDirty_;
+    const bool everything = structure || gravityChanged;
     if (structure) {
         for (auto& b : bodies_) UpdateCarrier(*b);
-        for (auto& b : bodies_) {
-            BodyRecord* top = b.get();
-            while (top->carrier) top = top->carrier;
-            b->root = top;
-        }
+        for (auto& b : bodies_) b->root = TopCarrier(*b);
+    } else if (reparented_) {
+        // Only a body under a node that changed parent can have a new carrier, and only the
+        // bodies there a new top: whatever a body carries hangs under it.
+        for (NodeEntry* entry : changedNodes_)
+            if (entry->reparented)
+                for (BodyRecord* b : entry->bodies) UpdateCarrier(*b);
+        for (NodeEntry* entry : changedNodes_)
+            if (entry->reparented)
+                for (BodyRecord* b : entry->bodies) b->root = TopCarrier(*b);
     }
     for (NodeEntry* entry : changedNodes_) {
         entry->listed = false;
+        const bool reparented = entry->reparented;
+        entry->reparented = false;
         if (everything) continue;
-        for (ColliderRecord* c : entry->colliders) Queue(*c);
+        for (ColliderRecord* c : entry->colliders) {
+            if (reparented) c->reparented = true;
+            Queue(*c);
+        }
         for (BodyRecord* b : entry->bodies) Queue(*b);
     }
     changedNodes_.clear();
+    reparented_ = false;
     looking_.clear();
     if (everything) {
         for (auto& c : colliders_) looking_.push_back(c.get());
@@ -140,9 +168,11 @@ void BulletWorld::Sync() {
         if (i + kAhead < looking_.size()) __builtin_prefetch(looking_[i + kAhead]->node);
         ColliderRecord& c = *looking_[i];
         c.queued = false;
-        c.touched = structure || !c.shape || c.reshaped || c.seenStamp != c.node->changeStamp();
+        const bool findOwner = structure || c.reparented;
+        c.reparented = false;
+        c.touched = findOwner || !c.shape || c.reshaped || c.seenStamp != c.node->changeStamp();
         if (c.touched) {
-            UpdateCollider(c, structure);
+            UpdateCollider(c, findOwner);
             // Nothing in a sync moves a node, so what it stands at now is what this sync saw.
             c.seenStamp = c.node->changeStamp();
             c.reshaped = false;
@@ -193,8 +223,8 @@ void BulletWorld::Sync() {
     for (ColliderRecord* c : looking_) c->touched = false;
     retired_.clear();
     structureDirty_ = false;
-    seenHierarchy_ = scene_.hierarchyVersion();
     seenGravity_ = gravity;
+    told_ = false;
 }
 
 void BulletWorld::UpdateCarrier(BodyRecord& body) {
@@ -202,9 +232,9 @@ void BulletWorld::UpdateCarrier(BodyRecord& body) {
     body.riding = body.carrier != nullptr;
 }
 
-void BulletWorld::UpdateCollider(ColliderRecord& c, bool structure) {
+void BulletWorld::UpdateCollider(ColliderRecord& c, bool findOwner) {
     const Collider& collider = *c.collider;
-    BodyRecord* owner = structure ? FindBody(c.node) : c.owner;
+    BodyRecord* owner = findOwner ? FindBody(c.node) : c.owner;
     const bool trigger = collider.isTrigger();
     const ColliderMode mode =
         owner ? (trigger ? ColliderMode::BodyTrigger : ColliderMode::BodyChild) : ColliderMode::Static;
@@ -440,6 +470,7 @@ void BulletWorld::PlaceObject(ColliderRecord& c) {
 void BulletWorld::Step(float step) {
     world_.stepSimulation(step, 0);
     ++steps_;
+    told_ = true;
 }
 
 void BulletWorld::WriteBack() {

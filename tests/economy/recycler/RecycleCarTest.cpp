@@ -107,6 +107,65 @@ TEST_F(Recycler, APieceStillFlyingOntoTheLoaderStaysUntilItHasLanded) {
     EXPECT_TRUE(freed == Vector3(0, 0, 0) || freed == Vector3(0, 1, 0)) << freed;
 }
 
+// The car the intake should take, found the long way: the highest active landed car anywhere
+// below `n`, the first in tree order on equal heights.
+engine::Node* HighestTheLongWay(engine::Node& n, engine::Node* best = nullptr) {
+    const Attractable* a = n.GetComponent<Attractable>();
+    if (!n.activeInHierarchy()) return best;
+    if (n.CompareTag("Car") && (!a || !a->flying) && (!best || n.position().y > best->position().y))
+        best = &n;
+    for (engine::Node* child : n.children()) best = HighestTheLongWay(*child, best);
+    return best;
+}
+
+// Three layers of nine, made out of height order, and a car deeper in the loader's tree: each
+// intake takes the highest however the loader leans (a low piece on the raised side beats a high
+// one on the lowered side), and whatever changed aboard since the last intake counts.
+TEST_F(Recycler, EachIntakeTakesTheHighestCarAboardHoweverTheLoaderLeans) {
+    struct Case {
+        const char* lean;
+        Vector3 euler;
+    };
+    const Case cases[] = {{"upright", {0, 0, 0}},
+                          {"turned", {0, 37, 0}},
+                          {"pitched", {0, 0, 30}},
+                          {"rolled", {-25, 10, 0}},
+                          {"upside down", {180, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lean);
+        SetUp();
+        pieces.clear();
+        engine::Node* seat = nullptr;
+        BuildRecycler(0, {0, 1.5f, 0}, [&] {
+            for (float y : {3.0f, 1.0f, 2.0f})
+                for (float x : {-1.0f, 0.0f, 1.0f})
+                    for (float z : {-1.0f, 0.0f, 1.0f})
+                        pieces.push_back(Cargo("Piece" + std::to_string(pieces.size()), {x, y, z}));
+            engine::Node* cab = Node("Cab", loader);
+            cab->setLocalPosition({0.5f, 0.5f, 0});
+            seat = Node("Seat", cab);
+            seat->setTag("Car");
+            seat->setLocalPosition({0, 2.2f, 0});
+        });
+        loader->setEulerAngles(c.euler);
+        engine::Node* switchedOff = nullptr;
+        for (int intake = 0;; ++intake) {
+            if (intake == 4) pieces.push_back(Cargo("Late", loader->InverseTransformPoint({0, 9, 0})));
+            if (intake == 7) (switchedOff = HighestTheLongWay(*loader))->SetActive(false);
+            if (intake == 10) pieces.back()->SetAsFirstSibling();
+            engine::Node* expected = HighestTheLongWay(*loader);
+            if (!expected) break;
+            int steps = 0;
+            while (expected->parent() != bin && steps < 4) Steps(1), ++steps;
+            ASSERT_EQ(expected->parent(), bin) << "intake " << intake << ": " << expected->name();
+            ASSERT_LE(intake, 40);
+        }
+        pieces.push_back(seat);
+        for (engine::Node* p : pieces) EXPECT_EQ(p->parent() == bin, p != switchedOff) << p->name();
+        TearDown();
+    }
+}
+
 TEST_F(Recycler, EveryFourthCarAddsStockAndAFullStockLeavesCarsAboard) {
     BuildRecycler(6);
     data().RecycleData->CurrentCapacity = 99;

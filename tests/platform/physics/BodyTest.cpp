@@ -180,6 +180,47 @@ TEST_F(BodyTest, ABodyUnderAnotherBodyRidesAlongUnsimulatedUntilItLeaves) {
     EXPECT_LT(pieceBody->velocity().y, 0.0f) << "simulated again";
 }
 
+// A node given a new parent takes everything under it along, however deep: a body two levels
+// down rides its new carrier, and a collider two levels down belongs to the new body (a static
+// one meeting a static zone reports nothing; one on a body does, to the body's node).
+TEST_F(BodyTest, WhatHangsDeepUnderAReparentedNodeGoesWithItsNewBody) {
+    engine::Node* truck = Box("truck", {0, 0, 0}, {.useGravity = false});
+    truck->AddComponent<Recorder>(&log, "truck");
+    engine::Node* zone = Node("zone");
+    zone->setPosition({20, 0, 0});
+    zone->AddComponent<BoxCollider>(BoxCollider::Def{.size = {6, 6, 6}, .isTrigger = true});
+    engine::Node* group = Node("group");
+    group->setPosition({20, 0, 0});
+    engine::Node* mid = Node("mid", group);
+    engine::Node* sensor = Node("sensor", mid);
+    sensor->AddComponent<BoxCollider>(BoxCollider::Def{.size = {0.5f, 0.5f, 0.5f}, .isTrigger = true});
+    engine::Node* piece = Box("piece", {20, 2, 0});
+    piece->SetParent(mid);
+    auto* pieceBody = piece->GetComponent<Rigidbody>();
+    Steps(3);
+    ASSERT_LT(pieceBody->velocity().y, 0.0f);
+    EXPECT_EQ(Drain(log), "");
+
+    group->SetParent(truck);
+    const Vector3 offset = piece->position() - truck->position();
+    truck->GetComponent<Rigidbody>()->setVelocity({3, 0, 0});
+    Steps(25);
+    EXPECT_TRUE(pieceBody->isRiding());
+    EXPECT_EQ(pieceBody->velocity(), Vector3::zero());
+    EXPECT_NEAR(truck->position().x, 1.5f, 1e-3f);
+    const Vector3 now = piece->position() - truck->position();
+    EXPECT_NEAR(now.x, offset.x, 1e-4f);
+    EXPECT_NEAR(now.y, offset.y, 1e-4f) << "rides, does not fall";
+    const std::string reports = Drain(log);
+    EXPECT_EQ(reports.rfind("truck:Enter:zone truck:Stay:zone truck:Stay:zone", 0), 0u) << reports;
+
+    group->SetParent(nullptr);
+    Steps(5);
+    EXPECT_FALSE(pieceBody->isRiding());
+    EXPECT_LT(pieceBody->velocity().y, 0.0f) << "simulated again";
+    EXPECT_EQ(Drain(log).find("Stay"), std::string::npos) << "the sensor is static again";
+}
+
 TEST_F(BodyTest, BodiesCanBeAddedAndRemovedWhilePlaying) {
     Ground();
     engine::Node* piece = Node("piece");

@@ -3,6 +3,8 @@
 #include "tests/platform/physics/PhysicsTestKit.h"
 #include "tests/support/TestScene.h"
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -57,6 +59,72 @@ TEST_F(QueryTest, QueriesSeeTheSceneAsItStandsBetweenSteps) {
     EXPECT_NEAR(hit.distance, 1.0f, 1e-3f);
     car->setLayer(4);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, ~(1 << 4)));
+}
+
+// Casts between two steps share one sync as long as nothing changes between them: each change
+// here comes between two casts of one frame, and the second cast must see it.
+TEST_F(QueryTest, EachCastSeesWhateverChangedSinceTheCastBefore) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Node& wall, engine::Node& car)> poke;
+        const char* hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {"wall moved",
+         [](engine::Node& wall, engine::Node&) {
+             wall.setPosition({0, 0, 4});
+         },
+         "wall", 3.5f},
+        {"a node above moved",
+         [](engine::Node& wall, engine::Node&) {
+             wall.parent()->setPosition({0, 0, 1});
+         },
+         "wall", 3.5f},
+        {"given a new parent",
+         [this](engine::Node& wall, engine::Node&) {
+             engine::Node* shelf = Node("shelf");
+             shelf->setPosition({0, 0, -1});
+             wall.SetParent(shelf, false);
+         },
+         "wall", 1.5f},
+        {"resized",
+         [](engine::Node& wall, engine::Node&) {
+             wall.GetComponent<BoxCollider>()->setSize({1, 1, 3});
+         },
+         "wall", 1.5f},
+        {"on another layer", [](engine::Node& wall, engine::Node&) { wall.setLayer(4); }, "car", 5.5f},
+        {"switched off",
+         [](engine::Node& wall, engine::Node&) { wall.GetComponent<BoxCollider>()->setEnabled(false); },
+         "car", 5.5f},
+        {"a body moved in front",
+         [](engine::Node&, engine::Node& car) {
+             car.setPosition({0, 0, 1.5f});
+         },
+         "car", 1.0f},
+        {"a collider came",
+         [this](engine::Node&, engine::Node&) {
+             Block("post", {0, 0, 2}, 0);
+         },
+         "post", 1.5f},
+    };
+    const int mask = ~(1 << 4);
+    for (const Case& c : cases) {
+        SetUp();
+        engine::Node* holder = Node("holder");
+        engine::Node* wall = Block("wall", {0, 0, 3}, 0);
+        wall->SetParent(holder);
+        engine::Node* car = Block("car", {0, 0, 6}, 0, true);
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 10}, hit, mask));
+        ASSERT_EQ(hit.collider->node().name(), "wall") << c.what;
+        c.poke(*wall, *car);
+        ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 10}, hit, mask)) << c.what;
+        EXPECT_EQ(hit.collider->node().name(), c.hit) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+        TearDown();
+    }
 }
 
 TEST_F(QueryTest, LayerNamesAreAClassLevelTableResetByANewScene) {
