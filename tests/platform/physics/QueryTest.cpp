@@ -19,6 +19,7 @@ protected:
         n->AddComponent<BoxCollider>();
         return n;
     }
+    std::vector<std::string> log;
 };
 
 TEST_F(QueryTest, LinecastHitsTheFirstColliderOnItsLayersOnly) {
@@ -125,6 +126,22 @@ TEST_F(QueryTest, EachCastSeesWhateverChangedSinceTheCastBefore) {
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
         TearDown();
     }
+}
+
+// A cast between two steps syncs the bodies awake in the first, and the second step does not
+// look at them again unless told: what changes after the cast still counts at the step's start.
+TEST_F(QueryTest, AStepAfterACastStartsFromWhatChangedSinceTheCast) {
+    Block("wall", {0, 0, 0}, 0);
+    engine::Node* car = Block("car", {-3, 0, 0}, 0, true);
+    auto* recorder = car->AddComponent<physics_test::Recorder>(&log, "car");
+    car->GetComponent<Rigidbody>()->setVelocity({5, 0, 0});
+    Steps(1);
+    car->setPosition({-1, 0, 0}); // face to face with the wall
+    EXPECT_TRUE(Physics::Linecast({-5, 0.2f, 0.2f}, {5, 0.2f, 0.2f}));
+    car->GetComponent<Rigidbody>()->setVelocity(Vector3::zero());
+    Steps(1);
+    EXPECT_EQ(physics_test::Drain(log), "car:Hit:wall");
+    EXPECT_EQ(recorder->last.relativeVelocity, Vector3::zero()) << "stopped before the step began";
 }
 
 TEST_F(QueryTest, LayerNamesAreAClassLevelTableResetByANewScene) {
