@@ -12,6 +12,8 @@ bool OpenStore(const CommandLine& cl) {
     try {
         engine::Settings::setSalvageFirst(DataManager::PreciousKeys());
         engine::Settings::OpenFile(engine::Application::persistentDataPath() / "settings.db");
+        // A frame's saves go into the store together at its end, each safe from a kill as it is made.
+        engine::Settings::setWriteAtFrameEnd(true);
         return true;
     } catch (const std::exception& e) {
         std::cerr << "scrapyard: cannot open the settings store: " << e.what() << "\n";

@@ -837,11 +837,30 @@ engine::Vector2 GoalGuide::ClearOfTheStick(engine::Vector2 at, engine::Vector2 s
     return at;
 }
 
+bool GoalGuide::BehindTheTopBar(Vector3 goal) const {
+    const engine::Camera* camera = engine::Camera::main();
+    const Node* m = marker.get();
+    if (!camera || !m) return false;
+    // Where the marker rises highest, bob and all, so that it does not blink as it bobs.
+    const Vector3 highest = goal + Vector3{0, kMarkerHeight + kMarkerBob, 0};
+    Vector3 seen = camera->WorldToViewportPoint(highest);
+    if (seen.z <= 0 || seen.x <= 0 || seen.x >= 1) return false;
+    // Its icon's board faces the camera at one size on the screen: its top edge is seen half the
+    // board's height above its middle.
+    const float perHeight = 1.0f / (2.0f * std::tan(camera->fieldOfView() * 0.5f * 0.017453293f));
+    for (const Node* child : m->children())
+        if (const auto* rect = child->GetComponent<engine::RectTransform>()) {
+            const float middle = camera->WorldToViewportPoint(highest + child->localPosition()).y;
+            seen.y = std::max(seen.y, middle + 0.5f * rect->sizeDelta().y * kBoardScalePerMetre * perHeight);
+        }
+    return seen.y > kSightTop && seen.y < 1.0f;
+}
+
 void GoalGuide::PlaceMarker(Vector3 from) {
     Node* m = marker.get();
     if (!m) return;
     const bool arrived = inPlainSight_ && Flat(goalAt_, from) <= kArrivedDistance;
-    const bool show = goal_ != Goal::None && !arrived;
+    const bool show = goal_ != Goal::None && !arrived && !BehindTheTopBar(goalAt_);
     if (m->activeSelf() != show) m->SetActive(show);
     if (!show) return;
     const float bob = kMarkerBob * std::sin(engine::Time::time() * 4.0f);

@@ -233,6 +233,10 @@ private:
     // under the held stick's ring.
     engine::Vector2 ClearOfTheStick(engine::Vector2 at, engine::Vector2 canvasSize) const;
     void PlaceMarker(engine::Vector3 from);
+    // Whether the marker over `goal` would be seen behind the HUD at the top of the screen: it
+    // is hidden then rather than shown half covered by the bar, and the chevron (or the edge
+    // arrow, for a goal under the bar) leads there instead.
+    bool BehindTheTopBar(engine::Vector3 goal) const;
     // Turns the icon boards to the camera and shows the goal's icon on every icon.
     void ShowIcon();
     void WatchForStandingStill(float nearestCar);

@@ -32,10 +32,6 @@ void SetIfChanged(engine::Text& label, std::string_view text) {
     if (label.text() != text) label.setText(std::string(text));
 }
 
-// World units per canvas unit of a world label, per metre from the camera: the label keeps its
-// size on the screen however far the camera draws back over a tall stack.
-constexpr float kScalePerMetre = 0.0008f;
-
 } // namespace
 
 void FaceCamera(Node& board) {
@@ -44,7 +40,7 @@ void FaceCamera(Node& board) {
     const Node& eye = camera->node();
     board.setRotation(engine::Quaternion::LookRotation(eye.forward()));
     const float distance = Vector3::Dot(board.position() - eye.position(), eye.forward());
-    if (distance > 0.0f) board.setLocalScale(Vector3::one() * (kScalePerMetre * distance));
+    if (distance > 0.0f) board.setLocalScale(Vector3::one() * (kBoardScalePerMetre * distance));
 }
 
 void HudNumbers::LateUpdate() {

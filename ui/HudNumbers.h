@@ -16,6 +16,9 @@ class GoalGuide;
 // Keeps a board on a world-space canvas upright, square to the camera's view and of one size on
 // the screen.
 void FaceCamera(engine::Node& board);
+// World units per canvas unit of such a board, per metre from the camera: the board keeps its
+// size on the screen however far the camera draws back over a tall stack.
+inline constexpr float kBoardScalePerMetre = 0.0008f;
 
 class HudNumbers : public engine::Component {
     ENGINE_COMPONENT(HudNumbers)

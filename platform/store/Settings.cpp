@@ -16,7 +16,8 @@ namespace {
 struct Value {
     Settings::Kind kind = Settings::Kind::Int;
     int number = 0;
-    std::string text; // kept, even when the key turns Int, so switching back reuses its capacity
+    std::string text;     // kept, even when the key turns Int, so switching back reuses its capacity
+    bool clamped = false; // the file holds an integer beyond 32 bits, which `number` only stands for
 };
 
 // A change waiting for the file. Only the latest per key is kept.
@@ -41,6 +42,7 @@ struct State {
     std::chrono::milliseconds busyTimeout{2000};
 
     std::map<std::string, Pending, std::less<>> pending;
+    bool writeAtFrameEnd = false;
     bool clearAllPending = false; // DeleteAll comes first, then `pending`
     bool failing = false;         // a write has failed and none has landed since
     bool unwritable = false;
@@ -90,6 +92,7 @@ void Remember(std::string_view key, Settings::Kind kind, long long number, std::
     Value& v = Slot(key);
     v.kind = kind;
     v.number = static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+    v.clamped = v.number != number;
     v.text.assign(text);
 }
 
@@ -213,6 +216,7 @@ bool WritePending(State& s) {
     }
     s.pending.clear();
     s.clearAllPending = false;
+    file.KeptWritten();
     NoteLanded(s);
     return true;
 }
@@ -222,6 +226,20 @@ bool WritePending(State& s) {
 void Write(std::string_view key, Pending::Op op, int number, std::string_view text) {
     State& s = TheState();
     if (!s.file) return;
+    // While nothing fails, whatever waits is in the change log, and so is this change once kept.
+    if (s.writeAtFrameEnd && !s.failing) {
+        const Settings::Kind kind = op == Pending::Op::Int ? Settings::Kind::Int : Settings::Kind::String;
+        if (op != Pending::Op::Delete && s.file->Keep(key, kind, number, text)) {
+            AddPending(s, key, op, number, text);
+            return;
+        }
+        // A deletion, or a log with no room left: what it holds goes now, this change with it.
+        if (s.anyPending()) {
+            AddPending(s, key, op, number, text);
+            WritePending(s);
+            return;
+        }
+    }
     if (!s.anyPending() && !s.failing) {
         const Pending now{op, number, {}};
         const SettingsFile::Result r =
@@ -230,6 +248,12 @@ void Write(std::string_view key, Pending::Op op, int number, std::string_view te
         NoteFailure(s, r);
     }
     AddPending(s, key, op, number, text);
+}
+
+// The changes kept for the frame's end, before the file is let go. Changes waiting because the
+// file fails are let go with it, as always.
+void WriteKept(State& s) {
+    if (s.file && !s.failing && s.anyPending()) WritePending(s);
 }
 
 } // namespace
@@ -248,14 +272,20 @@ bool Settings::HasKey(std::string_view key) {
     return Find(key) != nullptr;
 }
 
+// Memory always holds what the file holds with the pending changes laid over it, so a value equal
+// to the one in memory is already written or waiting to be: writing it again would change nothing
+// but the time the frame takes.
 void Settings::SetInt(std::string_view key, int value) {
+    if (const Value* v = Find(key); v && v->kind == Kind::Int && v->number == value && !v->clamped) return;
     Write(key, Pending::Op::Int, value, {});
     Value& v = Slot(key);
     v.kind = Kind::Int;
     v.number = value;
+    v.clamped = false;
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
+    if (const Value* v = Find(key); v && v->kind == Kind::String && v->text == value) return;
     Write(key, Pending::Op::Text, 0, value);
     Value& v = Slot(key);
     v.kind = Kind::String;
@@ -290,6 +320,7 @@ std::vector<Settings::Entry> Settings::Entries() {
 
 void Settings::OpenFile(const std::filesystem::path& path) {
     State& s = TheState();
+    WriteKept(s);
     s.file.reset();
     s.values.clear();
     s.ResetWrites();
@@ -339,6 +370,7 @@ void Settings::UseMemory() {
 
 void Settings::Close() {
     State& s = TheState();
+    WriteKept(s);
     s.file.reset();
     s.values.clear();
     s.ResetWrites();
@@ -358,6 +390,16 @@ std::chrono::milliseconds Settings::busyTimeout() {
 }
 void Settings::setBusyTimeout(std::chrono::milliseconds timeout) {
     TheState().busyTimeout = timeout;
+}
+
+void Settings::setWriteAtFrameEnd(bool on) {
+    State& s = TheState();
+    if (!on) WriteKept(s);
+    s.writeAtFrameEnd = on;
+}
+
+bool Settings::writeAtFrameEnd() {
+    return TheState().writeAtFrameEnd;
 }
 
 std::size_t Settings::pendingWrites() {

@@ -74,7 +74,15 @@ public:
     static std::chrono::milliseconds busyTimeout();
     static void setBusyTimeout(std::chrono::milliseconds timeout);
 
-    // Keys whose latest value (or deletion) has not reached the file yet.
+    // With this on, a change to a file store is first kept in the store's change log, a small file
+    // beside it mapped into memory, which a killed process cannot lose; RetryPending at the frame's
+    // end (or Flush, or Close) writes all the changes kept in one transaction. A frame's dozens of
+    // saves then cost one transaction, not one each. A deletion, a full log or a store that fails
+    // writes as without it. Off at start; the game turns it on, tools and tests mostly leave it off.
+    static void setWriteAtFrameEnd(bool on);
+    static bool writeAtFrameEnd();
+
+    // Keys whose latest value (or deletion) has not reached the file yet (kept ones included).
     static std::size_t pendingWrites();
     // Why changes are not reaching the file, in a few words for the player ("the disk is full");
     // empty while every change is written.

@@ -4,15 +4,19 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +33,17 @@ bool IsBusy(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The write-ahead log is copied back into the store once it holds this many pages, and cut back to
-// this size afterwards, so it neither grows without end nor gives back the space it reuses.
+// The write-ahead log is copied back into the store once it holds this many pages (on a thread of
+// its own, below), and starts over from its beginning once the copy has caught up.
 constexpr int walCheckpointPages = 256;
-constexpr const char* walSizeLimit = "PRAGMA journal_size_limit=1048576";
+// A store written without a pause could outrun the copy, and the log would never start over: a
+// test's loop, or a headless run, whose frames follow each other with no wait, hundreds within one
+// copy's fsyncs (a game at 60 frames a second leaves the copy 16 ms between frames). At this many
+// pages the writer waits for one more copy before it goes on.
+constexpr int walCheckpointPagesAtMost = 384;
+// Above the most the log holds (about 1.6 MB at 4 KB pages), so the log keeps the space it reuses
+// and the writer never pays for cutting it back; it is still cut back should it ever grow past.
+constexpr const char* walSizeLimit = "PRAGMA journal_size_limit=2097152";
 
 // A path as the path part of an SQLite URI: '%', '?' and '#' escaped.
 std::string UriPath(const std::filesystem::path& path) {
@@ -173,6 +184,257 @@ std::filesystem::path LockPath(const std::filesystem::path& store) {
 
 } // namespace
 
+// A change is safe from a killed process once its commit has appended it to the write-ahead log,
+// which every write does before it returns. Copying the log into the store ends in two fsyncs, a
+// millisecond or more of the writing thread's time, and is what this thread takes off the frame.
+// It has a connection of its own; SQLite lets a checkpoint run beside the writer, and one killed
+// midway is taken up again by the next.
+class SettingsFile::Checkpointer {
+public:
+    static std::unique_ptr<Checkpointer> Open(const std::filesystem::path& path) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        for (const char* pragma : {"PRAGMA synchronous=NORMAL", walSizeLimit})
+            if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                return nullptr;
+            }
+        return std::unique_ptr<Checkpointer>(new Checkpointer(db));
+    }
+    ~Checkpointer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close_v2(db_);
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    bool copying() const { return copying_.load(std::memory_order_acquire); }
+
+    // After each commit, with the pages the log holds.
+    void Committed(int pages) {
+        if (pages >= walCheckpointPagesAtMost) {
+            // With the writer held still, the copy catches up and the next commit starts the log
+            // over. The wait is for the copying thread's fsyncs, not work of the writer's own.
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [this] { return !running_ && !due_; });
+            due_ = true;
+            wake_.notify_one();
+            idle_.wait(lock, [this] { return !running_ && !due_; });
+            return;
+        }
+        // The log starts over at the first commit after a copy that caught up with it, and a commit
+        // made while the copy ran leaves it behind; so the copy is asked for again after every
+        // commit until the log has started over (the rest is a few pages, away from the frame).
+        if (pages < walCheckpointPages) return;
+        {
+            const std::lock_guard lock(mutex_);
+            if (running_) return;
+            due_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return due_ || stop_; });
+            if (stop_) return;
+            due_ = false;
+            running_ = true;
+            lock.unlock();
+            copying_.store(true, std::memory_order_release);
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            copying_.store(false, std::memory_order_release);
+            lock.lock();
+            running_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool due_ = false;
+    bool running_ = false;
+    std::atomic<bool> copying_{false}; // read by the writer's busy handler without the mutex
+    bool stop_ = false;
+    std::thread thread_; // last: it starts once everything above is ready
+};
+
+// The changes made since the last transaction, where a killed process cannot lose them: a file
+// beside the store, mapped into memory, whose pages belong to the system once written to. A game
+// frame can make dozens of changes (every coin that lands saves); each then costs a copy into the
+// map, and the frame's end writes them all in one transaction. Each change is one record under a
+// hash that takes in the log's generation, so neither a record torn by the kill nor one left from
+// before the log last started over is ever taken for a change. Like the write-ahead log's last
+// commits, what a power cut catches here may be lost.
+class SettingsFile::ChangeLog {
+public:
+    static constexpr std::size_t size = 64 * 1024;
+
+    // Opens (or makes) the log and hands each change it holds to `onEntry`, oldest first; `kept`
+    // gets each as a row too. Null when the log cannot be had for writing, with nothing read.
+    static std::unique_ptr<ChangeLog> Open(const std::filesystem::path& path, bool create,
+                                           const EntrySink& onEntry, std::vector<Row>& kept) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+        if (fd < 0) return nullptr;
+        // Room is taken on the disk before anything is mapped: a page written into a hole the disk
+        // has no room for would kill the process.
+        struct stat info {};
+        void* map = MAP_FAILED;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::posix_fallocate(fd, 0, size) == 0)
+            map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) {
+            ::close(fd);
+            return nullptr;
+        }
+        std::unique_ptr<ChangeLog> log(new ChangeLog(fd, static_cast<unsigned char*>(map), path));
+        log->Read(onEntry, kept);
+        return log;
+    }
+    // An empty log is let go with the store, as SQLite lets go of its own; one that still holds
+    // changes stays for the next run.
+    ~ChangeLog() {
+        if (empty()) ::unlink(path_.c_str());
+        ::munmap(base_, size);
+        ::close(fd_);
+    }
+    ChangeLog(const ChangeLog&) = delete;
+    ChangeLog& operator=(const ChangeLog&) = delete;
+
+    bool empty() const { return end_ == headerSize; }
+
+    bool Add(std::string_view key, Settings::Kind kind, int number, std::string_view text) {
+        const std::size_t body = 1 + 4 + key.size() + (kind == Settings::Kind::Int ? 4 : text.size());
+        if (recordHeader + body > size - end_) return false;
+        unsigned char* at = base_ + end_ + recordHeader;
+        *at = kind == Settings::Kind::Int ? 0 : 1;
+        Put32(at + 1, static_cast<std::uint32_t>(key.size()));
+        std::memcpy(at + 5, key.data(), key.size());
+        if (kind == Settings::Kind::Int)
+            Put32(at + 5 + key.size(), static_cast<std::uint32_t>(number));
+        else
+            std::memcpy(at + 5 + key.size(), text.data(), text.size());
+        // The body is whole before the header that vouches for it; a kill is seen at any point of
+        // this in program order, so the compiler must not move the stores across.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        Put32(base_ + end_ + 8, static_cast<std::uint32_t>(body));
+        Put64(base_ + end_, Check(at, body));
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        end_ += recordHeader + body;
+        return true;
+    }
+
+    void StartOver() {
+        // One aligned store: the records before it stop counting all at once.
+        ++generation_;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        std::memcpy(base_ + 8, &generation_, sizeof generation_);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        end_ = headerSize;
+    }
+
+private:
+    static constexpr std::size_t headerSize = 16;   // "scrapchg", then the generation
+    static constexpr std::size_t recordHeader = 12; // the hash, then the body's size
+    static constexpr const char* magic = "scrapchg";
+
+    ChangeLog(int fd, unsigned char* base, std::filesystem::path path)
+        : fd_(fd), base_(base), path_(std::move(path)) {}
+
+    static void Put32(unsigned char* at, std::uint32_t v) { std::memcpy(at, &v, sizeof v); }
+    static void Put64(unsigned char* at, std::uint64_t v) { std::memcpy(at, &v, sizeof v); }
+    static std::uint32_t Get32(const unsigned char* at) {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+
+    // FNV-1a over the generation, the size and the body.
+    std::uint64_t Check(const unsigned char* body, std::size_t bytes) const {
+        std::uint64_t h = 14695981039346656037ull;
+        const auto mix = [&h](const unsigned char* p, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        };
+        mix(reinterpret_cast<const unsigned char*>(&generation_), sizeof generation_);
+        const std::uint32_t size32 = static_cast<std::uint32_t>(bytes);
+        mix(reinterpret_cast<const unsigned char*>(&size32), sizeof size32);
+        mix(body, bytes);
+        return h;
+    }
+
+    void Read(const EntrySink& onEntry, std::vector<Row>& kept) {
+        if (std::memcmp(base_, magic, 8) != 0) {
+            std::memcpy(base_, magic, 8);
+            StartOver();
+            return;
+        }
+        std::memcpy(&generation_, base_ + 8, sizeof generation_);
+        end_ = headerSize;
+        while (size - end_ > recordHeader) {
+            const std::size_t body = Get32(base_ + end_ + 8);
+            const unsigned char* at = base_ + end_ + recordHeader;
+            if (body < 5 || body > size - end_ - recordHeader) break;
+            std::uint64_t check;
+            std::memcpy(&check, base_ + end_, sizeof check);
+            if (check != Check(at, body) || at[0] > 1) break;
+            const std::size_t keySize = Get32(at + 1);
+            if (keySize > body - 5 || (at[0] == 0 && body - 5 - keySize != 4)) break;
+            const std::string_view key(reinterpret_cast<const char*>(at + 5), keySize);
+            const std::string_view rest(reinterpret_cast<const char*>(at + 5 + keySize), body - 5 - keySize);
+            if (at[0] == 0) {
+                const int number = static_cast<int>(Get32(at + 5 + keySize));
+                onEntry(key, Settings::Kind::Int, number, {});
+                kept.push_back({std::string(key), Settings::Kind::Int, number, {}});
+            } else {
+                onEntry(key, Settings::Kind::String, 0, rest);
+                kept.push_back({std::string(key), Settings::Kind::String, 0, std::string(rest)});
+            }
+            end_ += recordHeader + body;
+        }
+    }
+
+    int fd_;
+    unsigned char* base_;
+    std::filesystem::path path_;
+    std::size_t end_ = headerSize;
+    std::uint64_t generation_ = 0;
+};
+
+bool SettingsFile::Keep(std::string_view key, Settings::Kind kind, int number, std::string_view text) {
+    return db_ && changes_ && changes_->Add(key, kind, number, text);
+}
+
+void SettingsFile::KeptWritten() {
+    if (changes_ && !changes_->empty()) changes_->StartOver();
+}
+
+// Beside the store, for as long as this game owns it: the changes left there by a run that ended
+// before writing them are the newest there are, and are carried into the store like salvaged rows.
+void SettingsFile::OpenChangeLog(const EntrySink& onEntry) {
+    changes_.reset();
+    if (heldElsewhere_) return;
+    const std::size_t before = carried_.size();
+    // A store that cannot be written gets none made beside it, but one left behind is read.
+    changes_ = ChangeLog::Open(path_.string() + "-changes", db_ != nullptr, onEntry, carried_);
+    if (carried_.size() > before)
+        Log::Info("settings store " + path_.string() + ": " + std::to_string(carried_.size() - before) +
+                  " changes made just before the last run ended are written now");
+}
+
 bool SettingsFile::writable() const {
     return db_ != nullptr;
 }
@@ -246,6 +508,7 @@ SettingsFile::SettingsFile(const std::filesystem::path& path, std::chrono::milli
         CloseHandle();
         throw SettingsError("cannot read the settings store " + path_.string() + ": " + reason);
     }
+    OpenChangeLog(onEntry);
 }
 
 SettingsFile::~SettingsFile() {
@@ -406,8 +669,28 @@ SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink* onEntry, std::st
         reason = e.what();
         return Classify(lastError_, reason);
     }
-    // Writes during play never wait for a lock: a busy store keeps them pending instead.
+    // Replaces the hook behind wal_autocheckpoint, which stays the way when there is no thread.
+    if ((checkpointer_ = Checkpointer::Open(path_)))
+        sqlite3_wal_hook(
+            db_,
+            [](void* checkpointer, sqlite3*, const char*, int pages) {
+                static_cast<Checkpointer*>(checkpointer)->Committed(pages);
+                return SQLITE_OK;
+            },
+            checkpointer_.get());
+    // Writes during play never wait for another program's lock: a busy store keeps them pending
+    // instead. The copying thread can hold the log's write lock for a moment too (when it finds the
+    // log's index mid-update and reads it again under the lock); that one is waited out.
     sqlite3_busy_timeout(db_, 0);
+    if (checkpointer_)
+        sqlite3_busy_handler(
+            db_,
+            [](void* checkpointer, int tries) {
+                if (tries >= 500 || !static_cast<Checkpointer*>(checkpointer)->copying()) return 0;
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                return 1;
+            },
+            checkpointer_.get());
     struct stat log {};
     if (::stat((path_.string() + "-wal").c_str(), &log) == 0) {
         walInode_ = static_cast<std::uint64_t>(log.st_ino);
@@ -533,6 +816,12 @@ std::filesystem::path SettingsFile::StartOver() {
     } else {
         readOnlyReason_.clear();
     }
+    // The log at the path may be another than the one mapped, or none; memory is about to be
+    // written whole, so whatever it holds is past.
+    std::vector<Row> past;
+    changes_ = ChangeLog::Open(
+        path_.string() + "-changes", db_ != nullptr, [](auto&&...) {}, past);
+    if (changes_) changes_->StartOver();
     return aside;
 }
 
@@ -620,6 +909,9 @@ void SettingsFile::Load(const EntrySink& onEntry) {
 }
 
 void SettingsFile::CloseHandle() {
+    // Its connection goes first, so the writer's is the last one and SQLite's own clean-up at close
+    // happens where it always has.
+    checkpointer_.reset();
     for (sqlite3_stmt** statement : {&put_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;

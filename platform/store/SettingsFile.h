@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,8 @@ public:
         long long number;
         std::string text;
     };
-    // The entries carried over from a damaged store, already handed to the entry sink, that the
-    // fresh store has yet to be given.
+    // The entries carried over from a damaged store, or kept in the change log by a run that ended
+    // before writing them, already handed to the entry sink, that the store has yet to be given.
     const std::vector<Row>& carried() const { return carried_; }
     // Why the store could not be opened for writing, while it is not writable.
     const std::string& readOnlyReason() const { return readOnlyReason_; }
@@ -87,6 +88,12 @@ public:
     // Copies the write-ahead log back into the store, so the log can start over in the space it
     // already has (what lets a nearly full disk take saves again).
     void Checkpoint();
+    // Makes a change safe from a killed process without a transaction of its own, by appending it
+    // to the change log beside the store; the next transaction writes it into the store. False
+    // when there is no change log or it has no room: the change must then be written as usual.
+    bool Keep(std::string_view key, Settings::Kind kind, int number, std::string_view text);
+    // Everything kept is in the store now, and the change log starts over.
+    void KeptWritten();
     // What a write reports while the store is not writable.
     Result NotWritable() const;
 
@@ -130,6 +137,14 @@ private:
     std::uint64_t walDevice_ = 0;
     bool refused_ = false; // the browser's storage refused a probe: nothing can be written for now
     sqlite3* db_ = nullptr;
+    // Copies the write-ahead log into the store on a thread of its own; none when that thread's
+    // connection could not be opened, and SQLite then copies it during a write as usual.
+    class Checkpointer;
+    std::unique_ptr<Checkpointer> checkpointer_;
+    // The changes kept since the last transaction; none when the log cannot be had.
+    class ChangeLog;
+    std::unique_ptr<ChangeLog> changes_;
+    void OpenChangeLog(const EntrySink& onEntry);
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;

@@ -350,6 +350,16 @@ SettingsFile::~SettingsFile() {
 SettingsFile::LockFile::~LockFile() = default;
 void SettingsFile::LockFile::Close() {}
 
+// The page's storage has no log to copy back; the desktop store's copying thread has nothing to do.
+class SettingsFile::Checkpointer {};
+// A page is not killed between two of its own statements, and it writes a key changed again within
+// one turn once, at the turn's end (above): there is nothing for a change log to keep.
+class SettingsFile::ChangeLog {};
+bool SettingsFile::Keep(std::string_view, Settings::Kind, int, std::string_view) {
+    return false;
+}
+void SettingsFile::KeptWritten() {}
+
 // localStorage is always open for writing unless it refused the probe or another tab has the store;
 // a refused write says why on its own.
 bool SettingsFile::writable() const {

@@ -8,6 +8,8 @@
 #include "foundation/FuncManager.h"
 #include "foundation/LevelManager.h"
 #include "platform/core/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/VirtualCamera.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/Button.h"
@@ -190,6 +192,46 @@ TEST_F(Guidance, AGoalOutOfSightGetsAnArrowAtTheScreenEdgeOnItsSide) {
         ASSERT_NE(mark, nullptr) << where;
         const auto* icon = mark->Find("GoalIcon/Icon")->GetComponent<engine::Image>();
         EXPECT_EQ(icon->sprite(), engine::Sprites::Icon(engine::SpriteIcon::Gear)) << where;
+    }
+}
+
+// A goal seen just under the top bar has its marker, high over it, seen behind the bar: it is
+// hidden there rather than shown half covered, and shows again once clear of the bar.
+TEST_F(Guidance, AMarkerTheTopBarWouldHalfCoverIsHidden) {
+    Seconds(3);
+    ASSERT_EQ(guide->goal(), Goal::Car);
+    engine::Node* marker = scene().Find("[Guide]")->Find("GoalMarker");
+    ASSERT_TRUE(marker->activeSelf());
+    // The camera held still, to be moved by hand.
+    scene().Find("CM vcam")->GetComponent<engine::VirtualCamera>()->setEnabled(false);
+    engine::Camera* camera = engine::Camera::main();
+    engine::Node& eye = camera->node();
+    const engine::Vector3 goal = guide->goalPosition();
+    // The camera moved along its own up until the goal is seen at `y`.
+    const auto goalSeenAt = [&](float y) {
+        for (int i = 0; i < 5000; ++i) {
+            const float seen = camera->WorldToViewportPoint(goal).y;
+            if (std::abs(seen - y) < 0.004f) break;
+            eye.setPosition(eye.position() + eye.up() * (seen > y ? 0.005f : -0.005f));
+        }
+        Frames(1);
+    };
+    struct Case {
+        float goalAt;
+        bool shown;
+    };
+    for (const Case c : {Case{0.74f, false}, Case{0.5f, true}, Case{0.71f, false}, Case{0.3f, true}}) {
+        SCOPED_TRACE(c.goalAt);
+        goalSeenAt(c.goalAt);
+        ASSERT_EQ(guide->goal(), Goal::Car) << "the goal itself is in sight";
+        EXPECT_FALSE(scene().Find("[UIManager]")->Find("EdgeArrow")->activeSelf());
+        EXPECT_EQ(marker->activeSelf(), c.shown);
+        if (!c.shown) continue;
+        // Shown, its icon stands whole under the bar: the board's top edge, square to the view.
+        const engine::Node* icon = marker->Find("MarkerIcon");
+        const float half =
+            0.5f * icon->GetComponent<engine::RectTransform>()->sizeDelta().y * icon->lossyScale().y;
+        EXPECT_LT(camera->WorldToViewportPoint(icon->position() + eye.up() * half).y, 0.78f);
     }
 }
 

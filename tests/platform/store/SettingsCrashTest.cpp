@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <sys/wait.h>
 
@@ -21,14 +22,21 @@ std::string StormText(int round, std::uint32_t i) {
     return text;
 }
 
-// Writes forever, reporting each write that returned; only SIGKILL stops it.
-[[noreturn]] void Storm(const std::filesystem::path& path, int round, int reportFd) {
+// Writes forever, reporting each write that returned; only SIGKILL stops it. Writing at the frame's
+// end, frames of 1 to 16 writes end at random, and the larger texts fill the change log now and
+// then, so a kill lands in kept changes, the frame's transaction and a full log's write alike.
+[[noreturn]] void Storm(const std::filesystem::path& path, int round, bool atFrameEnd, int reportFd) {
     try {
         Settings::OpenFile(path);
+        Settings::setWriteAtFrameEnd(atFrameEnd);
+        std::mt19937 random(static_cast<std::uint32_t>(round));
         for (std::uint32_t i = 1;; ++i) {
             Settings::SetString("storm", StormText(round, i));
-            if (Settings::pendingWrites() != 0) ::_exit(5); // reported only once it is in the file
+            Settings::SetInt("count", static_cast<int>(i));
+            // Reported only once it is in the file, or kept where a kill cannot lose it.
+            if (!atFrameEnd && Settings::pendingWrites() != 0) ::_exit(5);
             if (::write(reportFd, &i, sizeof i) != sizeof i) ::_exit(4);
+            if (atFrameEnd && random() % 8 == 0) Settings::RetryPending();
         }
     } catch (...) {
         ::_exit(3);
@@ -43,7 +51,10 @@ std::uint32_t ReadReports(int fd, std::uint32_t wanted, std::uint32_t last = 0) 
     return last;
 }
 
-TEST(SettingsCrash, AKilledWriterLeavesASoundFileHoldingItsLastWrite) {
+class SettingsCrash : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SettingsCrash, AKilledWriterLeavesASoundFileHoldingItsLastWrite) {
+    const bool atFrameEnd = GetParam();
     test::TempFolder folder;
     const std::filesystem::path path = folder / Settings::fileName;
     Settings::Close();
@@ -56,7 +67,7 @@ TEST(SettingsCrash, AKilledWriterLeavesASoundFileHoldingItsLastWrite) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            Storm(path, round, fds[1]);
+            Storm(path, round, atFrameEnd, fds[1]);
         }
         ::close(fds[1]);
         const std::uint32_t before =
@@ -76,12 +87,24 @@ TEST(SettingsCrash, AKilledWriterLeavesASoundFileHoldingItsLastWrite) {
         }
         Settings::OpenFile(path);
         const std::string stored = Settings::GetString("storm");
+        const int count = Settings::GetInt("count");
         Settings::Close();
-        // The write in flight at the kill may or may not have made it; every earlier one did.
+        // The write in flight at the kill may or may not have made it; every earlier one did, and
+        // none is taken ahead of one made before it.
         EXPECT_TRUE(stored == StormText(round, last) || stored == StormText(round, last + 1))
             << "last reported write " << last << ", stored: " << stored.substr(0, 40);
+        EXPECT_TRUE(count == static_cast<int>(last) ||
+                    (count == static_cast<int>(last) + 1 && stored == StormText(round, last + 1)))
+            << "last reported write " << last << ", count stored " << count;
+        // What was kept is in the store now, and the change log with nothing left in it is gone.
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-changes"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Store, SettingsCrash, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "WritingAtTheFrameEnd" : "WritingThrough";
+                         });
 
 } // namespace
 } // namespace engine

@@ -35,13 +35,14 @@ protected:
         std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     }
     std::filesystem::path Store() const { return folder / Settings::fileName; }
-    // Every name in the folder but the store, SQLite's own companions of it and its lock.
+    // Every name in the folder but the store, SQLite's own companions of it, its change log and its
+    // lock.
     std::vector<std::string> Strays() const {
         std::vector<std::string> found;
         for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
             const std::string name = e.path().filename().string();
             if (name != "settings.db" && name != "settings.db-wal" && name != "settings.db-shm" &&
-                name != "settings.db.lock")
+                name != "settings.db-changes" && name != "settings.db.lock")
                 found.push_back(name);
         }
         return found;

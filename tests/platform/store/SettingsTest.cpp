@@ -191,6 +191,29 @@ TEST_F(SettingsFileStore, MemoryAndCloseLeaveTheFileAsItWas) {
     EXPECT_FALSE(Settings::HasKey("only in memory"));
 }
 
+// A value equal to what memory holds is not written again; memory must then stand for the file
+// exactly, which an integer too wide for 32 bits only seems to.
+TEST_F(SettingsFileStore, ASetOfTheValueAlreadyHeldWritesNothingUnlessTheFileHoldsOtherwise) {
+    {
+        RawDb db(Store());
+        db.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                "INSERT INTO settings VALUES('wide', 1099511627776)");
+    }
+    Settings::OpenFile(Store());
+    Settings::SetString("k", "v");
+    Settings::SetInt("n", 7);
+    RawDb outside(Store());
+    const std::string version = outside.Query("PRAGMA data_version");
+    Settings::SetString("k", "v");
+    Settings::SetInt("n", 7);
+    EXPECT_EQ(outside.Query("PRAGMA data_version"), version) << "an unchanged value was written again";
+    ASSERT_EQ(Settings::GetInt("wide"), INT_MAX);
+    Settings::SetInt("wide", INT_MAX);
+    EXPECT_EQ(outside.Query("SELECT value FROM settings WHERE key = 'wide'"), std::to_string(INT_MAX));
+    Settings::SetString("k", "w");
+    EXPECT_EQ(outside.Query("SELECT value FROM settings WHERE key = 'k'"), "w");
+}
+
 // What sits where the store should be, made by each case.
 using Fixture = void (*)(const std::filesystem::path& store);
 
