@@ -669,6 +669,12 @@ SettingsFile::OpenResult SettingsFile::TryOpen(const EntrySink* onEntry, std::st
         reason = e.what();
         return Classify(lastError_, reason);
     }
+    // The first commit into an empty write-ahead log writes the log's header and waits for it to
+    // reach the disk, half a millisecond of the thread's time: at start rather than in the first
+    // frame that saves. Setting the schema's own version number to itself writes nothing new.
+    std::string version;
+    if (onEntry && QueryText(db_, "PRAGMA user_version", version) == SQLITE_OK)
+        sqlite3_exec(db_, ("PRAGMA user_version=" + version).c_str(), nullptr, nullptr, nullptr);
     // Replaces the hook behind wal_autocheckpoint, which stays the way when there is no thread.
     if ((checkpointer_ = Checkpointer::Open(path_)))
         sqlite3_wal_hook(
