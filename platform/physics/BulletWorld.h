@@ -11,8 +11,8 @@
 //    (for all of them) or a node changed parent (for those under it), so reparenting, adding or
 //    removing a body takes effect before the next step;
 //  - otherwise a sync looks only at what may have changed: the records on nodes that told it they
-//    moved, what code reshaped, woke or gave a velocity, and (once between two steps) the bodies
-//    that were awake in the last step. A sleeper nobody touched stands as the last sync left it.
+//    moved, what code reshaped or woke, and the bodies that were awake in the last step. A sleeper
+//    nobody touched stands as the last sync left it.
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
@@ -291,9 +291,6 @@ private:
     // Bodies not asleep through the last step (kinematic ones among them), in bodies_' order:
     // every sync until the next step looks at them.
     std::vector<BodyRecord*> live_;
-    // A sync since the last step looked at live_ already: until the next step, syncs look at
-    // those of them told of since (a cast between steps and the next step share that look).
-    bool liveLooked_ = false;
     std::vector<BodyRecord*> syncing_; // a sync's bodies
     // Colliders whose own objects a sync woke: with live_, all whose manifolds the scan reads.
     std::vector<ColliderRecord*> wokenColliders_;

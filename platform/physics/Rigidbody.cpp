@@ -51,8 +51,6 @@ void Rigidbody::setVelocity(Vector3 v) {
     if (IsZero(v) && !record_->rb->isActive()) return;
     record_->rb->setLinearVelocity(ToBt(v));
     if (!IsZero(v)) Wake();
-    // The step's start reads the velocity, and a sync since the last step may have read it.
-    record_->world->Queue(*record_);
 }
 
 Vector3 Rigidbody::angularVelocity() const {

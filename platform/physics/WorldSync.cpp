@@ -117,8 +117,7 @@ void BulletWorld::Sync() {
     // they are when gravity changed, the one setting every body reads and nobody tells. Otherwise
     // the records on nodes that said they changed (owners and carriers found again for those on
     // and under a node that changed parent), those code reshaped or woke, the colliders the last
-    // sync placed anew, and the bodies awake in the last step (by the first sync after it: a cast
-    // between two steps and the second step's sync share that look).
+    // sync placed anew, and the bodies awake in the last step.
     const Vector3 gravity = Physics::gravity();
     const bool gravityChanged = !SameBits(&gravity, &seenGravity_, sizeof(Vector3));
     // Everything is looked at then anyway.
@@ -190,11 +189,8 @@ void BulletWorld::Sync() {
         for (auto& b : bodies_) syncing_.push_back(b.get());
     } else {
         std::sort(queuedBodies_.begin(), queuedBodies_.end(), kByOrder);
-        if (liveLooked_)
-            syncing_ = queuedBodies_;
-        else
-            std::set_union(live_.begin(), live_.end(), queuedBodies_.begin(), queuedBodies_.end(),
-                           std::back_inserter(syncing_), kByOrder);
+        std::set_union(live_.begin(), live_.end(), queuedBodies_.begin(), queuedBodies_.end(),
+                       std::back_inserter(syncing_), kByOrder);
     }
     for (BodyRecord* b : queuedBodies_) b->queued = false;
     queuedBodies_.clear();
@@ -229,7 +225,6 @@ void BulletWorld::Sync() {
     structureDirty_ = false;
     seenGravity_ = gravity;
     told_ = false;
-    liveLooked_ = true;
 }
 
 void BulletWorld::UpdateCarrier(BodyRecord& body) {
@@ -480,9 +475,8 @@ void BulletWorld::Step(float step) {
 
 void BulletWorld::WriteBack() {
     // Every body is asked whether it slept through the step (Bullet may have woken it); those
-    // that did not are the ones the next sync looks at.
+    // that did not are the ones the syncs until the next step look at.
     live_.clear();
-    liveLooked_ = false;
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < rigidBodies_.size(); ++i) {
         if (i + kAhead < rigidBodies_.size()) PrefetchDormancy(rigidBodies_[i + kAhead]);

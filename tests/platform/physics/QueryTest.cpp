@@ -128,8 +128,8 @@ TEST_F(QueryTest, EachCastSeesWhateverChangedSinceTheCastBefore) {
     }
 }
 
-// A cast between two steps syncs the bodies awake in the first, and the second step does not
-// look at them again unless told: what changes after the cast still counts at the step's start.
+// A cast between two steps syncs the bodies awake in the first: what changes after the cast
+// still counts at the next step's start.
 TEST_F(QueryTest, AStepAfterACastStartsFromWhatChangedSinceTheCast) {
     Block("wall", {0, 0, 0}, 0);
     engine::Node* car = Block("car", {-3, 0, 0}, 0, true);
