@@ -41,9 +41,6 @@ double SynthesisedClip::lead() const {
 
 void SynthesisedClip::Update() {
     if (!job_ || steppedIn == Time::frameCount()) return;
-    // The first frame is the busiest there is (every Start, the guide's first searches): the loops
-    // take their first turn in the next one, a frame's silence later.
-    if (Time::frameCount() == 0) return;
     // The turn goes to the clip nearest to being heard past its end; the others wait for theirs.
     for (const SynthesisedClip* other : unfinished)
         if (other != this && other->job_ && other->isActiveAndEnabled() && other->lead() < lead()) return;
