@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/input/Joystick.h"
+#include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -847,7 +848,7 @@ bool GoalGuide::BehindTheTopBar(Vector3 goal) const {
     if (seen.z <= 0 || seen.x <= 0 || seen.x >= 1) return false;
     // Its icon's board faces the camera at one size on the screen: its top edge is seen half the
     // board's height above its middle.
-    const float perHeight = 1.0f / (2.0f * std::tan(camera->fieldOfView() * 0.5f * 0.017453293f));
+    const float perHeight = 1.0f / (2.0f * std::tan(camera->fieldOfView() * 0.5f * engine::Mathf::Deg2Rad));
     for (const Node* child : m->children())
         if (const auto* rect = child->GetComponent<engine::RectTransform>()) {
             const float middle = camera->WorldToViewportPoint(highest + child->localPosition()).y;
