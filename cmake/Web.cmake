@@ -47,6 +47,13 @@ if(SCRAPYARD_WEB_EXCEPTIONS)
   add_link_options(-fwasm-exceptions)
 endif()
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/include/FloatCharconv.h")
+# The game's own code is optimised as one program at the link (functions inlined across files):
+# less CPU a fast run. SDL2 and Bullet come in as finished archives.
+option(SCRAPYARD_WEB_LTO "Optimise the browser build's own code across files at the link" ON)
+if(SCRAPYARD_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 
 scrapyard_web_target(PkgConfig::SDL2 INCLUDES ${SCRAPYARD_WEB_DEPS}/include
   LIBS ${SCRAPYARD_WEB_DEPS}/lib/libSDL2.a)

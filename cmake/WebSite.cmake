@@ -51,13 +51,14 @@ endif()
 # unwind through their try blocks, so the files holding the functions on that way are compiled
 # without landing pads (an exception reaching them ends the game anyway: nothing above them catches),
 # and the optimiser does not inline a function into its only caller, which would carry the try
-# blocks of the whole frame into them.
+# blocks of the whole frame into them. For the same reason those files stay out of the link-time
+# optimisation (cmake/Web.cmake), which would inline the frame's functions into them.
 foreach(pair "app/main.cpp;scrapyard" "app/GameRun.cpp;app_lib" "platform/render/WindowLoop.cpp;platform_render"
              "platform/web/BrowserFrame.cpp;platform_render")
   list(GET pair 0 file)
   list(GET pair 1 target)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
-                              PROPERTIES COMPILE_OPTIONS -fignore-exceptions)
+                              PROPERTIES COMPILE_OPTIONS "-fignore-exceptions;-fno-lto")
 endforeach()
 target_link_options(scrapyard PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1

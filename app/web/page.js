@@ -222,9 +222,24 @@
     const banner = document.getElementById('update');
     const ready = (worker) => {
       banner.classList.remove('gone');
+      let asked = false;
       document.getElementById('reload').onclick = () => {
+        if (asked) return;
+        asked = true;
         navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
         worker.postMessage('take over');
+        // The browser stops the old worker before the new one takes over. A request that reaches the
+        // old one in that moment (the tab's icon, asked for after the page's first tap) starts it
+        // again, and the new one is then left waiting until the old one has been idle for half a
+        // minute. A page loading in the worker's scope makes the browser stop the old one again: a
+        // hidden frame loads the icon, kept by both versions, each second until the new one has
+        // taken over.
+        const frame = document.createElement('iframe');
+        frame.hidden = true;
+        setInterval(() => {
+          frame.src = 'icon.svg';
+          if (!frame.isConnected) document.body.appendChild(frame);
+        }, 1000);
       };
     };
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {

@@ -116,8 +116,15 @@ test('a new build is installed whole, said, and taken up on "Reload"; a half-del
       await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
       await page.waitForFunction(() => !document.getElementById('update').classList.contains('gone'), null, { timeout: 30000 });
       assert.match(await page.evaluate(() => document.getElementById('update').textContent), /A new version is ready/);
-      await page.evaluate(() => { window.scrapyardFirstFrame = undefined; });
-      await Promise.all([page.waitForNavigation(), page.click('#reload')]);
+      await page.evaluate(() => {
+        window.scrapyardFirstFrame = undefined;
+        // Requests go on reaching the old worker while the new one takes over (the browser asks
+        // for the tab's icon again after a tap): the take-over still happens, and soon.
+        const until = performance.now() + 2000;
+        const again = () => performance.now() < until && fetch('icon-192.png').finally(again);
+        for (let i = 0; i < 4; ++i) again();
+      });
+      await Promise.all([page.waitForNavigation({ timeout: 15000 }), page.click('#reload')]);
       await waitForFirstFrame(page);
       const now = await page.evaluate(async () => (await (await fetch('page.js')).text()).includes('the next build'));
       assert.ok(now, 'the page runs the new build');

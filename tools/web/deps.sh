@@ -123,7 +123,7 @@ scrapyard_web_node_packages() {
 # Everything the browser build needs, then the build itself (incremental) into build-web/, the
 # site in build-web/site.
 scrapyard_web_build() {
-  local werror=${1:-OFF} have
+  local werror=${1:-OFF} have flags="-O3 -DNDEBUG"
   # ./play takes the build in whatever mode ./test left it, so nothing compiles twice.
   have=$(cat build-web/cmake/.werror 2>/dev/null || true)
   if [ "$werror" = OFF ] && [ -f build-web/cmake/build.ninja ] && [ -n "$have" ]; then
@@ -133,12 +133,15 @@ scrapyard_web_build() {
   # Debian's emscripten finds its optimizer's modules only among Debian's node modules.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
   scrapyard_web_libraries || return 1
-  if [ ! -f build-web/cmake/build.ninja ] || [ "$(cat build-web/cmake/.werror 2>/dev/null)" != "$werror" ]; then
+  # A folder configured with other optimisation flags is configured again.
+  if [ ! -f build-web/cmake/build.ninja ] || [ "$(cat build-web/cmake/.werror 2>/dev/null)" != "$werror" ] ||
+     [ "$(cat build-web/cmake/.flags 2>/dev/null)" != "$flags" ]; then
     emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
       -DSCRAPYARD_WEB_SITE="$PWD/build-web/site" -DSCRAPYARD_WERROR="$werror" > build-web/configure.log 2>&1 ||
       { cat build-web/configure.log >&2; return 1; }
     echo "$werror" > build-web/cmake/.werror
+    echo "$flags" > build-web/cmake/.flags
   fi
   echo "Building the browser version in build-web/..."
   if ! cmake --build build-web/cmake -j "$(nproc 2>/dev/null || echo 2)" > build-web/build.log 2>&1; then
