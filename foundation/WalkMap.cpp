@@ -256,10 +256,10 @@ bool WalkMap::BeginFlood(Vector2 from, const Passage& passage) {
         byKind[c] = Passable(static_cast<Cell>(c), passage) ? 1 : 0;
     open_.resize(cells_.size());
     // By pointers: a byte stored through the vector could be its own size, for all the compiler knows.
-    const Cell* cell = cells_.data();
+    const Cell* kind = cells_.data();
     std::uint8_t* open = open_.data();
-    for (const Cell* end = cell + cells_.size(); cell != end; ++cell, ++open)
-        *open = *cell < byKind.size() ? byKind[*cell] : 0;
+    for (const Cell* end = kind + cells_.size(); kind != end; ++kind, ++open)
+        *open = *kind < byKind.size() ? byKind[*kind] : 0;
     pendingFrom_[static_cast<std::size_t>(start)] = start;
     pendingSteps_[static_cast<std::size_t>(start)] = 0;
     queue_.push_back(start);
