@@ -18,6 +18,7 @@
 #include "platform/graphics/VirtualCamera.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "ui/GoalGuide.h"
 #include "vehicle/BridgeGate.h"
 #include "vehicle/CarPortal.h"
 #include "vehicle/CreateBridge.h"
@@ -364,11 +365,17 @@ public:
             targets_ = level_.scene().CreateNode("Targets", &level_);
             return true;
         });
-        // Filled now, not in the frame the level arrives, when the guide first asks for it.
+        // Filled now, not in the frame the level arrives, when the guide first asks for it; so are
+        // the guide's own copies.
         Add([this] {
             plan_->map();
             return true;
         });
+        for (std::size_t made = 1; made <= GoalGuide::kMaps; ++made)
+            Add([this, made] {
+                GoalGuide::PrepareMaps(*plan_, made);
+                return true;
+            });
         Add([this] { return sides_.Continue(kBuildFloodCells); });
         Add([this] { return AddTargets(*targets_, *data_, sides_, group_, targetId_); });
         Add([this] {

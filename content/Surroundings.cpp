@@ -149,7 +149,7 @@ constexpr int kHills = 14;
 constexpr int kProps = 60;
 // Hills and props laid by one call: each is a faceted shape or a few, and all of them at once made
 // the frame that built a yard the slowest of its minutes.
-constexpr int kShapesPerCall = 8;
+constexpr int kShapesPerCall = 4;
 } // namespace
 
 bool SurroundingsBuild::Continue() {
@@ -209,6 +209,11 @@ bool SurroundingsBuild::Continue() {
             place(1.0f, [&](Vector3 at) { AddProp(b, r, at); });
     }
     if (laid_ <= kHills + kProps) return false;
+    // The mesh of them all by a call of its own: a copy of every vertex laid.
+    if (laid_ == kHills + kProps + 1) {
+        ++laid_;
+        return false;
+    }
     AddMesh(level_, "Surroundings", b.BuildShared("surroundings"));
     return true;
 }

@@ -4,6 +4,7 @@
 // the wheels' own switcher).
 #include "content/UpgradeLook.h"
 
+#include "content/ClearOfHud.h"
 #include "content/Palette.h"
 #include "content/ScreenParts.h"
 #include "content/WorldParts.h"
@@ -191,6 +192,9 @@ void AddUpgradeLook(Node& player) {
     cheer->GetComponent<engine::Canvas>()->setOverlay(true);
     engine::EnsureRectTransform(*cheer).setSizeDelta({600, 120});
     cheer->setLocalScale(Vector3::one() * 0.022f);
+    // Moved over the loader by the look first (the loader's node is older), then kept whole on the
+    // screen.
+    cheer->AddComponent<ClearOfHud>();
     Node* text = scene.CreateNode("Text", cheer);
     engine::EnsureRectTransform(*text).setSizeDelta({600, 120});
     look->cheerText = &AddText(*text, "", 84);

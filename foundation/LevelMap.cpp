@@ -2,9 +2,34 @@
 
 #include "platform/core/Node.h"
 
+#include <utility>
+
 WalkMap& LevelMap::map() {
     if (map_.empty() && fill) fill(map_);
     return map_;
+}
+
+void LevelMap::MakeNarrowed(float by, std::size_t copies) {
+    if (by != narrowedBy_) {
+        narrowed_.clear();
+        narrowedBy_ = by;
+    }
+    narrowed_.reserve(copies);
+    while (narrowed_.size() < copies) {
+        if (!narrowed_.empty()) {
+            narrowed_.push_back(narrowed_.front());
+            continue;
+        }
+        narrowed_.push_back(map());
+        narrowed_.back().Narrow(by);
+    }
+}
+
+WalkMap LevelMap::TakeNarrowed(float by) {
+    if (by != narrowedBy_ || narrowed_.empty()) MakeNarrowed(by, 1);
+    WalkMap taken = std::move(narrowed_.back());
+    narrowed_.pop_back();
+    return taken;
 }
 
 WalkMap::Passage LevelMap::Passage() const {

@@ -26,7 +26,15 @@ public:
     WalkMap& map();
     // The bridges open and the stop each raft lies at, as things stand.
     WalkMap::Passage Passage() const;
+    // Copies of the map narrowed by `by` (WalkMap::Narrow), for a planner that floods maps of its
+    // own: made ahead, up to `copies` of them, by pieces of the level's build, so that the frame
+    // the level comes into play does not make them. Each copy is taken once; with none left,
+    // TakeNarrowed makes one.
+    void MakeNarrowed(float by, std::size_t copies);
+    WalkMap TakeNarrowed(float by);
 
 private:
     WalkMap map_;
+    float narrowedBy_ = 0.0f;
+    std::vector<WalkMap> narrowed_;
 };

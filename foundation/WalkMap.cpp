@@ -249,9 +249,17 @@ bool WalkMap::BeginFlood(Vector2 from, const Passage& passage) {
     // Room for every cell at once (a copy of a map starts without it), so no later flood allocates.
     queue_.reserve(cells_.size());
     head_ = 0;
-    // Whether each cell can be driven on is worked out once, not for every neighbour that asks.
+    // Whether each cell can be driven on is worked out once, not for every neighbour that asks:
+    // for each kind of cell, then looked up.
+    std::array<std::uint8_t, kFerry + 2 * kMaxFerries> byKind{};
+    for (std::size_t c = 0; c < byKind.size(); ++c)
+        byKind[c] = Passable(static_cast<Cell>(c), passage) ? 1 : 0;
     open_.resize(cells_.size());
-    for (std::size_t i = 0; i < cells_.size(); ++i) open_[i] = Passable(cells_[i], passage) ? 1 : 0;
+    // By pointers: a byte stored through the vector could be its own size, for all the compiler knows.
+    const Cell* kind = cells_.data();
+    std::uint8_t* open = open_.data();
+    for (const Cell* end = kind + cells_.size(); kind != end; ++kind, ++open)
+        *open = *kind < byKind.size() ? byKind[*kind] : 0;
     pendingFrom_[static_cast<std::size_t>(start)] = start;
     pendingSteps_[static_cast<std::size_t>(start)] = 0;
     queue_.push_back(start);
@@ -272,20 +280,29 @@ bool WalkMap::ContinueFlood(int cells) {
         pendingSteps_[n] = pendingSteps_[static_cast<std::size_t>(at)] + 1;
         queue_.push_back(next);
     };
+    const int w = width_;
+    auto open = [&](int i) { return open_[static_cast<std::size_t>(i)] != 0; };
     for (int done = 0; head_ < queue_.size() && done < cells; ++head_, ++done) {
         const int at = queue_[head_];
-        const int x = at % width_, y = at / width_;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || x + dx < 0 || y + dy < 0 || x + dx >= width_ || y + dy >= height_)
-                    continue;
-                // Corners are cut only where both sides are open.
-                if (dx != 0 && dy != 0 &&
-                    (!open_[static_cast<std::size_t>(y * width_ + x + dx)] ||
-                     !open_[static_cast<std::size_t>((y + dy) * width_ + x)]))
-                    continue;
-                visit((y + dy) * width_ + x + dx, at);
-            }
+        const int x = at % w, y = at / w;
+        const bool left = x > 0, right = x + 1 < w, above = y > 0, below = y + 1 < height_;
+        // The eight neighbours row by row, the row before first; corners are cut only where both
+        // sides are open.
+        const bool openLeft = left && open(at - 1), openRight = right && open(at + 1);
+        if (above) {
+            const bool side = open(at - w);
+            if (openLeft && side) visit(at - w - 1, at);
+            visit(at - w, at);
+            if (openRight && side) visit(at - w + 1, at);
+        }
+        if (left) visit(at - 1, at);
+        if (right) visit(at + 1, at);
+        if (below) {
+            const bool side = open(at + w);
+            if (openLeft && side) visit(at + w - 1, at);
+            visit(at + w, at);
+            if (openRight && side) visit(at + w + 1, at);
+        }
         // Aboard a raft at its stop: the ride leads to the other stop.
         const Cell c = cells_[static_cast<std::size_t>(at)];
         if (c >= kFerry) {

@@ -57,9 +57,6 @@ constexpr int kCellsPerFrame = 2048;
 constexpr std::size_t kRepairFrom = 150000;
 // A car or fragment this far from where its field was searched from is looked for again.
 constexpr float kTargetMoved = 2.0f;
-// The map keeps the loader's half width off walls; a player steering by the chevron passes
-// corners less closely, and the loader's wall guard reaches farther than its body.
-constexpr float kBerth = 0.8f;
 // A piece lying this far below the loader is out of its reach.
 constexpr float kBelowReach = 3.0f;
 // A goal no way leads to (off the map) is the last choice among cars.
@@ -191,6 +188,10 @@ Goal ChooseGoal(const GuideView& v) {
     return Goal::Bridge;
 }
 
+void GoalGuide::PrepareMaps(LevelMap& plan, std::size_t maps) {
+    plan.MakeNarrowed(kBerth, std::min(maps, kMaps));
+}
+
 void GoalGuide::FindSites(Node& level) {
     sites_ = {};
     sites_.level = &level;
@@ -200,8 +201,8 @@ void GoalGuide::FindSites(Node& level) {
     sites_.finish = Tagged(level, NameManager::Completed);
     for (CreateBridge* site : level.GetComponentsInChildren<CreateBridge>(true))
         sites_.bridges.emplace_back(site);
-    // The level's map is copied once per level: searching it must not disturb whoever else plans
-    // on it.
+    // The guide floods maps of its own, narrowed copies of the level's: searching must not disturb
+    // whoever else plans on it. The level's build has made them already (PrepareMaps).
     ways_.build.Drop();
     ways_.building = nullptr;
     ways_.nowFlooded = ways_.openFlooded = ways_.passageKnown = false;
@@ -211,9 +212,8 @@ void GoalGuide::FindSites(Node& level) {
     ++ways_.floods;
     sites_.map = level.GetComponent<LevelMap>();
     if (LevelMap* plan = sites_.map.get()) {
-        ways_.now = plan->map();
-        ways_.now.Narrow(kBerth);
-        ways_.open = ways_.now;
+        ways_.now = plan->TakeNarrowed(kBerth);
+        ways_.open = plan->TakeNarrowed(kBerth);
         for (Goal g : {Goal::Recycler, Goal::IronFactory, Goal::PartFactory, Goal::SellPoint, Goal::Upgrade})
             if (Node* site = sites_.of[static_cast<int>(g)].get()) ways_.sites.push_back({site, {}});
         if (Node* finish = sites_.finish.get()) ways_.sites.push_back({finish, {}});

@@ -14,6 +14,7 @@
 #include "platform/math/Vector.h"
 #include "platform/ui/Sprite.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -157,6 +158,15 @@ public:
     bool NearestMachine(engine::Vector3 from, float reach, engine::Vector3& at) const;
 
     void LateUpdate() override;
+
+    // The guide's maps of a level, what the loader can reach now and with every bridge open: the
+    // level's map narrowed by the berth below, made by the level's build (a piece each, `maps` of
+    // them by then), so that the frame the level comes into play does not make them.
+    static constexpr std::size_t kMaps = 2;
+    static void PrepareMaps(LevelMap& plan, std::size_t maps);
+    // The level's map keeps the loader's half width off walls; a player steering by the chevron
+    // passes corners less closely, and the loader's wall guard reaches farther than its body.
+    static constexpr float kBerth = 0.8f;
 
 private:
     struct Sites {

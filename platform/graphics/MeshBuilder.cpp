@@ -244,7 +244,11 @@ Mesh MeshBuilder::Build(std::string name) const {
 }
 
 std::shared_ptr<Mesh> MeshBuilder::BuildShared(std::string name) const {
-    return std::make_shared<Mesh>(Build(std::move(name)));
+    // Copied once, straight into the shared mesh: a mesh has no move (a copy is a mesh of its own
+    // to the renderer), and a yard's surroundings are a few megabytes.
+    auto out = std::make_shared<Mesh>(mesh_);
+    out->name = std::move(name);
+    return out;
 }
 
 } // namespace engine

@@ -128,7 +128,7 @@ TEST_F(Guidance, TheHudCountsCarsAndCargoAndShowsWhatAMachinePays) {
     // Paid at the sell point: "+N" over its pad, and the coin counter punches as it counts up.
     engine::Node* shop = game.level->Find("SellZone");
     game.player->setPosition(shop->position() + engine::Vector3{1.5f, 0.05f, 0});
-    Frames(1);
+    Seconds(2.0); // the camera comes over: a label seen at the screen's edge is drawn inside it
     DataManager::gameData->AddMoney(2);
     Frames(1);
     DataManager::gameData->AddMoney(3);

@@ -1,21 +1,28 @@
-// What the player sees: the loader's cargo slots fill its bed, and the camera shows the road ahead
-// of a loader carrying a full stack, clear of the stack and of the HUD.
+// What the player sees: the loader's cargo slots fill its bed, the camera shows the road ahead of a
+// loader carrying a full stack, clear of the stack and of the HUD, and the boards standing in the
+// world are seen whole.
 #include "content/CameraRig.h"
-#include "content/ClearOfHud.h"
 #include "content/Game.h"
 #include "content/Layers.h"
 
 #include "foundation/DataManager.h"
 #include "foundation/NameManager.h"
+#include "platform/core/Screen.h"
 #include "platform/graphics/Camera.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/support/TestScene.h"
+#include "ui/Onboarding.h"
 #include "vehicle/LoadCarManager.h"
 
 #include "content/WorldParts.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 using engine::Vector3;
 
@@ -53,6 +60,11 @@ protected:
         TestScene::SetUp();
         handles = content::BuildGame(scene(), {});
         loader = handles.player.get();
+    }
+    void TearDown() override {
+        engine::Screen::SetSize(1080, 1920);
+        engine::Screen::SetSafeInsets({});
+        TestScene::TearDown();
     }
 
     // The stack of `count` pieces in the loader's space, from the slots it hands out.
@@ -134,30 +146,83 @@ TEST_F(View, AFullLoaderHeadingAwaySeesTheRoadAheadPastItsStack) {
     EXPECT_LT(camera->WorldToViewportPoint(loader->position()).y, 0.45f);
 }
 
-// A label whose place is seen under the HUD is drawn just clear of it, at the same depth and the
-// same place across; once its owner moves it lower, it stands where it was put.
-TEST_F(View, AWorldLabelSeenUnderTheHudIsDrawnJustBelowIt) {
-    Seconds(3); // the camera settles over the standing loader
-    const engine::Camera* camera = engine::Camera::main();
-    ASSERT_NE(camera, nullptr);
-    engine::Node* label = Node("Label");
-    auto* clear = label->AddComponent<content::ClearOfHud>();
-    label->setPosition(camera->ViewportToWorldPoint({0.3f, 0.93f, 30}));
-    Frames(1);
-    Vector3 seen = camera->WorldToViewportPoint(label->position());
-    EXPECT_NEAR(seen.y, clear->top, 1e-3f);
-    EXPECT_NEAR(seen.x, 0.3f, 1e-3f);
-    EXPECT_NEAR(seen.z, 30.0f, 1e-2f);
-    Frames(1); // it stays clear frame after frame, without drifting
-    EXPECT_NEAR(camera->WorldToViewportPoint(label->position()).y, clear->top, 1e-3f);
-
-    const Vector3 lower = camera->ViewportToWorldPoint({0.3f, 0.5f, 30});
-    label->setPosition(lower);
-    Frames(1);
-    EXPECT_LT(Vector3::Distance(label->position(), lower), 1e-3f);
-    // Above the screen it is out of sight anyway and is left alone.
-    const Vector3 above = camera->ViewportToWorldPoint({0.3f, 1.2f, 30});
-    label->setPosition(above);
-    Frames(1);
-    EXPECT_LT(Vector3::Distance(label->position(), above), 1e-3f);
+// A factory's stock board stood near each edge and corner of the screen, on the shapes of phone
+// a player holds: while the point it stands at is on the screen the whole board is seen, inside
+// the safe area and clear of the top bar, at the same depth; where there is room it stands where
+// it was put, and once its point has left the screen it leaves too.
+TEST_F(View, AFactoryBoardIsSeenWholeWhileItsPlaceIsOnTheScreen) {
+    engine::Node* board = nullptr;
+    for (engine::Node* root : scene().roots())
+        if (!board) board = root->name() == "IronBoard" ? root : root->Find("IronBoard");
+    ASSERT_NE(board, nullptr);
+    const auto* rect = board->GetComponent<engine::RectTransform>();
+    // A lesson's prompt comes for a moment over whatever lies there, the world and its boards
+    // alike; what the boards keep clear of is the bar that is always there.
+    if (auto* lessons = scene().FindObjectOfType<Onboarding>()) lessons->setEnabled(false);
+    for (engine::Node* root : scene().roots())
+        if (engine::Node* prompt = root->Find("OnboardingPrompt")) prompt->SetActive(false);
+    struct Shape {
+        int width, height;
+        engine::ScreenInsets insets;
+    };
+    const Shape shapes[] = {{390, 844, {0, 47, 0, 34}},
+                            {390, 844, {}},
+                            {360, 640, {}},
+                            {430, 932, {0, 59, 0, 34}},
+                            {540, 960, {}}};
+    // Viewport points for the board's place; the last lies beside the screen.
+    const engine::Vector2 places[] = {{0.02f, 0.02f}, {0.98f, 0.02f}, {0.02f, 0.97f}, {0.98f, 0.97f},
+                                      {0.5f, 0.9f},   {0.01f, 0.5f},  {0.5f, 0.45f},  {-0.6f, 0.5f}};
+    for (const Shape& shape : shapes) {
+        engine::Screen::SetSize(shape.width, shape.height);
+        engine::Screen::SetSafeInsets(shape.insets);
+        Seconds(3); // the HUD fits the screen, the camera settles
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const engine::ScreenArea safe = engine::Screen::safeArea();
+        // The top bar as drawn: everything the HUD shows in the upper half of the screen.
+        std::vector<std::pair<engine::Rect, std::string>> bar;
+        std::vector<engine::Canvas*> canvases;
+        engine::Canvas::Collect(canvases);
+        for (engine::Canvas* canvas : canvases) {
+            if (!canvas->isScreenSpace()) continue;
+            for (engine::Graphic* g : canvas->node().GetComponentsInChildren<engine::Graphic>()) {
+                const engine::Rect r = g->node().GetComponent<engine::RectTransform>()->worldRect();
+                if (g->isActiveAndEnabled() && g->color().a > 0.0f && r.width > 0.0f &&
+                    r.y > static_cast<float>(shape.height) * 0.5f)
+                    bar.emplace_back(r, g->node().parent()->name() + "/" + g->node().name());
+            }
+        }
+        ASSERT_GT(bar.size(), 5u);
+        for (const engine::Vector2 place : places) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " at " +
+                         std::to_string(place.x) + ", " + std::to_string(place.y));
+            const Vector3 put = camera->ViewportToWorldPoint({place.x, place.y, 30});
+            board->setPosition(put);
+            Frames(2); // and it stays there frame after frame, without drifting
+            EXPECT_NEAR(camera->WorldToViewportPoint(board->position()).z, 30.0f, 1e-2f);
+            engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+            for (const Vector3& corner : rect->GetWorldCorners()) {
+                const Vector3 c = camera->WorldToScreenPoint(corner);
+                lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+            }
+            if (place.x < 0.0f) {
+                EXPECT_LT(hi.x, static_cast<float>(safe.x) + 1.0f) << "it leaves with its place";
+                continue;
+            }
+            if (place.x == 0.5f && place.y == 0.45f) {
+                EXPECT_LT(Vector3::Distance(board->position(), put), 1e-3f) << "moved where there is room";
+            }
+            EXPECT_GE(lo.x, static_cast<float>(safe.x));
+            EXPECT_GE(lo.y, static_cast<float>(safe.y));
+            EXPECT_LE(hi.x, static_cast<float>(safe.x + safe.width));
+            EXPECT_LE(hi.y, static_cast<float>(safe.y + safe.height));
+            const engine::Rect seen = engine::Rect::MinMax(lo, hi);
+            for (const auto& [r, name] : bar)
+                EXPECT_FALSE(seen.x < r.x + r.width && r.x < seen.x + seen.width && seen.y < r.y + r.height &&
+                             r.y < seen.y + seen.height)
+                    << "under the top bar's " << name;
+        }
+    }
 }

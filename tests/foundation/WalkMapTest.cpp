@@ -1,6 +1,7 @@
 // Heading along a way found on the walk map: round a wall, onto a raft and on from its far stop;
 // the same ways searched from the goal, for every cell at once.
 #include "foundation/WalkMap.h"
+#include "foundation/LevelMap.h"
 #include "foundation/WayField.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +307,94 @@ TEST_F(WalkMapWay, ARepairedFieldAnswersAsOneBuiltWholeFromThePointsLeft) {
     EXPECT_FALSE(build.Repair(field, map, away, std::vector<int>{1}, {}));
     map.Fill({10, 9}, {2, 2}, 0, WalkMap::kBlocked);
     EXPECT_FALSE(build.Repair(field, map, passage, std::vector<int>{1}, {}));
+}
+
+namespace {
+
+// Cells a unit wide, three by two; the ones listed are ground, the rest blocked.
+struct CornerCase {
+    const char* what;
+    std::vector<engine::Vector2> ground;
+    engine::Vector2 from, to;
+    float drive; // negative: not reached
+};
+
+} // namespace
+
+// A diagonal step is taken only where both cells beside it are open, and a row's last cell does
+// not lead on to the next row's first. Each case both ways and mirrored left to right, so every
+// direction is tried.
+TEST(WalkMapFlood, CutsCornersOnlyBetweenOpenSidesAndStopsAtTheMapsEdges) {
+    const CornerCase cases[] = {
+        {"a diagonal between open sides",
+         {{0.5f, 0.5f}, {1.5f, 0.5f}, {0.5f, 1.5f}, {1.5f, 1.5f}},
+         {0.5f, 0.5f},
+         {1.5f, 1.5f},
+         1.0f},
+        {"round a blocked side",
+         {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}},
+         {0.5f, 0.5f},
+         {1.5f, 1.5f},
+         2.0f},
+        {"round the other blocked side",
+         {{0.5f, 0.5f}, {0.5f, 1.5f}, {1.5f, 1.5f}},
+         {0.5f, 0.5f},
+         {1.5f, 1.5f},
+         2.0f},
+        {"not between two blocked sides", {{0.5f, 0.5f}, {1.5f, 1.5f}}, {0.5f, 0.5f}, {1.5f, 1.5f}, -1.0f},
+        {"not from a row's end to the next row's start",
+         {{2.5f, 0.5f}, {0.5f, 1.5f}},
+         {2.5f, 0.5f},
+         {0.5f, 1.5f},
+         -1.0f},
+        {"along the last row to the map's corner",
+         {{0.5f, 1.5f}, {1.5f, 1.5f}, {2.5f, 1.5f}},
+         {0.5f, 1.5f},
+         {2.5f, 1.5f},
+         2.0f},
+    };
+    for (const CornerCase& c : cases)
+        for (const bool mirrored : {false, true})
+            for (const bool back : {false, true}) {
+                auto place = [&](engine::Vector2 p) {
+                    return engine::Vector2{mirrored ? 3 - p.x : p.x, p.y};
+                };
+                WalkMap map;
+                map.Reset({0, 0}, {3, 2}, 1.0f);
+                for (const engine::Vector2 at : c.ground)
+                    map.Fill(place(at), {0.5f, 0.5f}, 0, WalkMap::kFree);
+                const engine::Vector2 from = place(back ? c.to : c.from), to = place(back ? c.from : c.to);
+                ASSERT_TRUE(map.Flood(from, {})) << c.what;
+                EXPECT_FLOAT_EQ(map.Distance(to, 0.1f), c.drive)
+                    << c.what << (mirrored ? ", mirrored" : "") << (back ? ", back" : "");
+            }
+}
+
+// The narrowed copies a level's build makes ahead are the copies made when asked, and one made
+// with another berth is never handed out for this one.
+TEST(WalkMapFlood, NarrowedCopiesMadeAheadAreTheOnesMadeWhenAsked) {
+    auto fill = [](WalkMap& map) {
+        map.Reset({0, 0}, {20, 12}, 0.5f);
+        map.Fill({10, 6}, {20, 12}, 0, WalkMap::kFree);
+        map.BlockSegment({0, 6}, {12, 6}, 0.5f);
+    };
+    auto cells = [](WalkMap map) {
+        std::vector<WalkMap::Cell> out;
+        for (float z = 0.25f; z < 12; z += 0.5f)
+            for (float x = 0.25f; x < 20; x += 0.5f) out.push_back(map.At({x, z}));
+        return out;
+    };
+    LevelMap asked;
+    asked.fill = fill;
+    const auto wide = cells(asked.TakeNarrowed(0.8f)), slim = cells(asked.TakeNarrowed(0.3f));
+    ASSERT_NE(wide, slim);
+
+    LevelMap ahead;
+    ahead.fill = fill;
+    ahead.MakeNarrowed(0.8f, 2);
+    EXPECT_EQ(cells(ahead.TakeNarrowed(0.8f)), wide);
+    EXPECT_EQ(cells(ahead.TakeNarrowed(0.8f)), wide);
+    EXPECT_EQ(cells(ahead.TakeNarrowed(0.8f)), wide) << "none left: made when asked";
+    ahead.MakeNarrowed(0.8f, 1);
+    EXPECT_EQ(cells(ahead.TakeNarrowed(0.3f)), slim);
 }
