@@ -420,6 +420,13 @@ GoalGuide::Reach GoalGuide::Judge(Vector3 from, Vector3 at, float& drive, const 
     return Reachable(OnMap(at));
 }
 
+void GoalGuide::Awake() {
+    // An icon is drawn the first time it is asked for, a few milliseconds of rasterising: every
+    // goal's is drawn while the scene is built, not in the frame the pointer first turns to it.
+    for (int g = static_cast<int>(Goal::Car); g <= static_cast<int>(Goal::Finish); ++g)
+        engine::Sprites::Icon(GoalIcon(static_cast<Goal>(g)));
+}
+
 void GoalGuide::LateUpdate() {
     Node* p = player.get();
     const LevelManager* manager = levels.get();

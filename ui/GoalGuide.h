@@ -157,6 +157,7 @@ public:
     // `reach`, on the ground; false when none is that close.
     bool NearestMachine(engine::Vector3 from, float reach, engine::Vector3& at) const;
 
+    void Awake() override;
     void LateUpdate() override;
 
     // The guide's maps of a level, what the loader can reach now and with every bridge open: the
