@@ -131,21 +131,29 @@ void WalkMap::Narrow(float by) {
                 std::min(static_cast<int>(a), std::min(last - x, static_cast<int>(far))));
         }
     }
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            Cell& c = cells_[static_cast<std::size_t>(y * width_ + x)];
-            if (c != kFree) continue;
-            for (int dy = -rings; dy <= rings; ++dy) {
-                const int ny = y + dy;
-                if (ny < 0 || ny >= height_) continue;
-                const int dx = along[static_cast<std::size_t>(ny * width_ + x)];
-                if (dx > rings) continue;
-                if (static_cast<float>(dx * dx + dy * dy) * cell_ * cell_ <= reach) {
-                    c = kBlocked;
-                    break;
-                }
-            }
+    // For each row offset, the farthest along a row a blocked cell may lie and still be close
+    // enough (-1: none is); the closeness only grows as the distance along shrinks.
+    std::vector<int> within(static_cast<std::size_t>(2 * rings + 1), -1);
+    for (int dy = -rings; dy <= rings; ++dy)
+        for (int dx = 0; dx <= rings; ++dx)
+            if (static_cast<float>(dx * dx + dy * dy) * cell_ * cell_ <= reach)
+                within[static_cast<std::size_t>(dy + rings)] = dx;
+    // A row at a time: which of its cells some row near enough has a blocked cell close to.
+    std::vector<std::uint8_t> near(static_cast<std::size_t>(width_));
+    const auto w = static_cast<std::size_t>(width_);
+    for (int y = 0; y < height_; ++y) {
+        std::uint8_t* n = near.data();
+        std::fill(n, n + w, std::uint8_t{0});
+        for (int dy = -rings; dy <= rings; ++dy) {
+            const int ny = y + dy, most = within[static_cast<std::size_t>(dy + rings)];
+            if (ny < 0 || ny >= height_ || most < 0) continue;
+            const std::uint8_t* a = along.data() + static_cast<std::size_t>(ny) * w;
+            for (std::size_t x = 0; x < w; ++x) n[x] = static_cast<std::uint8_t>(n[x] | (a[x] <= most));
         }
+        Cell* row = cells_.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x)
+            if (row[x] == kFree && n[x]) row[x] = kBlocked;
+    }
     changed_ = true;
     revision_ = NextRevision();
 }

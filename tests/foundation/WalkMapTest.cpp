@@ -398,3 +398,38 @@ TEST(WalkMapFlood, NarrowedCopiesMadeAheadAreTheOnesMadeWhenAsked) {
     ahead.MakeNarrowed(0.8f, 1);
     EXPECT_EQ(cells(ahead.TakeNarrowed(0.3f)), slim);
 }
+
+// Narrowing blocks exactly the free cells whose centre lies within the berth of a blocked cell's
+// centre, as counted before it began; decks, rafts and the map's own edge block nothing.
+TEST(WalkMapFlood, NarrowingBlocksTheFreeCellsWithinTheBerthOfABlockedOne) {
+    constexpr int kSide = 24;
+    constexpr float kCell = 0.5f;
+    for (const float by : {0.3f, 0.5f, 0.8f, 1.3f}) {
+        WalkMap map;
+        map.Reset({0, 0}, {kSide * kCell, kSide * kCell}, kCell);
+        map.Fill({6, 6}, {12, 12}, 0, WalkMap::kFree);
+        map.BlockSegment({1, 2}, {9, 5}, 0.4f);
+        map.Block({8, 9}, {1, 2}, 30, 0.1f);
+        map.Fill({3, 9}, {2, 1}, 0, WalkMap::kBridge);
+        map.Fill({10.5f, 2}, {1, 1}, 0, WalkMap::kFerry);
+        std::vector<WalkMap::Cell> before;
+        for (int i = 0; i < kSide * kSide; ++i)
+            before.push_back(map.At({(static_cast<float>(i % kSide) + 0.5f) * kCell,
+                                     (static_cast<float>(i / kSide) + 0.5f) * kCell}));
+        map.Narrow(by);
+        for (int i = 0; i < kSide * kSide; ++i) {
+            bool near = false;
+            for (int j = 0; j < kSide * kSide && !near; ++j) {
+                const int dx = i % kSide - j % kSide, dy = i / kSide - j / kSide;
+                near = before[static_cast<std::size_t>(j)] == WalkMap::kBlocked &&
+                       static_cast<float>(dx * dx + dy * dy) * kCell * kCell <= by * by;
+            }
+            const WalkMap::Cell was = before[static_cast<std::size_t>(i)];
+            const WalkMap::Cell expected = was == WalkMap::kFree && near ? WalkMap::kBlocked : was;
+            ASSERT_EQ(map.At({(static_cast<float>(i % kSide) + 0.5f) * kCell,
+                              (static_cast<float>(i / kSide) + 0.5f) * kCell}),
+                      expected)
+                << "cell " << i % kSide << ", " << i / kSide << " with a berth of " << by;
+        }
+    }
+}
