@@ -22,10 +22,15 @@ constexpr double kFineEnd = kFineBins * kFineWidth;
 #ifdef __EMSCRIPTEN__
 namespace {
 double lastRead = 0.0;
-}
+double handed = -1.0; // none
+} // namespace
 
 double LastThreadCpuSeconds() {
     return lastRead;
+}
+
+void HandThreadCpuSeconds(double seconds) {
+    handed = seconds;
 }
 #endif
 
@@ -33,6 +38,11 @@ double ThreadCpuSeconds() {
 #ifdef __EMSCRIPTEN__
     // The page has no CPU clock. Its own clock read directly: steady_clock would go through
     // clock_gettime and a 64-bit result handed out to JavaScript and back.
+    if (handed >= 0.0) {
+        lastRead = handed;
+        handed = -1.0;
+        return lastRead;
+    }
     return lastRead = emscripten_get_now() / 1000.0;
 #elif defined(CLOCK_THREAD_CPUTIME_ID)
     timespec ts{};

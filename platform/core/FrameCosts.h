@@ -15,6 +15,9 @@ double ThreadCpuSeconds();
 // frame loop paces itself by it rather than read the clock again (each read is a call out to
 // JavaScript).
 double LastThreadCpuSeconds();
+// The page's clock, read by the frame loop moments before the next frame starts: that frame's
+// first ThreadCpuSeconds takes it in place of a read of its own.
+void HandThreadCpuSeconds(double seconds);
 #endif
 
 // Frame times kept as counts per bin, so an hour of frames takes as little room as a minute.

@@ -8,6 +8,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserAudio.h"
+#include "platform/web/BrowserFrame.h"
 #endif
 
 namespace engine::render {
@@ -70,6 +71,12 @@ void Callback(void*, Uint8* bytes, int length) {
 bool StartSdlAudio() {
     if (openDevice) return true;
 #ifdef __EMSCRIPTEN__
+    // The page's fast mode plays many simulated seconds a wall second, nothing worth hearing: it is
+    // silent like the desktop's --headless, and mixes nothing.
+    if (browser::fastMode()) {
+        Log::Info("sound: off in the fast mode");
+        return false;
+    }
     // SDL's WebAudio output mixes in a ScriptProcessorNode on the page's own thread, where every
     // slow frame is heard: it is kept for pages that have no audio worklet.
     if (web::StartWorkletAudio()) return true;

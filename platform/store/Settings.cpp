@@ -178,7 +178,7 @@ bool WritePending(State& s);
 // one stat of the path) and once more before the run ends, and the whole of memory goes into a
 // fresh store at the same path.
 void CheckMoved(State& s, bool now) {
-    if (!s.file || s.file->heldElsewhere()) return;
+    if (!SettingsFile::CanMove() || !s.file || s.file->heldElsewhere()) return;
     const Clock::time_point t = Clock::now();
     if (!now && t < s.nextMoveCheck) return;
     s.nextMoveCheck = t + failureRetry;

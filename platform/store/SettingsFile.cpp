@@ -763,6 +763,10 @@ bool SettingsFile::Reopen() {
     return false;
 }
 
+bool SettingsFile::CanMove() {
+    return true;
+}
+
 bool SettingsFile::HasMoved() {
     int moved = 0;
     return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&

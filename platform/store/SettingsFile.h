@@ -59,6 +59,9 @@ public:
     // True when the file this store has open is no longer the one at its path (deleted, renamed
     // or replaced by another file).
     bool HasMoved();
+    // Whether a store can be moved from under the game at all (a file can, the page's storage
+    // cannot): where not, HasMoved is not worth a clock read a frame.
+    static bool CanMove();
     // After HasMoved: lets the lost file go, keeps whatever now lies at the path aside (never
     // deleted), and makes a fresh, empty store there. Returns where the file found at the path was
     // put, or empty when there was none. The store is writable afterwards when the fresh one could

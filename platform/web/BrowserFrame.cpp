@@ -114,6 +114,8 @@ double NextFrame(Renderer& renderer, double frameTime) {
             drawnLast = false;
             renderer.setDrawing(false);
         } else if (now - sliceStart < kSliceMs) {
+            // The next frame starts at once: the reading stands for its start too.
+            HandThreadCpuSeconds(now / 1000.0);
             return frameTime;
         } else if (now - lastDraw >= kDrawEveryMs) {
             lastDraw = now;
@@ -123,6 +125,7 @@ double NextFrame(Renderer& renderer, double frameTime) {
         scrapyard_yield();
         AfterWait(renderer);
         sliceStart = emscripten_get_now();
+        HandThreadCpuSeconds(sliceStart / 1000.0);
         return frameTime;
     }
     const double now = scrapyard_animation_frame();

@@ -374,6 +374,9 @@ SettingsFile::Result SettingsFile::NotWritable() const {
     return {Result::Kind::ReadOnly, readOnlyReason_, readOnlyReason_};
 }
 void SettingsFile::Checkpoint() {}
+bool SettingsFile::CanMove() {
+    return false;
+}
 bool SettingsFile::HasMoved() {
     return false;
 }
