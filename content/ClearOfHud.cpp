@@ -20,9 +20,9 @@ namespace {
 float Keep(float at, float seenFrom, float seenTo, float from, float to, float below, float above) {
     float lowest = from + below, highest = to - above;
     if (lowest > highest) lowest = highest = (lowest + highest) * 0.5f;
-    // Off the screen it moves with its point, from where it stood as the point left.
-    if (at < seenFrom) return lowest + (at - seenFrom);
-    if (at > seenTo) return highest + (at - seenTo);
+    // Off the screen it goes with its point, wholly beyond the edge: never seen cut.
+    if (at < seenFrom) return at - above;
+    if (at > seenTo) return at + below;
     return std::clamp(at, lowest, highest);
 }
 

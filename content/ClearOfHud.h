@@ -3,8 +3,8 @@
 // sight: seen across a side or the foot of the screen's safe area, or behind the HUD's top bar,
 // it is drawn just inside, at the same depth, so it stays readable on every shape of phone. Once
 // its point leaves the screen (or rises behind the top bar past the screen's top) the label goes
-// with it, in step, never jumping. Elsewhere it stands where its owner puts it. The owner may move
-// it every frame or never.
+// with it, wholly beyond that edge: a label is seen whole or not at all. Elsewhere it stands where
+// its owner puts it. The owner may move it every frame or never.
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/Rect.h"

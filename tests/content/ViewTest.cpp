@@ -149,7 +149,7 @@ TEST_F(View, AFullLoaderHeadingAwaySeesTheRoadAheadPastItsStack) {
 // A factory's stock board stood near each edge and corner of the screen, on the shapes of phone
 // a player holds: while the point it stands at is on the screen the whole board is seen, inside
 // the safe area and clear of the top bar, at the same depth; where there is room it stands where
-// it was put, and once its point has left the screen it leaves too.
+// it was put, and once its point has left the screen it leaves too, wholly.
 TEST_F(View, AFactoryBoardIsSeenWholeWhileItsPlaceIsOnTheScreen) {
     engine::Node* board = nullptr;
     for (engine::Node* root : scene().roots())
@@ -170,9 +170,10 @@ TEST_F(View, AFactoryBoardIsSeenWholeWhileItsPlaceIsOnTheScreen) {
                             {360, 640, {}},
                             {430, 932, {0, 59, 0, 34}},
                             {540, 960, {}}};
-    // Viewport points for the board's place; the last lies beside the screen.
-    const engine::Vector2 places[] = {{0.02f, 0.02f}, {0.98f, 0.02f}, {0.02f, 0.97f}, {0.98f, 0.97f},
-                                      {0.5f, 0.9f},   {0.01f, 0.5f},  {0.5f, 0.45f},  {-0.6f, 0.5f}};
+    // Viewport points for the board's place; the last two lie just beside the screen and below it.
+    const engine::Vector2 places[] = {{0.02f, 0.02f}, {0.98f, 0.02f}, {0.02f, 0.97f},
+                                      {0.98f, 0.97f}, {0.5f, 0.9f},   {0.01f, 0.5f},
+                                      {0.5f, 0.45f},  {-0.02f, 0.5f}, {0.3f, -0.01f}};
     for (const Shape& shape : shapes) {
         engine::Screen::SetSize(shape.width, shape.height);
         engine::Screen::SetSafeInsets(shape.insets);
@@ -207,8 +208,13 @@ TEST_F(View, AFactoryBoardIsSeenWholeWhileItsPlaceIsOnTheScreen) {
                 lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
                 hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
             }
+            // Gone with its place, and wholly: never seen cut by the screen's edge.
             if (place.x < 0.0f) {
-                EXPECT_LT(hi.x, static_cast<float>(safe.x) + 1.0f) << "it leaves with its place";
+                EXPECT_LE(hi.x, 0.5f) << "it leaves with its place";
+                continue;
+            }
+            if (place.y < 0.0f) {
+                EXPECT_LE(hi.y, 0.5f) << "it leaves with its place";
                 continue;
             }
             if (place.x == 0.5f && place.y == 0.45f) {
