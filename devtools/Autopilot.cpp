@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "ui/LevelComplete.h"
 #include "ui/UpgradePanel.h"
 #include "vehicle/Attractable.h"
+#include "vehicle/FerryLanding.h"
 #include "vehicle/LoadCarManager.h"
 
 #include <algorithm>
@@ -28,6 +30,9 @@ namespace {
 
 // Closer than this to the car it is led to, it circles on it.
 constexpr float kOnCar = 2.5f;
+// A way point this near a raft's deck, with the loader this near the point, leads aboard.
+constexpr float kByTheDeck = 1.5f;
+constexpr float kBoarding = 4.0f;
 // A fragment farther than this in a straight line is left to the guide: the sweep steers straight.
 constexpr float kSweepSight = 12.0f;
 // A piece lying this far below the loader is out of its reach.
@@ -105,6 +110,12 @@ void Autopilot::Update() {
         }
     }
 
+    // Into a raft landing's narrow gap the guide's point may stay at the gap's mouth, by the wheels,
+    // not yet the raft to board: turned to from there, the loader swung round and wedged itself
+    // across the gap for seconds. The way goes aboard there, so it drives for the raft's middle,
+    // where the ride begins.
+    if (!sweeping_ && !g->leadIsStop() && Flat(waypoint - goalAt).sqrMagnitude() > 1e-6f)
+        waypoint = Aboard(at, waypoint);
     Vector3 desired = Flat(waypoint - at);
     const float distance = desired.magnitude();
     // At the end of the way for now it waits: a machine, a zone, or a raft to board on the way to
@@ -145,6 +156,27 @@ void Autopilot::Update() {
         steer_ = Steer(at, steerFor_);
     }
     stick->SetScriptedAxes(steer_.x, steer_.z);
+}
+
+Vector3 Autopilot::Aboard(Vector3 at, Vector3 waypoint) {
+    if (Flat(waypoint - at).magnitude() > kBoarding) return waypoint;
+    scene().FindObjectsOfType(foundLandings_);
+    for (const FerryLanding* landing : foundLandings_) {
+        const engine::Node* raft = landing->ferry.get();
+        const engine::Node* stop = landing->stop.get();
+        const auto* deck = raft ? raft->GetComponent<engine::BoxCollider>() : nullptr;
+        if (!deck || !stop || Flat(raft->position() - stop->position()).magnitude() > 0.05f) continue;
+        // Docked here; the loader off its deck, the point by it and nearer it than the loader (not
+        // the way off the deck after a ride).
+        const Vector3 half = deck->size() * 0.5f;
+        const Vector3 loader = Flat(raft->InverseTransformPoint(at));
+        const Vector3 point = Flat(raft->InverseTransformPoint(waypoint));
+        const bool onDeck = std::abs(loader.x) <= half.x && std::abs(loader.z) <= half.z;
+        const bool byDeck =
+            std::abs(point.x) <= half.x + kByTheDeck && std::abs(point.z) <= half.z + kByTheDeck;
+        if (!onDeck && byDeck && point.magnitude() < loader.magnitude()) return raft->position();
+    }
+    return waypoint;
 }
 
 engine::Node* Autopilot::FragmentNearby(const GoalGuide& g, float carDrive) {

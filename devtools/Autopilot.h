@@ -4,8 +4,9 @@
 // machine, a bridge's zone, the finish or a raft to board it stands still while the stop does its
 // work; on the upgrade pad it taps the cheapest row it can buy. Where to go next is the guide's
 // choice alone (GoalGuide's ChooseGoal). What is the autopilot's own is how it drives: it looks
-// ahead for fences and turns away from them, backs off when it has been stuck for a while, sweeps
-// up fragments lying close to its way, and presses the next-level button when that shows.
+// ahead for fences and turns away from them, backs off when it has been stuck for a while, heads
+// for a docked raft's middle once the way's point lies by its deck, sweeps up fragments lying
+// close to its way, and presses the next-level button when that shows.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector.h"
@@ -16,6 +17,7 @@ namespace engine {
 class Joystick;
 }
 class Attractable;
+class FerryLanding;
 class GoalGuide;
 
 class Autopilot : public engine::Component {
@@ -52,6 +54,9 @@ private:
     void WatchForStuck(engine::Vector3 at, float dt, bool crushing);
     // A loose fragment worth the detour from the way to a car `carDrive` away; nullptr when none.
     engine::Node* FragmentNearby(const GoalGuide& g, float carDrive);
+    // Where to head for instead of `waypoint` when that lies by a raft docked at the loader's bank:
+    // the raft's middle; else `waypoint`.
+    engine::Vector3 Aboard(engine::Vector3 at, engine::Vector3 waypoint);
     // On the upgrade pad: taps the cheapest row it can buy once the panel is up.
     void Upgrade(float dt);
     // Presses the next-level button when the level-complete panel shows.
@@ -85,4 +90,5 @@ private:
     std::vector<engine::Ref<engine::Node>> givenUp_;
     // Search results, kept so that looking for fragments allocates nothing.
     std::vector<Attractable*> foundFragments_;
+    std::vector<FerryLanding*> foundLandings_;
 };
