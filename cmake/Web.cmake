@@ -48,7 +48,8 @@ if(SCRAPYARD_WEB_EXCEPTIONS)
 endif()
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/include/FloatCharconv.h")
 # The game's own code is optimised as one program at the link (functions inlined across files):
-# less CPU a fast run. SDL2 and Bullet come in as finished archives.
+# less CPU a fast run. Bullet's archives hold code for that optimisation too (tools/web/deps.sh),
+# so the calls into it are inlined as well; SDL2 comes in finished.
 option(SCRAPYARD_WEB_LTO "Optimise the browser build's own code across files at the link" ON)
 if(SCRAPYARD_WEB_LTO)
   add_compile_options(-flto)

@@ -92,11 +92,16 @@ scrapyard_web_libraries() {
       cmake --install build-web/deps-build/sdl2 >> build-web/sdl2.log 2>&1 &&
       touch "$prefix/.sdl2-done" || { tail -n 40 build-web/sdl2.log >&2; echo "error: SDL2 did not build for the browser" >&2; return 1; }
   fi
-  if [ ! -f "$prefix/.bullet-done" ]; then
+  # Bullet is compiled for the link-time optimisation too, so the game's calls into it are inlined
+  # across; its results stay bit for bit the same. A Bullet built with other flags is built again.
+  local bulletFlags="-O3 -DNDEBUG -flto"
+  if [ ! -f "$prefix/.bullet-done" ] || [ "$(cat "$prefix/.bullet-done")" != "$bulletFlags" ]; then
     local bullet
     bullet=$(scrapyard_source_package bullet bullet) || return 1
     echo "Building Bullet for the browser (once)"
+    rm -rf build-web/deps-build/bullet
     emcmake cmake -S "$bullet" -B build-web/deps-build/bullet -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="$bulletFlags" -DCMAKE_CXX_FLAGS_RELEASE="$bulletFlags" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF \
       -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
       -DBUILD_UNIT_TESTS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF \
@@ -104,7 +109,7 @@ scrapyard_web_libraries() {
       cmake --build build-web/deps-build/bullet -j "$jobs" --target BulletDynamics BulletCollision LinearMath \
         >> build-web/bullet.log 2>&1 &&
       scrapyard_install_bullet "$bullet" "$prefix" &&
-      touch "$prefix/.bullet-done" || { tail -n 40 build-web/bullet.log >&2; echo "error: Bullet did not build for the browser" >&2; return 1; }
+      echo "$bulletFlags" > "$prefix/.bullet-done" || { tail -n 40 build-web/bullet.log >&2; echo "error: Bullet did not build for the browser" >&2; return 1; }
   fi
 }
 
