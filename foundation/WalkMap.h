@@ -57,6 +57,8 @@ public:
     // True once the flood begun has finished (or when none is under way).
     bool ContinueFlood(int cells);
     bool flooding() const { return flooding_; }
+    // The passage the last finished flood was made under.
+    const Passage& floodedPassage() const { return passage_; }
     // After a flood: whether `to` (or a passable cell within `slack` of it) was reached.
     bool Reached(engine::Vector2 to, float slack = 1.0f) const;
     // After a flood: whether a flood begun from `from` now would start on a cell the last one

@@ -272,11 +272,17 @@ void GoalGuide::UpdateWays(Vector3 from) {
             ways_.openFlooded = false;
         else
             ways_.open.BeginFlood(here, open);
-    } else if (!ways_.now.flooding() && ways_.nowFlooded && !ways_.now.Covers(here)) {
-        // The loader is somewhere the last flood did not reach (off the map, riding a raft, it
-        // finds no cell to begin from, and the last flood stands).
-        ++ways_.floods;
-        if (ways_.now.BeginFlood(here, passage) && !allOpen) ways_.open.BeginFlood(here, open);
+    } else if (!ways_.now.flooding() && ways_.nowFlooded &&
+               (!ways_.now.Covers(here) || !SamePassage(ways_.now.floodedPassage(), passage))) {
+        // The loader is somewhere the last flood did not reach, or the last flood was made under
+        // another passage: a raft counts as at its far stop from halfway over, when the loader
+        // aboard finds no cell to begin from, so the flood of the near stop stood on after the
+        // raft docked and the deck looked shut. Off the map it finds no cell either, and the last
+        // flood stands until it does.
+        if (ways_.now.BeginFlood(here, passage)) {
+            ++ways_.floods;
+            if (!allOpen) ways_.open.BeginFlood(here, open);
+        }
     }
     // One search a frame: what the loader reaches first, then the fields.
     if (ways_.now.flooding()) {

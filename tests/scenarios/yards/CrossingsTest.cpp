@@ -6,10 +6,12 @@
 #include "content/MadeYards.h"
 
 #include "foundation/DataManager.h"
+#include "foundation/LevelMap.h"
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "tests/support/TestScene.h"
+#include "ui/GoalGuide.h"
 #include "vehicle/CreateBridge.h"
 
 #include <cmath>
@@ -125,5 +127,36 @@ TEST_F(Crossings, NoRaftIsLeftByItsBackIntoTheWater) {
             EXPECT_GT(At().y, -1.0f) << level->name << " " << f.name;
             EXPECT_GT(At().z, f.farZ - f.size - 1.0f)
                 << level->name << " " << f.name << ", stopped at x " << At().x << " z " << At().z;
+        }
+}
+
+// Landed, the guide knows the raft lies at this bank: its map is searched again under the raft's
+// new stop, though the stop changed mid-water, where the loader is on no cell to search from. On
+// the map of the stop it had left, the deck was shut and a drive back onto it looked astray.
+TEST_F(Crossings, TheGuideSeesTheRaftAtTheBankItLandedOn) {
+    for (const auto& level : Yards())
+        for (std::size_t k = 0; k < level->ferries.size(); ++k) {
+            const content::LevelFerry& f = level->ferries[k];
+            TearDown();
+            SetUp();
+            Play(level);
+            GoalGuide* guide = scene().Find("[Guide]")->GetComponent<GoalGuide>();
+            LevelMap* plan = game.level->GetComponent<LevelMap>();
+            ASSERT_TRUE(guide && plan && k < plan->ferries.size()) << level->name;
+            Place(f.x, f.nearZ - 4.0f, 0);
+            Hold(0, false);
+            bool rode = false;
+            for (int i = 0; i < 600 && !(rode && !game.player->parent()); ++i) {
+                Frames(1);
+                rode = rode || game.player->parent();
+            }
+            ASSERT_TRUE(rode && !game.player->parent()) << level->name << " " << f.name;
+            engine::Input::SetScript(engine::ParseInputScript("0 stick 0 0\n"));
+            Seconds(1.5);
+            const engine::Vector3 deck = plan->ferries[k].raft->position();
+            float drive = 0.0f;
+            ASSERT_TRUE(guide->ReachableNow(deck, drive)) << level->name << " " << f.name;
+            EXPECT_LT(drive, 20.0f) << level->name << " " << f.name << ": the deck looks shut from x "
+                                    << At().x << " z " << At().z;
         }
 }
