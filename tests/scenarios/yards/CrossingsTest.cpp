@@ -38,6 +38,18 @@ protected:
         game.player->SetPositionAndRotation({x, 0.05f, z}, engine::Quaternion::Euler(0, yaw, 0));
     }
     engine::Vector3 At() const { return game.player->position(); }
+    // Drives straight onto the raft from before its near stop and on off it at the far one; false
+    // when the loader never rode or never got off within ten seconds.
+    bool RideOver(const content::LevelFerry& f) {
+        Place(f.x, f.nearZ - 4.0f, 0);
+        Hold(0, false);
+        bool rode = false;
+        for (int i = 0; i < 600 && !(rode && !game.player->parent()); ++i) {
+            Frames(1);
+            rode = rode || game.player->parent();
+        }
+        return rode && !game.player->parent();
+    }
 
     content::GameHandles game;
 };
@@ -114,14 +126,7 @@ TEST_F(Crossings, NoRaftIsLeftByItsBackIntoTheWater) {
             TearDown();
             SetUp();
             Play(level);
-            Place(f.x, f.nearZ - 4.0f, 0);
-            Hold(0, false);
-            bool rode = false;
-            for (int i = 0; i < 600 && !(rode && !game.player->parent()); ++i) {
-                Frames(1);
-                rode = rode || game.player->parent();
-            }
-            ASSERT_TRUE(rode && !game.player->parent()) << level->name << " " << f.name;
+            ASSERT_TRUE(RideOver(f)) << level->name << " " << f.name;
             Hold(0, true);
             Seconds(3.0);
             EXPECT_GT(At().y, -1.0f) << level->name << " " << f.name;
@@ -143,14 +148,7 @@ TEST_F(Crossings, TheGuideSeesTheRaftAtTheBankItLandedOn) {
             GoalGuide* guide = scene().Find("[Guide]")->GetComponent<GoalGuide>();
             LevelMap* plan = game.level->GetComponent<LevelMap>();
             ASSERT_TRUE(guide && plan && k < plan->ferries.size()) << level->name;
-            Place(f.x, f.nearZ - 4.0f, 0);
-            Hold(0, false);
-            bool rode = false;
-            for (int i = 0; i < 600 && !(rode && !game.player->parent()); ++i) {
-                Frames(1);
-                rode = rode || game.player->parent();
-            }
-            ASSERT_TRUE(rode && !game.player->parent()) << level->name << " " << f.name;
+            ASSERT_TRUE(RideOver(f)) << level->name << " " << f.name;
             engine::Input::SetScript(engine::ParseInputScript("0 stick 0 0\n"));
             Seconds(1.5);
             const engine::Vector3 deck = plan->ferries[k].raft->position();
